@@ -1,0 +1,21 @@
+// Result codes of the native methods and of the interpreter, defined in one place.
+#pragma once
+
+namespace zt7310 {
+
+enum Result : int {
+    kOk = 0,
+    // INIT: the printer answered its first status question (101) with a negative value,
+    // or no port is bound so no status can be had; also a failed allocation.
+    kStatusFailed = -1,
+    // A keyword that takes a number was the last token of the command.
+    kMissingArgument = -2,
+    // An argument holds a byte other than '0'..'9' or lies outside the keyword's range;
+    // also a null command or text array.
+    kBadArgument = -3,
+    // The port object raised a Java exception. The request stopped at once; the caller
+    // receives the exception, so Java never sees this value.
+    kPortException = -4,
+};
+
+}  // namespace zt7310

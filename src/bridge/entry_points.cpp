@@ -1,0 +1,81 @@
+// The native methods of com.vemo.qz.qzm.ui.device.Zt7310.
+#include <jni.h>
+
+#include "java_bytes.h"
+#include "port_binding.h"
+#include "zt7310/config.h"
+#include "zt7310/driver_state.h"
+#include "zt7310/interpreter.h"
+#include "zt7310/port.h"
+#include "zt7310/result.h"
+
+using namespace zt7310;
+
+namespace {
+
+constexpr int kMaxPortNumber = 10;
+constexpr int kBadPortNumber = -2;
+constexpr int kBadUnitsDigit = -3;
+
+}  // namespace
+
+extern "C" {
+
+// The port code's tens digit selects the port (0 counts as 1); its units digit must not
+// be negative. The binding is made whatever the code says.
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_initialize(JNIEnv* env, jobject, jobject port,
+                                                                         jbyte code, jint) {
+    bindPort(env, port);
+    const int tens = code / 10;
+    const int units = code % 10;
+    setPortNumber(static_cast<jbyte>(tens));
+    if (tens < 0 || tens > kMaxPortNumber) return kBadPortNumber;
+    if (tens == 0) setPortNumber(1);
+    if (units < 0) return kBadUnitsDigit;
+    return kOk;
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_deviceOpen(JNIEnv*, jobject) {
+    clearStateWords();
+    return portOpen();
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_deviceClose(JNIEnv*, jobject) {
+    return portClose();
+}
+
+// The spare arguments are accepted and ignored; they may be null.
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_execute(JNIEnv* env, jobject, jbyteArray command,
+                                                                      jbyteArray text, jint, jbyteArray,
+                                                                      jintArray) {
+    if (command == nullptr || text == nullptr) return kBadArgument;
+    const JavaBytes commandBytes(env, command);
+    const JavaBytes textBytes(env, text);
+    if (!commandBytes.ok() || !textBytes.ok()) return kStatusFailed;
+    return interpretCommands(commandBytes.get(), textBytes.get());
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_release(JNIEnv*, jobject) {
+    unbindPort();
+    return kOk;
+}
+
+// Version and information are not reported; both answer 0 and touch nothing.
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_getVersion(JNIEnv*, jobject, jbyteArray) {
+    return kOk;
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_getInformation(JNIEnv*, jobject, jbyteArray) {
+    return kOk;
+}
+
+// A failed load keeps the sequences in force and says so on the console; the caller
+// always gets 0.
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_readCfg(JNIEnv* env, jobject, jbyteArray section) {
+    if (section == nullptr) return kOk;
+    const JavaBytes sectionName(env, section);
+    if (sectionName.ok()) loadSequences(sectionName.get());
+    return kOk;
+}
+
+}  // extern "C"

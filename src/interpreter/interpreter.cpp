@@ -1,0 +1,136 @@
+#include "zt7310/interpreter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "actions.h"
+#include "keywords.h"
+#include "zt7310/clock.h"
+#include "zt7310/driver_state.h"
+#include "zt7310/port.h"
+#include "zt7310/result.h"
+
+namespace zt7310 {
+
+namespace {
+
+constexpr unsigned kResetSettleMillis = 100;
+constexpr unsigned kStatusPollMillis = 300;
+constexpr int kCpiDigitsOffset = 3;  // CPI's configured prefix is exactly three bytes
+constexpr std::uint32_t kMaxCpi = 127;
+constexpr std::uint32_t kMaxLpi = 255;
+
+// Asks the paper status until it is not negative, without limit while a live port answers:
+// applications rely on this blocking until paper is inserted. Without a port, or once the
+// port has thrown, there is nothing to wait for.
+int waitUntilReady() {
+    for (;;) {
+        const int status = portStatus(kStatusQueryPaper);
+        if (portFaulted()) return kPortException;
+        if (status >= 0) return kOk;
+        if (!portBound()) return kStatusFailed;
+        sleepMillis(kStatusPollMillis);
+    }
+}
+
+int initialisePrinter() {
+    sleepMillis(kStatusPollMillis);
+    if (int result = sendSlot(kSlotReset); result != kOk) return result;
+    const int status = portStatus(kStatusQueryInit);
+    if (portFaulted()) return kPortException;
+    if (status < 0) return kStatusFailed;
+    return waitUntilReady();
+}
+
+int setColumnSpacing(CommandCursor& cursor) {
+    std::int32_t n = 0;
+    if (int result = takeNumericArgument(cursor, n); result != kOk) return result;
+    if (aboveUnsigned(n, kMaxCpi)) return kBadArgument;
+    // The digits replace whatever followed the prefix and stay there until the next
+    // CPI or load.
+    unsigned char* slot = g_driver.sequences[kSlotColumnSpacing];
+    const int digits = std::snprintf(reinterpret_cast<char*>(slot + kCpiDigitsOffset),
+                                     kSequenceSize - kCpiDigitsOffset, "%d", static_cast<int>(n));
+    return sendBytes(slot, kCpiDigitsOffset + digits);
+}
+
+int setLineSpacing(CommandCursor& cursor) {
+    std::int32_t n = 0;
+    if (int result = takeNumericArgument(cursor, n); result != kOk) return result;
+    if (aboveUnsigned(n, kMaxLpi)) return kBadArgument;
+    if (n == 0) return kOk;
+    // The argument byte follows the configured sequence for this one write; the slot
+    // itself stays as loaded, even when it is full.
+    unsigned char bytes[kSequenceSize + 1];
+    const int length = sequenceLength(kSlotLineSpacing);
+    std::memcpy(bytes, g_driver.sequences[kSlotLineSpacing], static_cast<std::size_t>(length));
+    bytes[length] = static_cast<unsigned char>(n);
+    return sendBytes(bytes, length + 1);
+}
+
+int runKeyword(int code, CommandCursor& cursor) {
+    if (isPositionKeyword(code)) return runPositionKeyword(code, cursor);
+    switch (code) {
+        case kDuHeight: case kBoldFont: case kNormFont: case kDuWidth: case kNoDuWidth:
+        case kNoDuHeight: case kNoBoldFont:
+            return sendSlot(code);
+        case kCPI:
+            return setColumnSpacing(cursor);
+        case kLPI:
+            return setLineSpacing(cursor);
+        case kPause:
+            g_driver.stateWords[kSlotPauseRequest] = 1;
+            return kOk;
+        case kReset: {
+            const int result = sendSlot(kSlotReset);
+            if (result == kOk) sleepMillis(kResetSettleMillis);
+            return result;
+        }
+        case kInit:
+            return initialisePrinter();
+        case kInp:
+            return waitUntilReady();
+        case kCompress:
+            // Always four bytes, 00 bytes of a short sequence included.
+            return sendBytes(g_driver.sequences[kSlotCompress], 4);
+        default:
+            // Known keywords without an action, and any other token.
+            return kOk;
+    }
+}
+
+// After PAUSE the text goes to the console instead of the printer, and the port closes.
+int pauseInsteadOfPrinting(const unsigned char* text) {
+    std::fwrite(text, 1, std::strlen(reinterpret_cast<const char*>(text)), stdout);
+    std::fflush(stdout);
+    const int closed = portClose();
+    if (portFaulted()) return kPortException;
+    g_driver.stateWords[kSlotPauseRequest] = 0;
+    return closed < 0 ? closed : kOk;
+}
+
+}  // namespace
+
+int sendBytes(const unsigned char* bytes, int length) {
+    portSend(bytes, length);
+    return portFaulted() ? kPortException : kOk;
+}
+
+int sendSlot(int slot) {
+    return sendBytes(g_driver.sequences[slot], sequenceLength(slot));
+}
+
+int interpretCommands(const unsigned char* command, const unsigned char* text) {
+    clearStateWords();
+    CommandCursor cursor{command};
+    Token token;
+    while (nextToken(cursor, token)) {
+        const int result = runKeyword(keywordCode(token.bytes, token.length), cursor);
+        if (result != kOk) return result;
+    }
+    if (g_driver.stateWords[kSlotPauseRequest] == 1) return pauseInsteadOfPrinting(text);
+    return printText(text);
+}
+
+}  // namespace zt7310
