@@ -1,0 +1,34 @@
+// Common ground for interpreter tests: a clean driver, the recording port, the fake
+// clock, and bytes written as hex.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_clock.h"
+#include "recording_port.h"
+#include "zt7310/driver_state.h"
+
+namespace zt7310::testing {
+
+// "1B 45" -> the two bytes 1B 45.
+std::string hex(const std::string& text);
+// The bytes as "1B 45" again, for readable failures.
+std::string toHex(const std::string& bytes);
+std::vector<std::string> toHex(const std::vector<std::string>& writes);
+
+void setSlot(int slot, const std::string& bytes);
+std::string slotBytes(int slot);  // up to the 00 byte
+void setCurrency(const std::string& bytes);
+
+// Runs one request.
+int run(const std::string& command, const std::string& text = "");
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
+
+}  // namespace zt7310::testing
