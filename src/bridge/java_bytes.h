@@ -31,8 +31,8 @@ public:
     const unsigned char* get() const { return bytes_; }
 
 private:
-    // Typical commands and texts fit here, so a request needs no heap.
-    unsigned char inline_[1024];
+    // Commands and texts up to 1 KiB (and their 00) fit here, so a request needs no heap.
+    unsigned char inline_[1024 + 1];
     std::unique_ptr<unsigned char[]> heap_;
     unsigned char* bytes_ = nullptr;
 };
