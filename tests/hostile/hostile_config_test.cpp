@@ -1,0 +1,156 @@
+// Configuration files no one would write on purpose, and no file at all: each gives a
+// clear result (loaded, or -1 with the console line), leaves the driver intact, and is
+// built to run under the address and undefined-behaviour sanitizers too.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "scratch_directory.h"
+#include "zt7310/config.h"
+#include "zt7310/driver_state.h"
+
+namespace zt7310::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kConfigPath = fs::path("etc") / kConfigFileName;
+const std::string kCarriageReturnKey = "\xBB\xD8\xB3\xB5";  // 回车
+const std::string kBoldKey = "\xBA\xDA\xCC\xE5";            // 黑体
+const std::string kLoadError =
+    "\xC5\xE4\xD6\xC3\xD4\xD8\xC8\xEB\xB4\xED\xCE\xF3\xA3\xBA" /* 配置载入错误： */ "Zt7310Driver.ini\n";
+const std::string kCannotOpen =
+    "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE" /* 无法打开文件 */ "./etc/Zt7310Driver.ini\n";
+constexpr std::size_t kMiB = 1 << 20;
+
+std::string boldBytes() {
+    return std::string(reinterpret_cast<const char*>(g_driver.sequences[4]),
+                       strnlen(reinterpret_cast<const char*>(g_driver.sequences[4]), kSequenceSize));
+}
+
+std::string toHex(const std::string& bytes) {
+    std::string text;
+    char part[4];
+    for (unsigned char byte : bytes) {
+        std::snprintf(part, sizeof part, text.empty() ? "%02X" : " %02X", byte);
+        text += part;
+    }
+    return text;
+}
+
+// Reproducible noise; without '[' bytes unless asked, so no header hides in it.
+std::string garbage(std::size_t size, bool brackets) {
+    std::mt19937 random(7310);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random() & 0xFF);
+        if (!brackets && byte == '[') byte = '{';
+    }
+    return bytes;
+}
+
+void writeConfig(const std::string& bytes) { writeFile(kConfigPath, bytes); }
+
+struct HostileCase {
+    const char* name;
+    std::function<void()> arrange;  // replaces the good file that each case starts from
+    int result;
+    std::optional<std::string> bold;  // slot 4 afterwards, in hex, where it is certain
+    std::optional<bool> logged;       // whether log.txt gets the line, where it is certain
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
+
+// 1B 45 from the good file; a failed load must keep it.
+const std::string kKept = "1B 45";
+
+const HostileCase kCases[] = {
+    {"LineOf1MiB",
+     [] { writeConfig("[P]\n" + kCarriageReturnKey + "=" + std::string(kMiB, 'A') + "\n" + kBoldKey + "=\\x1BF\n"); },
+     0, "1B 46", false},
+    {"LineOf1MiBWithoutLineEnd",
+     [] { writeConfig("[P]\n" + kBoldKey + "=\\x1BF\n" + kCarriageReturnKey + "=" + std::string(kMiB, 'A')); },
+     0, "1B 46", false},
+    {"HeadersFor1MiB",  // the first piece is the header, the next one, starting with '[', ends the section
+     [] {
+         std::string line;
+         while (line.size() < kMiB) line += "[P]";
+         writeConfig(line + "\n" + kBoldKey + "=\\x1BF\n");
+     },
+     0, "", false},
+    {"SectionOf100000Entries",  // each sets bold to its number's low byte; the last decides
+     [] {
+         std::string file = "[P]\n";
+         char value[16];
+         for (int i = 0; i < 100000; ++i) {
+             std::snprintf(value, sizeof value, "=\\x%02X\n", i & 0xFF);
+             file += kBoldKey + value;
+         }
+         writeConfig(file);
+     },
+     0, "9F", false},
+    {"GarbageBeforeTheSection",
+     [] { writeConfig(garbage(kMiB, false) + "\n[P]\n" + kBoldKey + "=\\x1BH\n"); },
+     0, "1B 48", false},
+    {"GarbageInTheSection", [] { writeConfig("[P]\n" + garbage(kMiB, true)); }, 0, std::nullopt, false},
+    {"GarbageOnly", [] { writeConfig(garbage(kMiB, false)); }, -1, kKept, false},
+    {"EmptyFile", [] { writeConfig(""); }, -1, kKept, false},
+    // Whether opening a folder for reading fails depends on the system; the load fails either way.
+    {"FolderInsteadOfTheFile",
+     [] {
+         fs::remove(kConfigPath);
+         fs::create_directory(kConfigPath);
+     },
+     -1, kKept, std::nullopt},
+    {"NoEtcFolder", [] { fs::remove_all("etc"); }, -1, kKept, true},
+    {"FileInsteadOfTheEtcFolder",
+     [] {
+         fs::remove_all("etc");
+         writeFile("etc", "[P]\n");
+     },
+     -1, kKept, true},
+};
+
+class HostileConfigTest : public ::testing::TestWithParam<HostileCase> {
+protected:
+    void SetUp() override {
+        g_driver = DriverState{};
+        fs::create_directory("etc");
+        writeConfig("[GOOD]\n" + kBoldKey + "=\\x1BE\n");
+        ASSERT_EQ(loadSequences(reinterpret_cast<const unsigned char*>("GOOD")), 0);
+    }
+
+    ScratchDirectory directory_;
+};
+
+TEST_P(HostileConfigTest, GivesAClearResultAndKeepsTheDriverIntact) {
+    const HostileCase& c = GetParam();
+    c.arrange();
+    int result = 1;
+    const std::string console =
+        captureStdout([&] { result = loadSequences(reinterpret_cast<const unsigned char*>("P")); });
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(console, result == 0 ? "" : kLoadError);
+    if (c.bold) {
+        EXPECT_EQ(toHex(boldBytes()), *c.bold);
+    }
+    if (c.logged) {
+        EXPECT_EQ(readFile("log.txt"), *c.logged ? kCannotOpen : "");
+    }
+    for (int slot = 0; slot < kBufferedSlots; ++slot) {
+        EXPECT_NE(std::memchr(g_driver.sequences[slot], 0, kSequenceSize), nullptr) << "slot " << slot;
+    }
+    EXPECT_NE(std::memchr(g_driver.currency, 0, kSequenceSize), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileConfigTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& row) { return row.param.name; });
+
+}  // namespace
+}  // namespace zt7310::testing
