@@ -1,0 +1,78 @@
+package zt7310.bench;
+
+import java.lang.management.ManagementFactory;
+import java.util.List;
+import java.util.Locale;
+
+/**
+ * Measures execute against its floor and a pure-Java writer, and readCfg against a plain
+ * read, and prints the results as Markdown tables. Runs in a working directory of its own:
+ * it writes etc/Zt7310Driver.ini there. Exits with 3 when a target is missed (not with
+ * --quick, which only proves that everything runs).
+ */
+public final class BenchMain {
+    static final double EXECUTE_TARGET = 1.10;
+    static final double READ_TARGET = 1.5;
+    static final String SECTION = "BENCH";
+
+    private BenchMain() {}
+
+    public static void main(String[] args) throws Exception {
+        Locale.setDefault(Locale.ROOT);
+        Settings settings = Settings.parse(args);
+        System.out.printf("JVM: %s %s; flags: %s%n", System.getProperty("java.vm.name"),
+                System.getProperty("java.runtime.version"),
+                String.join(" ", ManagementFactory.getRuntimeMXBean().getInputArguments()));
+
+        ConfigFiles.writeSection(SECTION);
+        List<ExecuteBench.Row> requests = new ExecuteBench(settings).run(SECTION);
+        List<ReadCfgBench.Row> loads = new ReadCfgBench(settings).run();
+
+        boolean met = printRequests(requests, settings) & printLoads(loads, settings);
+        System.out.println();
+        System.out.println(met ? "JVM targets: all met." : "JVM targets: MISSED (see the tables above).");
+        System.exit(met || settings.quick ? 0 : 3);
+    }
+
+    private static boolean printRequests(List<ExecuteBench.Row> rows, Settings settings) {
+        System.out.printf("%n### execute against its floor and a pure-Java writer (%d rounds)%n%n", settings.rounds);
+        System.out.println("| request | writes | bytes | floor µs | execute µs | execute ÷ floor [IQR] | ≤ "
+                + EXECUTE_TARGET + " | Java writer µs | execute ÷ Java writer [IQR] |");
+        System.out.println("|---|--:|--:|--:|--:|--:|:-:|--:|--:|");
+        boolean met = true;
+        for (ExecuteBench.Row row : rows) {
+            boolean ok = row.overFloor.median <= EXECUTE_TARGET;
+            met &= ok;
+            System.out.printf("| %s | %d | %d | %s | %s | %s | %s | %s | %s |%n", row.request.name,
+                    row.plan.writes.length, row.plan.byteCount(), micros(row.floorNanos.median),
+                    micros(row.executeNanos.median), ratio(row.overFloor), ok ? "yes" : "NO",
+                    micros(row.javaNanos.median), ratio(row.overJava));
+        }
+        return met;
+    }
+
+    private static boolean printLoads(List<ReadCfgBench.Row> rows, Settings settings) {
+        System.out.printf("%n### readCfg of the last section against a plain line-by-line read (%d rounds)%n%n",
+                settings.readRounds);
+        System.out.println("| lines | plain read ms | readCfg ms | readCfg ÷ plain read [IQR] | ≤ " + READ_TARGET
+                + " | plain read ns/line | readCfg ns/line |");
+        System.out.println("|--:|--:|--:|--:|:-:|--:|--:|");
+        boolean met = true;
+        for (ReadCfgBench.Row row : rows) {
+            boolean ok = row.overPlain.median <= READ_TARGET;
+            met &= ok;
+            System.out.printf("| %,d | %.3f | %.3f | %s | %s | %.1f | %.1f |%n", row.lines,
+                    row.plainNanos.median / 1e6, row.loadNanos.median / 1e6, ratio(row.overPlain), ok ? "yes" : "NO",
+                    row.plainNanos.median / row.lines, row.loadNanos.median / row.lines);
+        }
+        return met;
+    }
+
+    private static String micros(double nanos) {
+        return String.format("%.3f", nanos / 1000);
+    }
+
+    private static String ratio(Summary summary) {
+        return String.format("%.3f [%.3f–%.3f]", summary.median, summary.lowerQuartile, summary.upperQuartile);
+    }
+}
