@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "config_observer.h"
 #include "diagnostics.h"
 
 namespace zt7310 {
@@ -25,18 +26,26 @@ struct FileCloser {
     }
 };
 
-// A header holds a '[' before the first ']', and any ';' stands after both; the name is
+// A header holds a '[' before the first ']', and any ';' stands after both; its name is
 // what lies between them. Runs on every line of the search, so it only scans the line
-// further when it holds a '['.
-bool isHeaderOf(const char* line, const unsigned char* section, std::size_t sectionLength) {
+// further when it holds a '['. Returns the name, or null when the line is no header.
+const char* headerName(const char* line, std::size_t& nameLength) {
     const char* open = std::strchr(line, '[');
-    if (open == nullptr) return false;
+    if (open == nullptr) return nullptr;
     const char* close = std::strchr(line, ']');
-    if (close == nullptr || close < open) return false;
+    if (close == nullptr || close < open) return nullptr;
     const char* semicolon = std::strchr(line, ';');
-    if (semicolon != nullptr && semicolon < close) return false;
-    const std::size_t nameLength = static_cast<std::size_t>(close - open - 1);
-    return nameLength == sectionLength && std::memcmp(open + 1, section, nameLength) == 0;
+    if (semicolon != nullptr && semicolon < close) return nullptr;
+    nameLength = static_cast<std::size_t>(close - open - 1);
+    return open + 1;
+}
+
+bool isHeaderOf(const char* line, const unsigned char* section, std::size_t sectionLength) {
+    std::size_t nameLength = 0;
+    const char* name = headerName(line, nameLength);
+    const bool matches = name != nullptr && nameLength == sectionLength && std::memcmp(name, section, nameLength) == 0;
+    if (ConfigObserver* observer = configObserver()) observer->searchedLine(line, name, nameLength);
+    return matches;
 }
 
 // The key runs from the start of the line to the first '=' that follows a byte other
@@ -57,13 +66,17 @@ bool isLineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 // Reads entry lines up to a blank line, a line starting with '[' or the end of the file.
 // A line is a C string: bytes after a 00 byte are not part of it.
 void readEntries(std::FILE* file, char (&line)[kLineSize], EntryTable& entries) {
+    ConfigObserver* observer = configObserver();
     while (std::fgets(line, kLineSize, file) != nullptr) {
-        if (line[0] == '[') return;
         std::size_t length = std::strlen(line);
         while (length > 0 && isLineEnd(line[length - 1])) --length;
-        if (length == 0) return;
+        if (line[0] == '[' || length == 0) {
+            if (observer != nullptr) observer->sectionEnd(line);
+            return;
+        }
         entries.emplace_back();
         splitEntry(line, length, entries.back());
+        if (observer != nullptr) observer->entryLine(line, entries.back());
     }
 }
 
