@@ -8,6 +8,7 @@ ZT7310_PACKAGES=(
     openjdk-17-jdk-headless
     googletest libgtest-dev
     junit5
+    fonts-wqy-zenhei
 )
 
 zt7310_missing_packages() {
