@@ -44,7 +44,8 @@ final class CheckCommand {
             check.run(headerLines);
             SectionTable.show(name, lines, check, Section.load(name), out);
         } else {
-            out.println(file + ": " + ConfigFile.names(headers).size() + " sections");
+            int sections = ConfigFile.names(headers).size();
+            out.println(file + ": " + sections + (sections == 1 ? " section" : " sections"));
             for (String name : ConfigFile.names(headers)) {
                 ConfigFile.SectionLines lines = ConfigFile.section(Gbk.encode(name, "the section name"));
                 out.println("  [" + name + "] on line " + lines.header.line + ": " + count(lines.entries.size()));

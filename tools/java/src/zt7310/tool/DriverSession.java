@@ -33,16 +33,17 @@ final class DriverSession {
         byte[] command = request.commandBytes();
         byte[] text = request.textBytes();
         transcript.line(heading + " " + request);
+        boolean paused = Arrays.asList(request.command.split(" +")).contains("PAUSE");
         int closesBefore = port.closes();
+        port.expectConsoleText(paused);
         int result;
         try {
             result = driver.execute(command, text, 0, null, null);
         } catch (PortFailure failure) {
             throw ToolError.unusable(failure.getMessage());
         }
-        boolean paused = Arrays.asList(request.command.split(" +")).contains("PAUSE");
         Integer closedWith = paused && port.closes() > closesBefore ? port.lastCloseAnswer() : null;
-        if (closedWith != null) transcript.port("PAUSE: the driver wrote the text to the console (as GBK bytes)");
+        if (closedWith != null) transcript.port("PAUSE: the text went to the console (as GBK bytes), not to the printer");
         transcript.line("  -> " + result + " " + Results.meaning(result, closedWith));
         return result;
     }

@@ -36,7 +36,9 @@ final class SectionTable {
         if (stored.length == 0) return "(empty)";
         String hex = Hex.of(stored);
         int sent = section.sent(slot).length;
-        if (slot != Slots.COLUMN_SPACING && sent < stored.length) hex += " (a 00 ends it after " + sent + ")";
+        if (slot != Slots.COLUMN_SPACING && sent < stored.length) {
+            hex += " (a 00 ends it: sends " + (sent == 0 ? "nothing" : "the first " + sent) + ")";
+        }
         return hex;
     }
 }

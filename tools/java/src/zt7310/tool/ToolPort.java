@@ -22,6 +22,7 @@ final class ToolPort implements Zt7310Port {
     private String openFailure;
     private int closes;
     private int lastCloseAnswer;
+    private boolean consoleText;
 
     ToolPort(Output output, StatusScript status, Transcript transcript, PrinterReader reader) {
         this.output = output;
@@ -59,6 +60,11 @@ final class ToolPort implements Zt7310Port {
     }
 
     @Override public int close(byte port) {
+        if (consoleText) {
+            // After PAUSE the driver has just written the text to standard output, with no line end.
+            transcript.line("");
+            consoleText = false;
+        }
         closes++;
         lastCloseAnswer = status.closeAnswer();
         transcript.port("close port " + port + " -> " + lastCloseAnswer + (lastCloseAnswer < 0 ? " (status script)" : ""));
@@ -89,6 +95,11 @@ final class ToolPort implements Zt7310Port {
         int answer = status.answer(query);
         transcript.port("status " + query + " -> " + answer + " (" + status.explain(query, answer) + ")");
         return answer;
+    }
+
+    /** Set before a request with PAUSE: the driver writes its text to the console before it closes the port. */
+    void expectConsoleText(boolean expected) {
+        consoleText = expected;
     }
 
     /** Why the output could not be opened, or null. */

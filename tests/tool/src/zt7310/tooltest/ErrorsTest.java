@@ -1,0 +1,64 @@
+package zt7310.tooltest;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+
+import java.io.IOException;
+import java.net.InetAddress;
+import java.net.ServerSocket;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/** Bad input: one line on standard error that says what is wrong, a non-zero exit, no stack trace. */
+class ErrorsTest {
+    @TempDir static Path user;
+
+    @BeforeAll
+    static void prepare() throws IOException {
+        Tool.userDir(user, Tool.DATA.resolve("printer.ini"));
+        Files.createDirectory(user.resolve("a-directory"));
+    }
+
+    static Stream<Arguments> badInput() throws IOException {
+        int closedPort;
+        try (ServerSocket socket = new ServerSocket(0, 1, InetAddress.getLoopbackAddress())) {
+            closedPort = socket.getLocalPort();
+        }
+        String config = "--config=printer.ini";
+        return Stream.of(
+            Arguments.of(new String[] {"frobnicate"}, "unknown command frobnicate (run ./zt7310 for usage)"),
+            Arguments.of(new String[] {"print", "--bogus", "CR"}, "unknown option --bogus for print (run ./zt7310 for usage)"),
+            Arguments.of(new String[] {"print", config, "--section"}, "option --section needs a value"),
+            Arguments.of(new String[] {"print", config}, "print needs at least one request"),
+            Arguments.of(new String[] {"print", "--config", "nowhere.ini", "CR"}, "cannot read configuration nowhere.ini: no such file"),
+            Arguments.of(new String[] {"print", config, "--section", "NOPE", "CR"}, "no section [NOPE] in printer.ini (it has TEST24)"),
+            Arguments.of(new String[] {"run", config, "missing.job"}, "cannot read job file missing.job: no such file or directory"),
+            Arguments.of(new String[] {"check", "nowhere.ini"}, "cannot read configuration nowhere.ini: no such file"),
+            Arguments.of(new String[] {"check", "printer.ini", "NOPE"}, "no section [NOPE] in printer.ini (it has TEST24)"),
+            Arguments.of(new String[] {"print", config, "--device", "a-directory", "CR"},
+                    "cannot open device a-directory: is a directory"),
+            Arguments.of(new String[] {"print", config, "--device", "no-such-device", "CR"},
+                    "cannot open device no-such-device: no such file or directory"),
+            Arguments.of(new String[] {"print", config, "--tcp", "127.0.0.1:" + closedPort, "CR"},
+                    "cannot open printer port 127.0.0.1:" + closedPort + ": connection refused"),
+            Arguments.of(new String[] {"print", config, "--tcp", "127.0.0.1:99999", "CR"},
+                    "bad port in printer address 127.0.0.1:99999 (1-65535)"),
+            Arguments.of(new String[] {"print", config, "--status", "paper never", "CR"},
+                    "bad status statement \"paper never\" (expected paper after N, not ready, open fails [N], close fails [N])"),
+            Arguments.of(new String[] {"print", config, "CR | \u263A"}, "the text of request 1 holds a character that GBK cannot encode: \u263A"));
+    }
+
+    @ParameterizedTest
+    @MethodSource("badInput")
+    void saysWhatIsWrongInOneLine(String[] args, String message) throws IOException, InterruptedException {
+        Tool.Run run = Tool.run(user, args).expect(2);
+        assertEquals("zt7310: " + message + "\n", run.err);
+        assertFalse((run.out + run.err).matches("(?s).*(Exception|\tat ).*"), run.out + run.err);
+    }
+}
