@@ -277,6 +277,61 @@ class MisuseTest {
         assertDriverStillWorks();
     }
 
+    // ---- a port that calls back into the driver ---------------------------------------
+
+    /** Runs an action inside its first write, as a port that reports progress to the application might. */
+    static final class CallingBackPort extends RecordingPort {
+        private Runnable inFirstWrite;
+
+        CallingBackPort(Runnable inFirstWrite) {
+            this.inFirstWrite = inFirstWrite;
+        }
+
+        @Override
+        public int write(byte port, byte[] data, int length) {
+            int answer = super.write(port, data, length);
+            Runnable action = inFirstWrite;
+            inFirstWrite = null;
+            if (action != null) action.run();
+            return answer;
+        }
+    }
+
+    static Stream<Arguments> callsBack() {
+        RecordingPort other = new RecordingPort();
+        return Stream.of(
+                Arguments.of("release", (Runnable) () -> driver.native_.release(), null,
+                        Collections.singletonList("1B 45"), Collections.emptyList()),
+                Arguments.of("initialize with another port",
+                        (Runnable) () -> driver.native_.initialize(other, (byte) 0, 0), other,
+                        Collections.singletonList("1B 45"), Arrays.asList("1B 46", "A3 A4")),
+                Arguments.of("execute", (Runnable) () -> driver.run("DUWIDTH", "x"), null,
+                        Arrays.asList("1B 45", "1B 57 31", "78", "1B 46", "A3 A4"), Collections.emptyList()),
+                Arguments.of("readCfg", (Runnable) () -> driver.load("DOLLAR"), null,
+                        Arrays.asList("1B 45", "1C 2E 1B 5B 24 1C 26"), Collections.emptyList()));
+    }
+
+    @ParameterizedTest(name = "the port calls {0} from its write")
+    @MethodSource("callsBack")
+    void aPortCallingBackIntoTheDriver(String call, Runnable action, RecordingPort other, List<String> writes,
+            List<String> otherWrites) {
+        CallingBackPort calling = new CallingBackPort(action);
+        assertEquals(0, driver.native_.initialize(calling, (byte) 0, 0));
+        assertEquals(0, driver.run("BOLDFONT NORMFONT", "$"));
+        assertEquals(writes, calling.writtenHex());
+        if (other != null) assertEquals(otherWrites, other.writtenHex());
+        driver.load("TEST");
+        port = driver.bind();
+        assertDriverStillWorks();
+    }
+
+    @Test
+    void aSectionNameOf1MiBIsNotFound() {
+        assertEquals(0, driver.native_.readCfg(repeatUpTo("TEST", MIB)));
+        assertEquals(0, driver.run("BOLDFONT", ""));
+        assertEquals(Collections.singletonList("1B 45"), port.writtenHex());
+    }
+
     // ---- a mebibyte of text or command ------------------------------------------------
 
     /**
