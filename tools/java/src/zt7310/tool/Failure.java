@@ -29,6 +29,6 @@ final class Failure {
             return message == null ? "cannot connect" : message.toLowerCase(java.util.Locale.ROOT);
         }
         String message = failure.getMessage();
-        return message == null ? failure.getClass().getSimpleName() : message;
+        return message == null ? failure.getClass().getSimpleName() : message.toLowerCase(java.util.Locale.ROOT);
     }
 }
