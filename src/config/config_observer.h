@@ -16,9 +16,6 @@ public:
     virtual void searchedLine(const char* line, const char* name, std::size_t nameLength) = 0;
     // A piece of the section stored as entry, as read, line end included.
     virtual void entryLine(const char* line, const Entry& entry) = 0;
-    // The piece that ended the section: a blank line or one starting with '['. Not called
-    // when the section runs to the end of the file.
-    virtual void sectionEnd(const char* line) = 0;
 
     enum class Escape {
         kSkipped,   // unknown escape or final backslash: its output position is skipped

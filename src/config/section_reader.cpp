@@ -68,12 +68,10 @@ bool isLineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 void readEntries(std::FILE* file, char (&line)[kLineSize], EntryTable& entries) {
     ConfigObserver* observer = configObserver();
     while (std::fgets(line, kLineSize, file) != nullptr) {
+        if (line[0] == '[') return;
         std::size_t length = std::strlen(line);
         while (length > 0 && isLineEnd(line[length - 1])) --length;
-        if (line[0] == '[' || length == 0) {
-            if (observer != nullptr) observer->sectionEnd(line);
-            return;
-        }
+        if (length == 0) return;
         entries.emplace_back();
         splitEntry(line, length, entries.back());
         if (observer != nullptr) observer->entryLine(line, entries.back());

@@ -51,17 +51,6 @@ void JavaObserver::entryLine(const char* line, const Entry& entry) {
     }
 }
 
-void JavaObserver::sectionEnd(const char* line) {
-    const int number = lineOf(line);
-    if (!usable()) return;
-    const jmethodID id = method(end_, "end", "(I[B)V");
-    if (id == nullptr) return;
-    jbyteArray text = newByteArray(env_, line, std::strlen(line));
-    if (text == nullptr) return;
-    env_->CallVoidMethod(target_, id, static_cast<jint>(number), text);
-    env_->DeleteLocalRef(text);
-}
-
 void JavaObserver::escape(Escape kind, std::size_t offset, std::size_t length, int position) {
     if (!usable()) return;
     const jmethodID id = method(escape_, "escape", "(IIII)V");

@@ -18,7 +18,6 @@ public:
 
     void searchedLine(const char* line, const char* name, std::size_t nameLength) override;
     void entryLine(const char* line, const Entry& entry) override;
-    void sectionEnd(const char* line) override;
     void escape(Escape kind, std::size_t offset, std::size_t length, int position) override;
 
 private:
@@ -33,7 +32,6 @@ private:
     jobject target_;
     jmethodID header_ = nullptr;
     jmethodID entry_ = nullptr;
-    jmethodID end_ = nullptr;
     jmethodID escape_ = nullptr;
     int nextLine_ = 1;
 };

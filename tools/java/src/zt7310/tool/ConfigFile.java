@@ -41,11 +41,10 @@ final class ConfigFile {
         }
     }
 
-    /** A section as the driver reads it: its header, its entries, the line that ended it (0: the file's end). */
+    /** A section as the driver reads it: its header and its entries. */
     static final class SectionLines {
         Header header;
         final List<Entry> entries = new ArrayList<>();
-        int endLine;
     }
 
     private ConfigFile() {}
@@ -78,10 +77,6 @@ final class ConfigFile {
             @Override public void entry(int line, byte[] key, byte[] value, byte[] text) {
                 section.entries.add(new Entry(line, key, value, text));
             }
-
-            @Override public void end(int line, byte[] text) {
-                section.endLine = line;
-            }
         });
         return found ? section : null;
     }
@@ -102,7 +97,5 @@ final class ConfigFile {
         @Override public void header(int line, byte[] name) {}
 
         @Override public void entry(int line, byte[] key, byte[] value, byte[] text) {}
-
-        @Override public void end(int line, byte[] text) {}
     }
 }

@@ -18,9 +18,6 @@ final class Inspector {
 
         /** A line stored as an entry of the section read; text as read, line end included. */
         void entry(int line, byte[] key, byte[] value, byte[] text);
-
-        /** The line that ended the section read: a blank line or one starting with '['. */
-        void end(int line, byte[] text);
     }
 
     /** Kinds of {@link Escapes#escape} reports. */
