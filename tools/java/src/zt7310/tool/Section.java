@@ -4,12 +4,10 @@ import java.util.Arrays;
 
 /** The sequences of one section, as the library's loader fills them from the configuration. */
 final class Section {
-    final String name;
     private final byte[][] keys;
     private final byte[][] buffers;
 
-    private Section(String name, byte[][] keys, byte[][] buffers) {
-        this.name = name;
+    private Section(byte[][] keys, byte[][] buffers) {
         this.keys = keys;
         this.buffers = buffers;
     }
@@ -18,7 +16,7 @@ final class Section {
     static Section load(String name) {
         byte[][] buffers = Inspector.load(Gbk.encode(name, "the section name"));
         if (buffers == null) throw ToolError.unusable("cannot load section [" + name + "]");
-        return new Section(name, Inspector.keys(), buffers);
+        return new Section(Inspector.keys(), buffers);
     }
 
     /** The key of a slot (0..34) or, for slot 35, of the currency code, as text. */
