@@ -35,12 +35,14 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_initialize(JNIEnv* 
     return kOk;
 }
 
-JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_deviceOpen(JNIEnv*, jobject) {
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_deviceOpen(JNIEnv* env, jobject) {
+    const PortCallScope call(env);
     clearStateWords();
     return portOpen();
 }
 
-JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_deviceClose(JNIEnv*, jobject) {
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_deviceClose(JNIEnv* env, jobject) {
+    const PortCallScope call(env);
     return portClose();
 }
 
@@ -49,9 +51,10 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_execute(JNIEnv* env
                                                                       jbyteArray text, jint, jbyteArray,
                                                                       jintArray) {
     if (command == nullptr || text == nullptr) return kBadArgument;
-    const JavaBytes commandBytes(env, command);
-    const JavaBytes textBytes(env, text);
+    const ShortJavaBytes commandBytes(env, command);
+    const TextJavaBytes textBytes(env, text);
     if (!commandBytes.ok() || !textBytes.ok()) return kStatusFailed;
+    const PortCallScope call(env);
     return interpretCommands(commandBytes.get(), textBytes.get());
 }
 
@@ -73,7 +76,7 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_getInformation(JNIE
 // always gets 0.
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_readCfg(JNIEnv* env, jobject, jbyteArray section) {
     if (section == nullptr) return kOk;
-    const JavaBytes sectionName(env, section);
+    const ShortJavaBytes sectionName(env, section);
     if (sectionName.ok()) loadSequences(sectionName.get());
     return kOk;
 }

@@ -4,11 +4,15 @@
 
 #include <jni.h>
 
+#include <cstddef>
 #include <memory>
 #include <new>
 
 namespace zt7310 {
 
+// Arrays up to InlineSize bytes (and their 00) are copied on the stack, so that a request
+// needs no heap for them; longer ones on the heap.
+template <std::size_t InlineSize>
 class JavaBytes {
 public:
     // Copies array; ok() is false when it cannot be had (null array or no memory).
@@ -31,10 +35,14 @@ public:
     const unsigned char* get() const { return bytes_; }
 
 private:
-    // Commands and texts up to 1 KiB (and their 00) fit here, so a request needs no heap.
-    unsigned char inline_[1024 + 1];
+    unsigned char inline_[InlineSize + 1];
     std::unique_ptr<unsigned char[]> heap_;
     unsigned char* bytes_ = nullptr;
 };
+
+// Commands and section names up to 1 KiB.
+using ShortJavaBytes = JavaBytes<1024>;
+// Texts up to a full page of 4 KiB.
+using TextJavaBytes = JavaBytes<4096>;
 
 }  // namespace zt7310

@@ -26,9 +26,18 @@ struct PortBinding {
 
 PortBinding g_binding;
 
+// The native call in progress that reaches the port (see PortCallScope).
+struct PortCall {
+    JNIEnv* env = nullptr;  // the caller's own environment; null outside such a call
+    bool faulted = false;   // a Java exception is pending since a call on the port object
+};
+
+PortCall g_call;
+
 // The environment of the calling thread: a JNIEnv is only valid on its own thread.
 JNIEnv* currentEnv() {
     if (g_binding.vm == nullptr || g_binding.port == nullptr) return nullptr;
+    if (g_call.env != nullptr) return g_call.env;
     void* env = nullptr;
     if (g_binding.vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return nullptr;
     return static_cast<JNIEnv*>(env);
@@ -37,9 +46,13 @@ JNIEnv* currentEnv() {
 // An environment for a call on the port object, or null when there is no port or a Java
 // exception is already pending (no JNI call may be made then).
 JNIEnv* callableEnv() {
-    JNIEnv* env = currentEnv();
-    if (env == nullptr || env->ExceptionCheck()) return nullptr;
-    return env;
+    if (g_call.faulted) return nullptr;
+    return currentEnv();
+}
+
+// Asks the JVM once, after each call on the port object, whether it raised an exception.
+void noteException(JNIEnv* env) {
+    g_call.faulted = env->ExceptionCheck() == JNI_TRUE;
 }
 
 // Looked up in this order; each must be declared by the port's class.
@@ -67,6 +80,18 @@ bool lookUpMethods(JNIEnv* env, jclass type, PortMethods& methods) {
 }
 
 }  // namespace
+
+// A native method starts with no exception pending; from then on only the port object's
+// calls raise one, and each is noted where it happens.
+PortCallScope::PortCallScope(JNIEnv* env) : outerEnv_(g_call.env), outerFaulted_(g_call.faulted) {
+    g_call.env = env;
+    g_call.faulted = false;
+}
+
+PortCallScope::~PortCallScope() {
+    g_call.env = outerEnv_;
+    g_call.faulted = outerFaulted_;
+}
 
 void unbindPort() {
     JNIEnv* env = currentEnv();
@@ -103,15 +128,15 @@ bool portBound() {
 }
 
 bool portFaulted() {
-    JNIEnv* env = currentEnv();
-    return env != nullptr && env->ExceptionCheck();
+    return g_call.faulted;
 }
 
 int portOpen() {
     JNIEnv* env = callableEnv();
     if (env == nullptr) return -1;
     const jbyte answer = env->CallByteMethod(g_binding.port, g_binding.methods.open, g_binding.number);
-    if (env->ExceptionCheck()) return -1;
+    noteException(env);
+    if (g_call.faulted) return -1;
     return answer < 0 ? answer : 0;
 }
 
@@ -119,7 +144,8 @@ int portClose() {
     JNIEnv* env = callableEnv();
     if (env == nullptr) return -1;
     const jint answer = env->CallIntMethod(g_binding.port, g_binding.methods.close, g_binding.number);
-    if (env->ExceptionCheck()) return -1;
+    noteException(env);
+    if (g_call.faulted) return -1;
     return answer;
 }
 
@@ -128,23 +154,29 @@ int portStatus(int query) {
     if (env == nullptr) return -1;
     const jint answer = env->CallIntMethod(g_binding.port, g_binding.methods.getPTermsStatus,
                                            g_binding.number, static_cast<jint>(query));
-    if (env->ExceptionCheck()) return -1;
+    noteException(env);
+    if (g_call.faulted) return -1;
     return answer;
 }
 
+// Every byte for the printer passes here, often one byte per call: the JNI calls are the
+// ones each write needs, and no more.
 int portSend(const unsigned char* bytes, int length) {
     if (length <= 0) return 0;
     JNIEnv* env = callableEnv();
     if (env == nullptr) return 0;
     jbyteArray array = env->NewByteArray(length);
-    if (array == nullptr) return 0;  // OutOfMemoryError is pending
-    env->SetByteArrayRegion(array, 0, length, reinterpret_cast<const jbyte*>(bytes));
-    jint answer = 0;
-    if (!env->ExceptionCheck()) {
-        answer = env->CallIntMethod(g_binding.port, g_binding.methods.write, g_binding.number, array, length);
+    if (array == nullptr) {
+        g_call.faulted = true;  // OutOfMemoryError is pending
+        return 0;
     }
-    // One request can make thousands of writes: each array goes at once.
+    // Cannot fail: the region is the whole array.
+    env->SetByteArrayRegion(array, 0, length, reinterpret_cast<const jbyte*>(bytes));
+    const jint answer = env->CallIntMethod(g_binding.port, g_binding.methods.write, g_binding.number, array, length);
+    // One request can make thousands of writes: each array goes at once. Deleting a local
+    // reference is allowed while an exception is pending.
     env->DeleteLocalRef(array);
+    noteException(env);
     return answer;
 }
 

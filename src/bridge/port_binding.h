@@ -14,4 +14,21 @@ void unbindPort();
 // The port number passed as the first argument of every call on the port object.
 void setPortNumber(jbyte number);
 
+// Opened by each native method that calls the port object, for the length of that call:
+// the port operations then use the caller's environment (the one passed to the native
+// method) instead of asking the JVM for it before each write, and portFaulted() answers
+// from the exception check made once after each call on the port object.
+class PortCallScope {
+public:
+    explicit PortCallScope(JNIEnv* env);
+    ~PortCallScope();
+    PortCallScope(const PortCallScope&) = delete;
+    PortCallScope& operator=(const PortCallScope&) = delete;
+
+private:
+    // The scope of a native call that a port method made in turn, restored at the end.
+    JNIEnv* outerEnv_;
+    bool outerFaulted_;
+};
+
 }  // namespace zt7310
