@@ -1,6 +1,7 @@
 #include "keywords.h"
 
-#include <cstring>
+#include <cstddef>
+#include <string>
 
 #include "zt7310/interpreter.h"
 
@@ -49,16 +50,64 @@ constexpr KeywordName kKeywords[] = {
     {"NOGBK", kNoGbk},
 };
 
+constexpr std::size_t kKeywordCount = sizeof kKeywords / sizeof kKeywords[0];
+constexpr std::size_t kLongestName = 15;  // NODUHEIGHTWIDTH
+
+// Every token of every request is looked up, between calls into Java that push the
+// driver's data out of the nearer caches; so a lookup reads one 32-byte entry and no more.
+// A hash of the token's length and three of its bytes picks the only name it can be; the
+// entry holds that name, its length and its code. The hash is perfect for these names:
+// the table is built at compile time and the build fails if two names ever share a slot.
+constexpr std::size_t kSlots = 64;
+
+template <typename Byte>
+constexpr std::size_t slotOf(const Byte* token, std::size_t length) {
+    const auto byte = [token](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(token[i])); };
+    return (3 * length + 9 * byte(0) + 7 * byte(length - 1) + 14 * byte(length / 2)) % kSlots;
+}
+
+struct alignas(32) NameSlot {
+    std::size_t length;  // 0: no name hashes here
+    int code;
+    char name[kLongestName];
+};
+
+struct NameTable {
+    NameSlot slots[kSlots];
+    bool perfect;
+};
+
+constexpr NameTable buildNameTable() {
+    NameTable table{};
+    table.perfect = true;
+    for (const KeywordName& keyword : kKeywords) {
+        const std::size_t length = std::char_traits<char>::length(keyword.name);
+        NameSlot& slot = table.slots[slotOf(keyword.name, length)];
+        if (length > kLongestName || slot.length != 0) {
+            table.perfect = false;
+            continue;
+        }
+        slot.length = length;
+        slot.code = keyword.code;
+        for (std::size_t i = 0; i < length; ++i) slot.name[i] = keyword.name[i];
+    }
+    return table;
+}
+
+constexpr NameTable kNameTable = buildNameTable();
+static_assert(kNameTable.perfect, "two keywords share a slot of the hash, or one is longer than kLongestName");
+
 }  // namespace
 
 int keywordCode(const unsigned char* token, int length) {
-    for (const KeywordName& keyword : kKeywords) {
-        if (std::strlen(keyword.name) == static_cast<std::size_t>(length) &&
-            std::memcmp(keyword.name, token, static_cast<std::size_t>(length)) == 0) {
-            return keyword.code;
-        }
+    if (length <= 0 || static_cast<std::size_t>(length) > kLongestName) return kNoKeyword;
+    const std::size_t size = static_cast<std::size_t>(length);
+    const NameSlot& slot = kNameTable.slots[slotOf(token, size)];
+    if (slot.length != size) return kNoKeyword;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(slot.name[i]) != token[i]) return kNoKeyword;
     }
-    return kNoKeyword;
+    return slot.code;
 }
 
 }  // namespace zt7310
