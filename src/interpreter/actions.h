@@ -11,7 +11,6 @@ int sendBytes(const unsigned char* bytes, int length);
 int sendSlot(int slot);
 
 // The positioning keywords CR, LF, FF, TOPMARGIN, PAGELEN, ABSROW, RLTROW, ABSCOL, RLTCOL.
-bool isPositionKeyword(int code);
 int runPositionKeyword(int code, CommandCursor& cursor);
 
 // Expands '$' by the currency code, sends the result in one write and counts it on the

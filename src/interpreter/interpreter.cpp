@@ -43,6 +43,20 @@ int initialisePrinter() {
     return waitUntilReady();
 }
 
+// The decimal digits of value (0..kMaxCpi, so at most three), without leading zeros, and a
+// 00 after them; the number of digits. Requests set the spacing often: no formatted output.
+int writeDecimal(unsigned value, unsigned char* out) {
+    unsigned char reversed[3];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<unsigned char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+    out[count] = 0;
+    return count;
+}
+
 int setColumnSpacing(CommandCursor& cursor) {
     std::int32_t n = 0;
     if (int result = takeNumericArgument(cursor, n); result != kOk) return result;
@@ -50,8 +64,7 @@ int setColumnSpacing(CommandCursor& cursor) {
     // The digits replace whatever followed the prefix and stay there until the next
     // CPI or load.
     unsigned char* slot = g_driver.sequences[kSlotColumnSpacing];
-    const int digits = std::snprintf(reinterpret_cast<char*>(slot + kCpiDigitsOffset),
-                                     kSequenceSize - kCpiDigitsOffset, "%d", static_cast<int>(n));
+    const int digits = writeDecimal(static_cast<unsigned>(n), slot + kCpiDigitsOffset);
     return sendBytes(slot, kCpiDigitsOffset + digits);
 }
 
@@ -70,8 +83,10 @@ int setLineSpacing(CommandCursor& cursor) {
 }
 
 int runKeyword(int code, CommandCursor& cursor) {
-    if (isPositionKeyword(code)) return runPositionKeyword(code, cursor);
     switch (code) {
+        case kCR: case kLF: case kFF: case kTopMargin: case kPageLen: case kAbsRow: case kRltRow:
+        case kAbsCol: case kRltCol:
+            return runPositionKeyword(code, cursor);
         case kDuHeight: case kBoldFont: case kNormFont: case kDuWidth: case kNoDuWidth:
         case kNoDuHeight: case kNoBoldFont:
             return sendSlot(code);

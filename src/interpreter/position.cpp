@@ -128,10 +128,6 @@ int checkTopMargin(std::int32_t n) {
 
 }  // namespace
 
-bool isPositionKeyword(int code) {
-    return (code >= kCR && code <= kFF) || (code >= kTopMargin && code <= kRltCol);
-}
-
 int runPositionKeyword(int code, CommandCursor& cursor) {
     switch (code) {
         case kCR: {
