@@ -8,8 +8,11 @@ namespace zt7310 {
 DriverState g_driver;
 
 int sequenceLength(int slot) {
+    // Measured on every send and only a few bytes long: counted in place.
     const unsigned char* sequence = g_driver.sequences[slot];
-    return static_cast<int>(strnlen(reinterpret_cast<const char*>(sequence), kMaxSequenceLength));
+    int length = 0;
+    while (length < kMaxSequenceLength && sequence[length] != 0) ++length;
+    return length;
 }
 
 void clearStateWords() {

@@ -19,8 +19,13 @@ constexpr unsigned char kYuanSign[] = {0xA3, 0xA4};
 // A currency code of "$" sends the dollar sign wrapped so that the printer leaves its
 // Chinese character mode for it (1C 2E ... 1C 26).
 constexpr unsigned char kDollarGlyph[] = {0x1C, 0x2E, 0x1B, 0x5B, 0x24, 0x1C, 0x26};
-// Expanded texts up to this size are built on the stack; longer ones on the heap.
-constexpr std::size_t kInlineTextSize = 4096;
+// Expanded texts are built on the stack when they surely fit: a 4 KiB text whatever its
+// '$' become as the two-byte yuan sign, a 1 KiB text even of nothing but '$' as the
+// seven-byte dollar glyph. Only longer ones are counted and built on the heap.
+constexpr std::size_t kInlineTextSize = 8192;
+
+// One write carries a Java array, whose length is a Java int.
+constexpr std::size_t kMaxWrite = static_cast<std::size_t>(std::numeric_limits<int>::max());
 
 struct Replacement {
     const unsigned char* bytes;
@@ -37,44 +42,72 @@ Replacement currencyReplacement() {
     return {code, length};
 }
 
-}  // namespace
-
-int printText(const unsigned char* text) {
-    const std::size_t textLength = std::strlen(reinterpret_cast<const char*>(text));
-    const Replacement currency = currencyReplacement();
-    std::size_t dollars = 0;
-    for (std::size_t i = 0; i < textLength; ++i) dollars += text[i] == kDollar;
-    const std::size_t outputLength = textLength - dollars + dollars * currency.length;
-    // One write carries a Java array, whose length is a Java int.
-    if (outputLength > static_cast<std::size_t>(std::numeric_limits<int>::max())) return kBadArgument;
-
-    unsigned char inlineBuffer[kInlineTextSize];
-    std::unique_ptr<unsigned char[]> heapBuffer;
-    unsigned char* output = inlineBuffer;
-    if (outputLength > sizeof inlineBuffer) {
-        heapBuffer.reset(new (std::nothrow) unsigned char[outputLength]);
-        if (!heapBuffer) return kStatusFailed;
-        output = heapBuffer.get();
-    }
-    if (dollars == 0) {
-        std::memcpy(output, text, textLength);
-    } else {
-        unsigned char* out = output;
-        for (std::size_t i = 0; i < textLength; ++i) {
-            if (text[i] == kDollar) {
-                std::memcpy(out, currency.bytes, currency.length);
-                out += currency.length;
-            } else {
-                *out++ = text[i];
-            }
+// Copies the bytes from text to end into output, each '$' replaced by the currency bytes;
+// the end of the output. Runs without '$' are found and copied by the C library, whole.
+unsigned char* expandDollars(const unsigned char* text, const unsigned char* end, const Replacement& currency,
+                             unsigned char* output) {
+    while (text != end) {
+        if (*text == kDollar) {
+            for (std::size_t i = 0; i < currency.length; ++i) *output++ = currency.bytes[i];
+            ++text;
+            continue;
         }
+        const void* dollar = std::memchr(text, kDollar, static_cast<std::size_t>(end - text));
+        const unsigned char* runEnd = dollar != nullptr ? static_cast<const unsigned char*>(dollar) : end;
+        std::memcpy(output, text, static_cast<std::size_t>(runEnd - text));
+        output += runEnd - text;
+        text = runEnd;
     }
+    return output;
+}
+
+std::size_t countDollars(const unsigned char* text, const unsigned char* end) {
+    std::size_t dollars = 0;
+    while (const void* dollar = std::memchr(text, kDollar, static_cast<std::size_t>(end - text))) {
+        ++dollars;
+        text = static_cast<const unsigned char*>(dollar) + 1;
+    }
+    return dollars;
+}
+
+// One write of the output, counted on the column counter (16 bits, wrapping).
+int sendOutput(const unsigned char* output, std::size_t outputLength) {
     const int length = static_cast<int>(outputLength);
     const int result = sendBytes(output, length);
     if (result != kOk) return result;
     g_driver.column = static_cast<std::int16_t>(
         static_cast<std::uint16_t>(static_cast<std::uint32_t>(g_driver.column) + static_cast<std::uint32_t>(length)));
     return kOk;
+}
+
+}  // namespace
+
+int printText(const unsigned char* text) {
+    const std::size_t textLength = std::strlen(reinterpret_cast<const char*>(text));
+    const unsigned char* end = text + textLength;
+    // A text without '$' is its own output: it goes out as it stands, uncopied.
+    if (std::memchr(text, kDollar, textLength) == nullptr) {
+        if (textLength > kMaxWrite) return kBadArgument;
+        return sendOutput(text, textLength);
+    }
+
+    const Replacement currency = currencyReplacement();
+    unsigned char inlineBuffer[kInlineTextSize];
+    std::unique_ptr<unsigned char[]> heapBuffer;
+    unsigned char* output = inlineBuffer;
+    const std::size_t growth = currency.length > 1 ? currency.length : 1;
+    if (textLength > sizeof inlineBuffer / growth) {
+        const std::size_t dollars = countDollars(text, end);
+        const std::size_t outputLength = textLength - dollars + dollars * currency.length;
+        if (outputLength > kMaxWrite) return kBadArgument;
+        if (outputLength > sizeof inlineBuffer) {
+            heapBuffer.reset(new (std::nothrow) unsigned char[outputLength]);
+            if (!heapBuffer) return kStatusFailed;
+            output = heapBuffer.get();
+        }
+    }
+    const unsigned char* outputEnd = expandDollars(text, end, currency, output);
+    return sendOutput(output, static_cast<std::size_t>(outputEnd - output));
 }
 
 }  // namespace zt7310
