@@ -22,8 +22,8 @@ namespace zt7310::bench {
 namespace {
 
 int executeNatively(FakeByteArray& command, FakeByteArray& text) {
-    const JavaBytes commandBytes(fakeEnv(), command.handle());
-    const JavaBytes textBytes(fakeEnv(), text.handle());
+    const ShortJavaBytes commandBytes(fakeEnv(), command.handle());
+    const TextJavaBytes textBytes(fakeEnv(), text.handle());
     return interpretCommands(commandBytes.get(), textBytes.get());
 }
 

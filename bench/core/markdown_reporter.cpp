@@ -12,9 +12,10 @@ double counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
     return found == run.counters.end() ? 0.0 : static_cast<double>(found->second);
 }
 
-// Nanoseconds of wall time per iteration.
+// Nanoseconds of CPU time per iteration: on a shared machine, time spent waiting for a core
+// is not the driver's.
 double nanosPerRun(const benchmark::BenchmarkReporter::Run& run) {
-    return run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+    return run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
 }
 
 }  // namespace
@@ -31,7 +32,7 @@ void MarkdownReporter::ReportRuns(const std::vector<Run>& runs) {
 void MarkdownReporter::Finalize() {
     ConsoleReporter::Finalize();
     std::printf("\n### The interpreter alone, on a counting port\n\n");
-    std::printf("| request | ns per request | writes | bytes | keywords | ns per keyword | heap allocations "
+    std::printf("| request | CPU ns per request | writes | bytes | keywords | ns per keyword | heap allocations "
                 "per request | no allocation (≤ 1 KiB) |\n");
     std::printf("|---|--:|--:|--:|--:|--:|--:|:-:|\n");
     for (const Run& run : runs_) {

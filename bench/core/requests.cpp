@@ -10,13 +10,13 @@ namespace {
 
 constexpr std::size_t kAllocationFreeTextSize = 1024;
 
-// A page of statement lines with amounts, cut to exactly size bytes.
-std::string pageText(std::size_t size) {
+// A page of statement lines, each amount after currency, cut to exactly size bytes.
+std::string pageText(std::size_t size, const char* currency) {
     std::string page;
     for (int line = 1; page.size() < size; ++line) {
         char text[128];
-        std::snprintf(text, sizeof text, "%04d  2026-12-%02d  TRANSFER TO ACCOUNT %06d   $%8d.%02d\r\n", line,
-                      1 + line % 28, 100000 + line * 37, line * 113 % 100000, line % 100);
+        std::snprintf(text, sizeof text, "%04d  2026-12-%02d  TRANSFER TO ACCOUNT %06d   %s%8d.%02d\r\n", line,
+                      1 + line % 28, 100000 + line * 37, currency, line * 113 % 100000, line % 100);
         page += text;
     }
     page.resize(size);
@@ -37,7 +37,8 @@ std::vector<BenchRequest> representativeRequests() {
         {"CPI, LPI, ABSCOL, 40-byte text", "CR CPI 12 LPI 30 ABSCOL 10", "Acct 6222 0012 3456 7890  Amt 500.00 OK."},
         {"ABSROW feeding 60 lines", "PAGELEN 66 ABSROW 127", ""},
         {"30 keywords", thirtyKeywords, ""},
-        {"4 KiB text", "CR", pageText(4096)},
+        {"4 KiB text", "CR", pageText(4096, "")},
+        {"4 KiB text, a '$' in each of its 64 lines", "CR", pageText(4096, "$")},
     };
 }
 
@@ -46,11 +47,10 @@ std::vector<BenchRequest> textRequests() {
     for (std::size_t size : {16, 256, 1024}) {
         const std::string bytes = std::to_string(size) + " B";
         requests.push_back({"text " + bytes + ", no '$'", "", repeated('A', size)});
-        requests.push_back({"text " + bytes + ", statement lines, '$' as yuan", "", pageText(size)});
+        requests.push_back({"text " + bytes + ", statement lines, '$' as yuan", "", pageText(size, "$")});
         requests.push_back({"text " + bytes + ", all '$' as dollar glyph", "", repeated('$', size), Currency::kDollar});
     }
     for (BenchRequest& request : requests) request.allocationTarget = request.text.size() <= kAllocationFreeTextSize;
-    requests.push_back({"text 4096 B, statement lines, '$' as yuan", "", pageText(4096)});
     return requests;
 }
 

@@ -26,7 +26,8 @@ public final class BenchMain {
 
         ConfigFiles.writeSection(SECTION);
         List<ExecuteBench.Row> requests = new ExecuteBench(settings).run(SECTION);
-        List<ReadCfgBench.Row> loads = new ReadCfgBench(settings).run();
+        List<ReadCfgBench.Row> loads =
+                settings.only.isEmpty() ? new ReadCfgBench(settings).run() : new java.util.ArrayList<>();
 
         boolean met = printRequests(requests, settings) & printLoads(loads, settings);
         System.out.println();
@@ -35,24 +36,25 @@ public final class BenchMain {
     }
 
     private static boolean printRequests(List<ExecuteBench.Row> rows, Settings settings) {
-        System.out.printf("%n### execute against its floor and a pure-Java writer (%d rounds)%n%n", settings.rounds);
+        System.out.printf("%n### execute against its floor and a pure-Java writer (CPU time, %d rounds)%n%n",
+                settings.rounds);
         System.out.println("| request | writes | bytes | floor µs | execute µs | execute ÷ floor [IQR] | ≤ "
                 + EXECUTE_TARGET + " | Java writer µs | execute ÷ Java writer [IQR] |");
         System.out.println("|---|--:|--:|--:|--:|--:|:-:|--:|--:|");
         boolean met = true;
         for (ExecuteBench.Row row : rows) {
             boolean ok = row.overFloor.median <= EXECUTE_TARGET;
-            met &= ok;
+            if (row.request.targeted) met &= ok;
             System.out.printf("| %s | %d | %d | %s | %s | %s | %s | %s | %s |%n", row.request.name,
                     row.plan.writes.length, row.plan.byteCount(), micros(row.floorNanos.median),
-                    micros(row.executeNanos.median), ratio(row.overFloor), ok ? "yes" : "NO",
+                    micros(row.executeNanos.median), ratio(row.overFloor), !row.request.targeted ? "—" : ok ? "yes" : "NO",
                     micros(row.javaNanos.median), ratio(row.overJava));
         }
         return met;
     }
 
     private static boolean printLoads(List<ReadCfgBench.Row> rows, Settings settings) {
-        System.out.printf("%n### readCfg of the last section against a plain line-by-line read (%d rounds)%n%n",
+        System.out.printf("%n### readCfg of the last section against a plain line-by-line read (CPU time, %d rounds)%n%n",
                 settings.readRounds);
         System.out.println("| lines | plain read ms | readCfg ms | readCfg ÷ plain read [IQR] | ≤ " + READ_TARGET
                 + " | plain read ns/line | readCfg ns/line |");

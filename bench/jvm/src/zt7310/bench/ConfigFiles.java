@@ -91,7 +91,7 @@ final class ConfigFiles {
         write(lines);
     }
 
-    private static void write(List<String> lines) throws IOException {
+    static void write(List<String> lines) throws IOException {
         Files.createDirectories(PATH.getParent());
         Files.write(PATH, (String.join("\n", lines) + "\n").getBytes(GBK));
     }

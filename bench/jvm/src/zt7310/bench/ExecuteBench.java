@@ -48,6 +48,7 @@ final class ExecuteBench {
         List<Row> rows = new ArrayList<>();
         boolean first = true;
         for (Request request : Requests.all()) {
+            if (!request.name.contains(settings.only)) continue;
             rows.add(measure(request, first ? settings.firstWarmUpNanos : settings.warmUpNanos));
             first = false;
         }

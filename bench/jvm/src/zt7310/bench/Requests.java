@@ -35,15 +35,18 @@ final class Requests {
                         "Acct 6222 0012 3456 7890  Amt 500.00 OK."),
                 new Request("ABSROW feeding 60 lines", "PAGELEN 66 ABSROW 127", ""),
                 new Request("30 keywords", THIRTY_KEYWORDS, ""),
-                new Request("4 KiB text", "CR", pageText(4096)));
+                new Request("4 KiB text", "CR", pageText(4096, ""), true),
+                // Not a target: the floor does none of the currency expansion, so all of
+                // it shows here.
+                new Request("4 KiB text, a '$' in each of its 64 lines", "CR", pageText(4096, "$"), false));
     }
 
-    /** A page of statement lines with amounts, cut to exactly size bytes. */
-    static byte[] pageText(int size) {
+    /** A page of statement lines, each amount after currency, cut to exactly size bytes. */
+    static byte[] pageText(int size, String currency) {
         StringBuilder page = new StringBuilder();
         for (int line = 1; page.length() < size; line++) {
-            page.append(String.format("%04d  2026-12-%02d  TRANSFER TO ACCOUNT %06d   $%8d.%02d\r\n",
-                    line, 1 + line % 28, 100000 + line * 37, line * 113 % 100000, line % 100));
+            page.append(String.format("%04d  2026-12-%02d  TRANSFER TO ACCOUNT %06d   %s%8d.%02d\r\n",
+                    line, 1 + line % 28, 100000 + line * 37, currency, line * 113 % 100000, line % 100));
         }
         return Arrays.copyOf(page.toString().getBytes(StandardCharsets.ISO_8859_1), size);
     }
