@@ -36,9 +36,10 @@ for target in "${targets[@]}"; do
     "$binary" "${options[@]}" "$seeds"/* >"$log" 2>&1 || { cat "$log"; exit 1; }
     "$binary" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$corpus" "$seeds" >"$log" 2>&1 ||
         { tail -n 60 "$log"; echo "fuzz_$target failed: input in $out/artifacts/" >&2; exit 1; }
-    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-    coverage=$(grep -oE 'cov: [0-9]+' "$log" | tail -n 1 | cut -d' ' -f2)
+    # The log holds the inputs' bytes now and then: read it as text all the same.
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+    coverage=$(grep -aoE 'cov: [0-9]+' "$log" | tail -n 1 | cut -d' ' -f2)
     echo "fuzz $target seconds=$seconds executions=$executions exec_per_sec=$rate coverage=$coverage" \
          "corpus=$(find "$corpus" "$seeds" -type f | wc -l)"
 done
