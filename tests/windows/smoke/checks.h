@@ -1,0 +1,37 @@
+// Counts and prints the outcome of each check; a failed check does not stop the run.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace smoke {
+
+class Checks {
+public:
+    void expect(bool ok, const std::string& what) {
+        std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
+        ++(ok ? passed_ : failed_);
+    }
+    // Prints the closing count; the program's exit status.
+    int finish() const {
+        std::printf("smoke: %d passed, %d failed\n", passed_, failed_);
+        return failed_ == 0 ? 0 : 1;
+    }
+
+private:
+    int passed_ = 0;
+    int failed_ = 0;
+};
+
+// Bytes as hex pairs, for messages about byte strings.
+inline std::string hex(const std::string& bytes) {
+    std::string text;
+    char pair[4];
+    for (unsigned char byte : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X ", byte);
+        text += pair;
+    }
+    return text;
+}
+
+}  // namespace smoke
