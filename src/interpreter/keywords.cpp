@@ -1,6 +1,8 @@
 #include "keywords.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "zt7310/interpreter.h"
@@ -97,16 +99,35 @@ constexpr NameTable buildNameTable() {
 constexpr NameTable kNameTable = buildNameTable();
 static_assert(kNameTable.perfect, "two keywords share a slot of the hash, or one is longer than kLongestName");
 
+template <typename Word>
+Word load(const void* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Whether the size bytes of name and token are equal, compared as two words that overlap
+// in the middle: no loop whose end the processor would have to guess anew for each token.
+template <typename Word>
+bool sameWords(const char* name, const unsigned char* token, std::size_t size) {
+    return load<Word>(name) == load<Word>(token) &&
+           load<Word>(name + size - sizeof(Word)) == load<Word>(token + size - sizeof(Word));
+}
+
+bool sameName(const char* name, const unsigned char* token, std::size_t size) {
+    if (size >= 8) return sameWords<std::uint64_t>(name, token, size);
+    if (size >= 4) return sameWords<std::uint32_t>(name, token, size);
+    if (size >= 2) return sameWords<std::uint16_t>(name, token, size);
+    return static_cast<unsigned char>(name[0]) == token[0];
+}
+
 }  // namespace
 
 int keywordCode(const unsigned char* token, int length) {
     if (length <= 0 || static_cast<std::size_t>(length) > kLongestName) return kNoKeyword;
     const std::size_t size = static_cast<std::size_t>(length);
     const NameSlot& slot = kNameTable.slots[slotOf(token, size)];
-    if (slot.length != size) return kNoKeyword;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (static_cast<unsigned char>(slot.name[i]) != token[i]) return kNoKeyword;
-    }
+    if (slot.length != size || !sameName(slot.name, token, size)) return kNoKeyword;
     return slot.code;
 }
 
