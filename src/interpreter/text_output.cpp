@@ -80,16 +80,31 @@ int sendOutput(const unsigned char* output, std::size_t outputLength) {
     return kOk;
 }
 
+// The first '$' of text or, when it holds none, its terminating 00. With the GNU C
+// library this is one pass over the text; elsewhere a second one finds the end.
+const unsigned char* firstDollarOrEnd(const unsigned char* text) {
+    const char* bytes = reinterpret_cast<const char*>(text);
+#if defined(__GLIBC__)
+    return reinterpret_cast<const unsigned char*>(::strchrnul(bytes, kDollar));
+#else
+    const char* dollar = std::strchr(bytes, kDollar);
+    return reinterpret_cast<const unsigned char*>(dollar != nullptr ? dollar : bytes + std::strlen(bytes));
+#endif
+}
+
 }  // namespace
 
 int printText(const unsigned char* text) {
-    const std::size_t textLength = std::strlen(reinterpret_cast<const char*>(text));
-    const unsigned char* end = text + textLength;
+    const unsigned char* firstDollar = firstDollarOrEnd(text);
     // A text without '$' is its own output: it goes out as it stands, uncopied.
-    if (std::memchr(text, kDollar, textLength) == nullptr) {
+    if (*firstDollar == 0) {
+        const std::size_t textLength = static_cast<std::size_t>(firstDollar - text);
         if (textLength > kMaxWrite) return kBadArgument;
         return sendOutput(text, textLength);
     }
+    const std::size_t textLength =
+        static_cast<std::size_t>(firstDollar - text) + std::strlen(reinterpret_cast<const char*>(firstDollar));
+    const unsigned char* end = text + textLength;
 
     const Replacement currency = currencyReplacement();
     unsigned char inlineBuffer[kInlineTextSize];
