@@ -26,6 +26,7 @@ trap 'rm -rf "$work"' EXIT
 heap=1g
 [ ${#quick[@]} -gt 0 ] && heap=256m
 echo "## Zt7310 benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m)"
+[ ${#quick[@]} -gt 0 ] && echo "(--quick: too brief for the figures to mean anything; no target is checked)"
 echo
 status=0
 (cd "$work" && "$java" -Xms$heap -Xmx$heap -XX:+AlwaysPreTouch -XX:+UseSerialGC \
