@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Zt7310.dll for 32-bit Windows into build/windows and tests it: its export
-# and import tables, and the real DLL driven by a test program under Wine.
+# and import tables, and the real DLL driven by a test program under Wine. Then builds
+# the same sources for 64-bit Windows into build/windows64 and runs the same tests under
+# Wine's 64-bit loader, which starts even where 32-bit programs cannot be executed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/setup.sh"
@@ -12,11 +14,18 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo dpkg --add-architecture i386
 fi
-zt7310_install g++-mingw-w64-i686-win32 wine wine32:i386
+zt7310_install g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine32:i386 wine64
 
-dir=$root/build/windows
-cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DZT7310_JAVA=OFF -DZT7310_TESTS=OFF >/dev/null
-cmake --build "$dir" -j"$(nproc)"
-# Verbose, so that the smoke test's checks, or the reason it was skipped, are shown.
-ctest --test-dir "$dir" --verbose --no-tests=error
+# Builds and tests one target: build folder, toolchain file.
+windows_stage() {
+    local dir=$1 toolchain=$2
+    echo "== $(basename "$dir") ($(basename "$toolchain" .cmake))"
+    cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DZT7310_JAVA=OFF -DZT7310_TESTS=OFF >/dev/null
+    cmake --build "$dir" -j"$(nproc)"
+    # Verbose, so that the smoke test's checks, or the reason it was skipped, are shown.
+    ctest --test-dir "$dir" --verbose --no-tests=error
+}
+
+windows_stage "$root/build/windows" "$root/cmake/toolchain-mingw-i686.cmake"
+windows_stage "$root/build/windows64" "$root/cmake/toolchain-mingw-x86_64.cmake"

@@ -1,28 +1,49 @@
 #!/usr/bin/env bash
 # Runs the smoke test program under Wine in a fresh folder holding the program and the
 # DLL, as the DLL is shipped beside the program that loads it.
-# Arguments: Wine prefix folder (made on first use), run folder, program, DLL.
+# Arguments: target (x86 or x64), Wine prefix folder (made on first use), run folder,
+# program, DLL.
 set -euo pipefail
-prefix=$1 run=$2 program=$3 dll=$4
-export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+target=$1 prefix=$2 run=$3 program=$4 dll=$5
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+case $target in
+    x86)
+        export WINEARCH=win32
+        # The wrapper starts the 32-bit loader.
+        loader=wine
+        ;;
+    x64)
+        export WINEARCH=win64
+        # Debian keeps the 64-bit loader out of PATH.
+        loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
+        ;;
+    *)
+        echo "unknown target '$target': x86 or x64" >&2
+        exit 2
+        ;;
+esac
 
 # Wine's 32-bit loader is itself a 32-bit Linux program; a kernel built or started
-# without 32-bit support refuses to execute it, and nothing here can run the DLL.
-if ! probe=$(wine --version 2>&1); then
-    if grep -q 'Exec format error' <<<"$probe"; then
+# without 32-bit support refuses to execute it, and nothing here can run the 32-bit DLL.
+# That is the one reason to skip: any other failure to start, and any failure of the
+# 64-bit loader, fails the test.
+if ! probe=$("$loader" --version 2>&1); then
+    if [ "$target" = x86 ] && grep -q 'Exec format error' <<<"$probe"; then
         echo "SKIPPED: this machine cannot execute 32-bit programs, so Wine cannot run the 32-bit DLL:" >&2
         echo "$probe" >&2
         exit 77
     fi
-    echo "wine does not start: $probe" >&2
+    echo "Wine's $target loader ($loader) does not start: $probe" >&2
     exit 1
 fi
 
-# A prefix whose creation was cut short is made anew.
+# A prefix whose creation was cut short is made anew. wineboot returns before the
+# server has finished writing the registry; the prefix is ready once the server is gone.
 if [ ! -e "$prefix/.zt7310-ready" ]; then
     rm -rf "$prefix"
     echo "making the Wine prefix $prefix (once per build folder)"
-    wine wineboot --init
+    "$loader" wineboot --init
     wineserver --wait
     touch "$prefix/.zt7310-ready"
 fi
@@ -32,6 +53,6 @@ mkdir -p "$run"
 cp "$program" "$dll" "$run/"
 cd "$run"
 status=0
-wine "./$(basename "$program")" || status=$?
+"$loader" "./$(basename "$program")" || status=$?
 wineserver --wait
 exit "$status"

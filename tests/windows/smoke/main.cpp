@@ -1,6 +1,7 @@
-// Loads Zt7310.dll as a 32-bit JVM would and drives it through a JNI environment of our
-// own: the log line of a missing configuration file, a request printed with a section read
-// from .\etc\Zt7310Driver.ini, and a balanced stack across every native method.
+// Loads Zt7310.dll as a JVM of the build's target would and drives it through a JNI
+// environment of our own: the log line of a missing configuration file, a request printed
+// with a section read from .\etc\Zt7310Driver.ini, and on 32-bit x86 a balanced stack
+// across every native method.
 // Run it in an empty folder that holds it and the DLL; it writes etc\ and log.txt there.
 #include <windows.h>
 
@@ -10,8 +11,10 @@
 
 #include "checks.h"
 #include "fake_jni.h"
-#include "measured_call.h"
 #include "native_methods.h"
+#if defined(__i386__)
+#include "measured_call.h"
+#endif
 
 using namespace smoke;
 
@@ -49,7 +52,7 @@ bool writeFile(const char* path, const std::string& bytes) {
     return std::fclose(file) == 0 && written;
 }
 
-std::uint32_t bytes(const std::string& content) { return word(fakeByteArray(content)); }
+Word bytes(const std::string& content) { return word(fakeByteArray(content)); }
 
 std::string describe(const std::vector<PortCall>& calls) {
     std::string text;
@@ -66,19 +69,6 @@ void expectCalls(Checks& checks, const std::string& what, const std::vector<Port
     }
     checks.expect(same, what + ": " + describe(actual) + (same ? "" : " expected " + describe(expected)));
     forgetPortCalls();
-}
-
-int __cdecl addLeavingArguments(int a, int b) { return a + b; }
-int __stdcall addRemovingArguments(int a, int b) { return a + b; }
-
-// The measurement must tell the two conventions apart, or its zeros below prove nothing.
-void checkStackMeasurement(Checks& checks) {
-    const MeasuredCall cdeclCall = callMeasured(reinterpret_cast<const void*>(&addLeavingArguments), {2, 3});
-    const MeasuredCall stdcallCall = callMeasured(reinterpret_cast<const void*>(&addRemovingArguments), {2, 3});
-    checks.expect(cdeclCall.result == 5 && cdeclCall.stackDelta == -8 && stdcallCall.result == 5 &&
-                      stdcallCall.stackDelta == 0,
-                  "the stack measurement sees a C call leave 8 bytes (" + std::to_string(cdeclCall.stackDelta) +
-                      ") and a standard call leave none (" + std::to_string(stdcallCall.stackDelta) + ")");
 }
 
 void checkMissingConfiguration(NativeMethods& driver, Checks& checks) {
@@ -120,7 +110,10 @@ int main() {
     checks.expect(dll != nullptr, "LoadLibrary finds Zt7310.dll");
     if (dll == nullptr) return checks.finish();
     NativeMethods driver(dll, checks);
+#if defined(__i386__)
+    // The stack balance means something only where conventions differ: 32-bit x86.
     checkStackMeasurement(checks);
+#endif
     checkMissingConfiguration(driver, checks);
     checkRequest(driver, checks);
     checkConnectionEnd(driver, checks);

@@ -1,8 +1,12 @@
 // Calls a function with 32-bit argument words and measures what it did to the stack.
+// Only 32-bit x86 has calling conventions that differ in who removes the arguments, so
+// this, and the check that it tells them apart, are built for that target alone.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "checks.h"
 
 namespace smoke {
 
@@ -18,5 +22,9 @@ struct MeasuredCall {
 // restores the stack pointer itself, so a callee of the wrong convention is measured
 // rather than crashing the caller.
 MeasuredCall callMeasured(const void* function, const std::vector<std::uint32_t>& words);
+
+// Checks that the measurement sees a C call leave its arguments and a standard call take
+// them off; without that, its zeros for the DLL's methods would prove nothing.
+void checkStackMeasurement(Checks& checks);
 
 }  // namespace smoke

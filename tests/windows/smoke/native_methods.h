@@ -1,6 +1,5 @@
-// The DLL's native methods, found and called the way a 32-bit JVM does: under the
-// decorated name, with the JNI environment and the receiver before the Java arguments,
-// as 32-bit words on the stack.
+// The DLL's native methods, found and called the way a JVM of the build's target does
+// (native_call.h): with the JNI environment and the receiver before the Java arguments.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "checks.h"
+#include "native_call.h"
 
 namespace smoke {
 
@@ -18,14 +18,15 @@ public:
     // Looks every method up in dll, checking that each is found.
     NativeMethods(HMODULE dll, Checks& checks);
 
-    // Calls the method and checks that it left the stack as it found it. A method that
-    // was not found is not called and answers -1000.
-    std::int32_t call(const std::string& method, const std::vector<std::uint32_t>& javaArguments);
+    // Calls the method, checking what the target lets one check about the call (on 32-bit
+    // x86, that it left the stack as it found it). A method that was not found is not
+    // called and answers -1000.
+    std::int32_t call(const std::string& method, const std::vector<Word>& javaArguments);
 
 private:
     struct Method {
         std::string name;
-        int argumentBytes;  // the @N of the decorated name
+        int argumentBytes;  // the @N of the 32-bit decorated name
         const void* address;
     };
     std::vector<Method> methods_;
@@ -33,7 +34,7 @@ private:
 };
 
 // A pointer or a Java value as one argument word.
-std::uint32_t word(const void* pointer);
-std::uint32_t word(std::int32_t value);
+Word word(const void* pointer);
+Word word(std::int32_t value);
 
 }  // namespace smoke
