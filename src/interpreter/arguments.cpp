@@ -4,25 +4,6 @@
 
 namespace zt7310 {
 
-namespace {
-constexpr unsigned char kSpace = 0x20;
-}
-
-bool nextToken(CommandCursor& cursor, Token& token) {
-    const unsigned char* p = cursor.next;
-    while (*p == kSpace) ++p;
-    if (*p == 0) {
-        cursor.next = p;
-        return false;
-    }
-    const unsigned char* start = p;
-    while (*p != 0 && *p != kSpace) ++p;
-    token.bytes = start;
-    token.length = static_cast<int>(p - start);
-    cursor.next = p;
-    return true;
-}
-
 int takeNumericArgument(CommandCursor& cursor, std::int32_t& value) {
     Token token;
     if (!nextToken(cursor, token)) return kMissingArgument;

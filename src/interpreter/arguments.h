@@ -16,8 +16,23 @@ struct CommandCursor {
     const unsigned char* next;
 };
 
-// Moves to the next token; false at the end of the command.
-bool nextToken(CommandCursor& cursor, Token& token);
+// Moves to the next token; false at the end of the command. Inline: the interpreter's
+// loop takes every token of every request through it.
+inline bool nextToken(CommandCursor& cursor, Token& token) {
+    constexpr unsigned char kSpace = 0x20;
+    const unsigned char* p = cursor.next;
+    while (*p == kSpace) ++p;
+    if (*p == 0) {
+        cursor.next = p;
+        return false;
+    }
+    const unsigned char* start = p;
+    while (*p != 0 && *p != kSpace) ++p;
+    token.bytes = start;
+    token.length = static_cast<int>(p - start);
+    cursor.next = p;
+    return true;
+}
 
 // Consumes the next token, whatever it is, as a decimal argument. Returns kOk with the
 // value accumulated in 32 bits with wrap-around, kMissingArgument when no token is left,

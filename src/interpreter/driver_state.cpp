@@ -7,14 +7,6 @@ namespace zt7310 {
 // Zero-initialised at load: no sequences, no currency code, every counter 0.
 DriverState g_driver;
 
-int sequenceLength(int slot) {
-    // Measured on every send and only a few bytes long: counted in place.
-    const unsigned char* sequence = g_driver.sequences[slot];
-    int length = 0;
-    while (length < kMaxSequenceLength && sequence[length] != 0) ++length;
-    return length;
-}
-
 void clearStateWords() {
     // Done on every request: in pieces of 64 bytes the compiler clears with a few vector
     // stores, where one memset of the whole becomes a string instruction slow to start.

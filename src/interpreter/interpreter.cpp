@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "actions.h"
+#include "keyword_lookup.h"
 #include "keywords.h"
 #include "zt7310/clock.h"
 #include "zt7310/driver_state.h"
@@ -141,7 +142,7 @@ int interpretCommands(const unsigned char* command, const unsigned char* text) {
     CommandCursor cursor{command};
     Token token;
     while (nextToken(cursor, token)) {
-        const int result = runKeyword(keywordCode(token.bytes, token.length), cursor);
+        const int result = runKeyword(lookUpKeyword(token.bytes, token.length), cursor);
         if (result != kOk) return result;
     }
     if (g_driver.stateWords[kSlotPauseRequest] == 1) return pauseInsteadOfPrinting(text);
