@@ -33,8 +33,10 @@ struct Replacement {
 };
 
 Replacement currencyReplacement() {
+    // A few bytes long: counted in place rather than by a library call.
     const unsigned char* code = g_driver.currency;
-    const std::size_t length = strnlen(reinterpret_cast<const char*>(code), kMaxSequenceLength);
+    std::size_t length = 0;
+    while (length < kMaxSequenceLength && code[length] != 0) ++length;
     if (length == sizeof kYuanSign && std::memcmp(code, kYuanSign, length) == 0) {
         return {kYuanSign, sizeof kYuanSign};
     }
