@@ -45,10 +45,22 @@ Replacement currencyReplacement() {
 }
 
 // Copies the bytes from text to end into output, each '$' replaced by the currency bytes;
-// the end of the output. Runs without '$' are found and copied by the C library, whole.
+// the end of the output. Runs without '$' are found and copied by the C library, whole;
+// the last few bytes, byte by byte, which costs less than calling it.
 unsigned char* expandDollars(const unsigned char* text, const unsigned char* end, const Replacement& currency,
                              unsigned char* output) {
+    constexpr std::ptrdiff_t kFewBytes = 32;
     while (text != end) {
+        if (end - text < kFewBytes) {
+            for (; text != end; ++text) {
+                if (*text != kDollar) {
+                    *output++ = *text;
+                    continue;
+                }
+                for (std::size_t i = 0; i < currency.length; ++i) *output++ = currency.bytes[i];
+            }
+            return output;
+        }
         if (*text == kDollar) {
             for (std::size_t i = 0; i < currency.length; ++i) *output++ = currency.bytes[i];
             ++text;
