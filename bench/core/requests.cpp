@@ -25,6 +25,14 @@ std::string pageText(std::size_t size, const char* currency) {
 
 std::string repeated(char byte, std::size_t size) { return std::string(size, byte); }
 
+// Amounts of 16 bytes each, "AMOUNT $1234.56 ", cut to exactly size bytes.
+std::string amounts(std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += "AMOUNT $1234.56 ";
+    text.resize(size);
+    return text;
+}
+
 }  // namespace
 
 std::vector<BenchRequest> representativeRequests() {
@@ -47,7 +55,7 @@ std::vector<BenchRequest> textRequests() {
     for (std::size_t size : {16, 256, 1024}) {
         const std::string bytes = std::to_string(size) + " B";
         requests.push_back({"text " + bytes + ", no '$'", "", repeated('A', size)});
-        requests.push_back({"text " + bytes + ", statement lines, '$' as yuan", "", pageText(size, "$")});
+        requests.push_back({"text " + bytes + ", one '$' in 16, as yuan", "", amounts(size)});
         requests.push_back({"text " + bytes + ", all '$' as dollar glyph", "", repeated('$', size), Currency::kDollar});
     }
     for (BenchRequest& request : requests) request.allocationTarget = request.text.size() <= kAllocationFreeTextSize;
