@@ -7,6 +7,8 @@ namespace zt7310::bench {
 
 namespace {
 
+constexpr double kKeywordRequest = 10;
+
 double counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
     const auto found = run.counters.find(name);
     return found == run.counters.end() ? 0.0 : static_cast<double>(found->second);
@@ -44,8 +46,9 @@ void MarkdownReporter::Finalize() {
         const double nanos = nanosPerRun(run);
         const double keywords = counter(run, "keywords");
         const double allocations = counter(run, "allocations");
+        // Per keyword only where the keywords are the request's work, not its text or feeds.
         char perKeyword[32] = "";
-        if (keywords > 0) std::snprintf(perKeyword, sizeof perKeyword, "%.1f", nanos / keywords);
+        if (keywords >= kKeywordRequest) std::snprintf(perKeyword, sizeof perKeyword, "%.1f", nanos / keywords);
         const char* verdict = "";
         if (counter(run, "allocation_target") != 0) {
             const bool met = allocations == 0;

@@ -17,7 +17,7 @@ import java.util.Random;
  * is checked by comparing the logs of the library before and after it. Runs in a working
  * directory of its own, like the benchmarks.
  *
- * <p>Usage: WriteLog [requests] (default 200000).
+ * <p>Usage: WriteLog [requests] (default 40000, a log of about 100 MB).
  */
 public final class WriteLog {
     private static final String[] KEYWORDS = {
@@ -72,7 +72,7 @@ public final class WriteLog {
     }
 
     public static void main(String[] args) throws IOException {
-        int requests = args.length > 0 ? Integer.parseInt(args[0]) : 200_000;
+        int requests = args.length > 0 ? Integer.parseInt(args[0]) : 40_000;
         PrintStream out = new PrintStream(new java.io.FileOutputStream(java.io.FileDescriptor.out), false, "UTF-8");
         writeSections();
         Random random = new Random(7310);
