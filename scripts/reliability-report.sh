@@ -23,9 +23,8 @@ rows() {  # rows CLASS: the JUnit rows that passed in that class's JVM
     sed -n 's/.*\[ *\([0-9]*\) tests successful.*/\1/p' "$report/tests/jvm/work/$1/jvm-output.txt"
 }
 grouped() {  # 1234567 -> 1,234,567
-    printf "%'d" "$1"
+    sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"
 }
-export LC_NUMERIC=C.UTF-8
 
 echo "Last run: $(date -u +%Y-%m-%d), commit $(git -C "$root" rev-parse --short HEAD)," \
      "\`scripts/reliability-report.sh $seconds\` on $(nproc) cores."
