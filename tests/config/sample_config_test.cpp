@@ -11,7 +11,7 @@
 namespace zt7310::testing {
 namespace {
 
-const char* const kSections[] = {"LQ24", "DOT9"};
+const char* const kSections[] = {"PIN24", "PIN9"};
 
 class SampleConfigTest : public ConfigTest {
 protected:
@@ -58,13 +58,13 @@ struct SampleCase {
 
 TEST_F(SampleConfigTest, LoadsTheSequencesOfTheImpactPrinters) {
     const SampleCase cases[] = {
-        {"LQ24", 0, "0D"},          {"LQ24", 1, "0A"},       {"LQ24", 2, "0C"},
-        {"LQ24", 4, "1B 45"},       {"LQ24", 6, "1B 20 30"}, {"LQ24", 7, "1B 33"},
-        {"LQ24", 13, "1B 5C"},      {"LQ24", 24, "1B 40"},   {"LQ24", 34, "1B 21 04"},
-        {"LQ24", -1, "A3 A4"},      {"DOT9", 0, "0D"},        {"DOT9", 1, "0A"},
-        {"DOT9", 2, "0C"},           {"DOT9", 4, "1B 45"},     {"DOT9", 6, "1B 20 30"},
-        {"DOT9", 7, "1B 33"},        {"DOT9", 24, "1B 40"},    {"DOT9", 32, "1B 40 1B 32"},
-        {"DOT9", 34, "1B 0F"},       {"DOT9", -1, "24"},
+        {"PIN24", 0, "0D"},          {"PIN24", 1, "0A"},       {"PIN24", 2, "0C"},
+        {"PIN24", 4, "1B 45"},       {"PIN24", 6, "1B 20 30"}, {"PIN24", 7, "1B 33"},
+        {"PIN24", 13, "1B 5C"},      {"PIN24", 24, "1B 40"},   {"PIN24", 34, "1B 21 04"},
+        {"PIN24", -1, "A3 A4"},      {"PIN9", 0, "0D"},        {"PIN9", 1, "0A"},
+        {"PIN9", 2, "0C"},           {"PIN9", 4, "1B 45"},     {"PIN9", 6, "1B 20 30"},
+        {"PIN9", 7, "1B 33"},        {"PIN9", 24, "1B 40"},    {"PIN9", 32, "1B 40 1B 32"},
+        {"PIN9", 34, "1B 0F"},       {"PIN9", -1, "24"},
     };
     for (const SampleCase& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " slot " + std::to_string(c.slot));
