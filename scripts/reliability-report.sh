@@ -20,7 +20,7 @@ field() {  # field KEY LINE: the value of KEY=value in LINE
     sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"
 }
 rows() {  # rows CLASS: the JUnit rows that passed in that class's JVM
-    sed -n 's/.*\[ *\([0-9]*\) tests successful.*/\1/p' "$report/tests/jvm/work/$1/jvm-output.txt"
+    sed -n 's/.*\[ *\([0-9]*\) tests successful.*/\1/p' "$report/tests/jvm/runs/$1/jvm-output.txt"
 }
 grouped() {  # 1234567 -> 1,234,567
     sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"
@@ -40,7 +40,7 @@ regressions=$(find "$root/tests/fuzz/corpus" -name 'regress-*' -type f | wc -l)
 echo "Faults the fuzzers found and that were fixed: $regressions (each kept as a regression input," \
      "tests/fuzz/corpus/*/regress-*); none open: every target ran clean."
 echo
-soak=$(sed -n 's/.*soak: \(mode=.*\)/\1/p' "$report/tests/jvm/work/SoakTest/jvm-output.txt")
+soak=$(sed -n 's/.*soak: \(mode=.*\)/\1/p' "$report/tests/jvm/runs/SoakTest/jvm-output.txt")
 requests=$(grep 'mode=requests' <<<"$soak")
 cycles=$(grep 'mode=cycles' <<<"$soak")
 echo "| Soak (own JVM, 64 MiB heap, -Xcheck:jni) | Count | Warm-up | Resident before | Resident after | Growth |"
