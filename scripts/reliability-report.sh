@@ -37,8 +37,12 @@ while read -r line; do
 done <<<"$fuzz"
 echo
 regressions=$(find "$root/tests/fuzz/corpus" -name 'regress-*' -type f | wc -l)
-echo "Faults the fuzzers found and that were fixed: $regressions (each kept as a regression input," \
-     "tests/fuzz/corpus/*/regress-*); none open: every target ran clean."
+if [ "$regressions" -eq 0 ]; then
+    echo "Faults the fuzzers have found: none; every target ran clean."
+else
+    echo "Faults the fuzzers found and that were fixed: $regressions, each kept as a regression" \
+         "input (tests/fuzz/corpus/*/regress-*); none open: every target ran clean."
+fi
 echo
 soak=$(sed -n 's/.*soak: \(mode=.*\)/\1/p' "$report/tests/jvm/runs/SoakTest/jvm-output.txt")
 requests=$(grep 'mode=requests' <<<"$soak")
