@@ -45,6 +45,7 @@ std::vector<BenchRequest> representativeRequests() {
         {"CPI, LPI, ABSCOL, 40-byte text", "CR CPI 12 LPI 30 ABSCOL 10", "Acct 6222 0012 3456 7890  Amt 500.00 OK."},
         {"ABSROW feeding 60 lines", "PAGELEN 66 ABSROW 127", ""},
         {"30 keywords", thirtyKeywords, ""},
+        {"30 keywords, read anew each time", std::string(thirtyKeywords) + std::string(250, ' '), ""},
         {"4 KiB text", "CR", pageText(4096, "")},
         {"4 KiB text, a '$' in each of its 64 lines", "CR", pageText(4096, "$")},
     };

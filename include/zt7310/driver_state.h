@@ -37,15 +37,6 @@ struct DriverState {
 
 extern DriverState g_driver;
 
-// Length of a slot's sequence up to its 00 byte. Inline: measured on every send, and
-// only a few bytes long.
-inline int sequenceLength(int slot) {
-    const unsigned char* sequence = g_driver.sequences[slot];
-    int length = 0;
-    while (length < kMaxSequenceLength && sequence[length] != 0) ++length;
-    return length;
-}
-
 // Clears every state word (deviceOpen and the start of each request).
 void clearStateWords();
 

@@ -1,12 +1,16 @@
-// A native call's own copy of a Java byte array, ended by one 00 byte. A 00 inside the
+// A native call's own copy of a Java byte array, ended by one 00 byte and padded with
+// kPadding more, as interpretPaddedCommands takes its command. A 00 inside the
 // array therefore ends the string early, as the interpreter reads it.
 #pragma once
 
 #include <jni.h>
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
+
+#include "zt7310/interpreter.h"
 
 namespace zt7310 {
 
@@ -19,14 +23,15 @@ public:
     JavaBytes(JNIEnv* env, jbyteArray array) {
         if (array == nullptr) return;
         const jsize length = env->GetArrayLength(array);
+        const std::size_t size = static_cast<std::size_t>(length) + 1 + kPadding;
         bytes_ = inline_;
-        if (static_cast<std::size_t>(length) + 1 > sizeof inline_) {
-            heap_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(length) + 1]);
+        if (size > sizeof inline_) {
+            heap_.reset(new (std::nothrow) unsigned char[size]);
             bytes_ = heap_.get();
             if (bytes_ == nullptr) return;
         }
         env->GetByteArrayRegion(array, 0, length, reinterpret_cast<jbyte*>(bytes_));
-        bytes_[length] = 0;
+        std::memset(bytes_ + length, 0, 1 + kPadding);
     }
     JavaBytes(const JavaBytes&) = delete;
     JavaBytes& operator=(const JavaBytes&) = delete;
@@ -35,7 +40,7 @@ public:
     const unsigned char* get() const { return bytes_; }
 
 private:
-    unsigned char inline_[InlineSize + 1];
+    unsigned char inline_[InlineSize + 1 + kPadding];
     std::unique_ptr<unsigned char[]> heap_;
     unsigned char* bytes_ = nullptr;
 };

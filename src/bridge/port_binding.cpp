@@ -34,18 +34,25 @@ struct PortCall {
 
 PortCall g_call;
 
-// The environment of the calling thread: a JNIEnv is only valid on its own thread.
-JNIEnv* currentEnv() {
-    if (g_binding.vm == nullptr || g_binding.port == nullptr) return nullptr;
-    if (g_call.env != nullptr) return g_call.env;
+// The environment of the calling thread, asked of the JVM: a JNIEnv is only valid on its
+// own thread.
+JNIEnv* threadEnv() {
+    if (g_binding.vm == nullptr) return nullptr;
     void* env = nullptr;
     if (g_binding.vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return nullptr;
     return static_cast<JNIEnv*>(env);
 }
 
+// The environment for a call on the port object: the native call's own, when one is in
+// progress, or null when no port is bound.
+inline JNIEnv* currentEnv() {
+    if (g_binding.port == nullptr) return nullptr;
+    return g_call.env != nullptr ? g_call.env : threadEnv();
+}
+
 // An environment for a call on the port object, or null when there is no port or a Java
 // exception is already pending (no JNI call may be made then).
-JNIEnv* callableEnv() {
+inline JNIEnv* callableEnv() {
     if (g_call.faulted) return nullptr;
     return currentEnv();
 }

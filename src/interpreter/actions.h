@@ -2,19 +2,39 @@
 #pragma once
 
 #include "arguments.h"
+#include "block_scan.h"
+#include "zt7310/driver_state.h"
 
 namespace zt7310 {
+
+// Length of a slot's sequence up to its 00 byte, at most kMaxSequenceLength. Measured on
+// every send; sequences are a few bytes long, and the slot's buffer is read eight bytes at
+// a time, so one read usually finds the 00.
+inline int sequenceLength(int slot) {
+    static_assert(kSequenceSize % 8 == 0, "a slot's buffer is read in whole words");
+    const unsigned char* sequence = g_driver.sequences[slot];
+    for (int offset = 0; offset < kSequenceSize; offset += 8) {
+        const std::uint64_t zeros = block_scan::zeroByteBits(block_scan::load(sequence + offset));
+        if (zeros != 0) {
+            const int length = offset + block_scan::lowestBit(zeros);
+            return length < kMaxSequenceLength ? length : kMaxSequenceLength;
+        }
+    }
+    return kMaxSequenceLength;
+}
 
 // One port write; kOk, or kPortException when the port raised an exception.
 int sendBytes(const unsigned char* bytes, int length);
 // One port write of a slot's sequence up to its 00 byte (nothing when it is empty).
 int sendSlot(int slot);
 
-// The positioning keywords CR, LF, FF, TOPMARGIN, PAGELEN, ABSROW, RLTROW, ABSCOL, RLTCOL.
-int runPositionKeyword(int code, CommandCursor& cursor);
+// The positioning keywords without an argument: CR, LF and FF.
+int runPositionKeyword(int code);
+// The positioning keywords with one: TOPMARGIN, PAGELEN, ABSROW, RLTROW, ABSCOL, RLTCOL.
+int runPositionKeyword(int code, const Argument& argument);
 
 // Expands '$' by the currency code, sends the result in one write and counts it on the
-// column counter.
+// column counter. The text is padded as a command is (interpreter.h).
 int printText(const unsigned char* text);
 
 }  // namespace zt7310

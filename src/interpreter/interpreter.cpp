@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "actions.h"
-#include "keyword_lookup.h"
+#include "block_scan.h"
 #include "keywords.h"
+#include "step_cache.h"
+#include "steps.h"
 #include "zt7310/clock.h"
 #include "zt7310/driver_state.h"
 #include "zt7310/port.h"
@@ -58,9 +62,9 @@ int writeDecimal(unsigned value, unsigned char* out) {
     return count;
 }
 
-int setColumnSpacing(CommandCursor& cursor) {
-    std::int32_t n = 0;
-    if (int result = takeNumericArgument(cursor, n); result != kOk) return result;
+int setColumnSpacing(const Argument& argument) {
+    if (argument.status != kOk) return argument.status;
+    const std::int32_t n = argument.value;
     if (aboveUnsigned(n, kMaxCpi)) return kBadArgument;
     // The digits replace whatever followed the prefix and stay there until the next
     // CPI or load.
@@ -69,9 +73,9 @@ int setColumnSpacing(CommandCursor& cursor) {
     return sendBytes(slot, kCpiDigitsOffset + digits);
 }
 
-int setLineSpacing(CommandCursor& cursor) {
-    std::int32_t n = 0;
-    if (int result = takeNumericArgument(cursor, n); result != kOk) return result;
+int setLineSpacing(const Argument& argument) {
+    if (argument.status != kOk) return argument.status;
+    const std::int32_t n = argument.value;
     if (aboveUnsigned(n, kMaxLpi)) return kBadArgument;
     if (n == 0) return kOk;
     // The argument byte follows the configured sequence for this one write; the slot
@@ -83,18 +87,24 @@ int setLineSpacing(CommandCursor& cursor) {
     return sendBytes(bytes, length + 1);
 }
 
-int runKeyword(int code, CommandCursor& cursor) {
+int runKeyword(int code, const Argument& argument) {
     switch (code) {
-        case kCR: case kLF: case kFF: case kTopMargin: case kPageLen: case kAbsRow: case kRltRow:
-        case kAbsCol: case kRltCol:
-            return runPositionKeyword(code, cursor);
+        case kCPI:
+            return setColumnSpacing(argument);
+        case kLPI:
+            return setLineSpacing(argument);
+        default:
+            return runPositionKeyword(code, argument);
+    }
+}
+
+int runKeyword(int code) {
+    switch (code) {
+        case kCR: case kLF: case kFF:
+            return runPositionKeyword(code);
         case kDuHeight: case kBoldFont: case kNormFont: case kDuWidth: case kNoDuWidth:
         case kNoDuHeight: case kNoBoldFont:
             return sendSlot(code);
-        case kCPI:
-            return setColumnSpacing(cursor);
-        case kLPI:
-            return setLineSpacing(cursor);
         case kPause:
             g_driver.stateWords[kSlotPauseRequest] = 1;
             return kOk;
@@ -137,14 +147,74 @@ int sendSlot(int slot) {
     return sendBytes(g_driver.sequences[slot], sequenceLength(slot));
 }
 
+namespace {
+
+// A padded copy of a 00-terminated string, on the heap: for callers other than the native
+// bridge, whose own copies are padded already.
+std::unique_ptr<unsigned char[]> paddedCopy(const unsigned char* string) {
+    const std::size_t length = std::strlen(reinterpret_cast<const char*>(string));
+    std::unique_ptr<unsigned char[]> copy(new (std::nothrow) unsigned char[length + 1 + kPadding]);
+    if (copy) {
+        std::memcpy(copy.get(), string, length);
+        std::memset(copy.get() + length, 0, 1 + kPadding);
+    }
+    return copy;
+}
+
+}  // namespace
+
 int interpretCommands(const unsigned char* command, const unsigned char* text) {
-    clearStateWords();
-    CommandCursor cursor{command};
-    Token token;
-    while (nextToken(cursor, token)) {
-        const int result = runKeyword(lookUpKeyword(token.bytes, token.length), cursor);
+    const std::unique_ptr<unsigned char[]> paddedCommand = paddedCopy(command);
+    const std::unique_ptr<unsigned char[]> paddedText = paddedCopy(text);
+    if (!paddedCommand || !paddedText) return kStatusFailed;
+    return interpretPaddedCommands(paddedCommand.get(), paddedText.get());
+}
+
+int runSteps(const Step* steps, int count) {
+    for (int i = 0; i < count; ++i) {
+        const Step& step = steps[i];
+        const int result = takesArgument(step.code) ? runKeyword(step.code, Argument{step.status, step.value})
+                                                    : runKeyword(step.code);
         if (result != kOk) return result;
     }
+    return kOk;
+}
+
+namespace {
+
+// Requests made from within a port call of another (a port may call the driver) compile
+// their own steps and leave the kept ones to the request that may be running them.
+int g_requestDepth = 0;
+
+struct RequestDepth {
+    RequestDepth() { ++g_requestDepth; }
+    ~RequestDepth() { --g_requestDepth; }
+    RequestDepth(const RequestDepth&) = delete;
+    RequestDepth& operator=(const RequestDepth&) = delete;
+};
+
+int runCommand(const unsigned char* command) {
+    const std::size_t length = block_scan::paddedLength(command);
+    if (length == 0) return kOk;
+    const RequestDepth depth;
+    if (length <= kMaxCachedCommand && g_requestDepth == 1) {
+        const CachedSteps& kept = cachedSteps(command, length);
+        return runSteps(kept.steps, kept.count);
+    }
+    constexpr int kBatch = 64;
+    Step steps[kBatch];
+    StepCompiler compiler(command);
+    while (const int count = compiler.compile(steps, kBatch)) {
+        if (const int result = runSteps(steps, count); result != kOk) return result;
+    }
+    return kOk;
+}
+
+}  // namespace
+
+int interpretPaddedCommands(const unsigned char* command, const unsigned char* text) {
+    clearStateWords();
+    if (const int result = runCommand(command); result != kOk) return result;
     if (g_driver.stateWords[kSlotPauseRequest] == 1) return pauseInsteadOfPrinting(text);
     return printText(text);
 }

@@ -15,4 +15,11 @@ enum Keyword : int {
     kInit = 32, kInp = 33, kCompress = 34, kNoGbk = 35,
 };
 
+// Keywords that take the next token as their argument: CPI, LPI, TOPMARGIN, PAGELEN,
+// ABSROW, RLTROW, ABSCOL and RLTCOL, whose codes are contiguous.
+constexpr bool takesArgument(int code) {
+    static_assert(kCPI == 6 && kLPI == 7 && kTopMargin == 8 && kRltCol == 13, "argument keywords are 6..13");
+    return static_cast<unsigned>(code - kCPI) <= static_cast<unsigned>(kRltCol - kCPI);
+}
+
 }  // namespace zt7310

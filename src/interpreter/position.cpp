@@ -128,26 +128,20 @@ int checkTopMargin(std::int32_t n) {
 
 }  // namespace
 
-int runPositionKeyword(int code, CommandCursor& cursor) {
-    switch (code) {
-        case kCR: {
-            const int result = sendSlot(kSlotCarriageReturn);
-            g_driver.column = 0;
-            return result;
-        }
-        case kLF:
-        case kFF:
-            return feedOrEject();
-        default:
-            break;
-    }
-    std::int32_t n = 0;
-    const int taken = takeNumericArgument(cursor, n);
-    if (taken != kOk) {
+int runPositionKeyword(int code) {
+    if (code != kCR) return feedOrEject();
+    const int result = sendSlot(kSlotCarriageReturn);
+    g_driver.column = 0;
+    return result;
+}
+
+int runPositionKeyword(int code, const Argument& argument) {
+    if (argument.status != kOk) {
         // RLTCOL alone closes the port when its argument is missing or bad.
         if (code == kRltCol) portClose();
-        return portFaulted() ? kPortException : taken;
+        return portFaulted() ? kPortException : argument.status;
     }
+    const std::int32_t n = argument.value;
     switch (code) {
         case kTopMargin: return checkTopMargin(n);
         case kPageLen: return setPageLength(n);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "actions.h"
+#include "block_scan.h"
 #include "zt7310/driver_state.h"
 #include "zt7310/result.h"
 
@@ -106,9 +107,34 @@ const unsigned char* firstDollarOrEnd(const unsigned char* text) {
 #endif
 }
 
+// A text that ends within its first block, as the lines of a page do: scanned, expanded
+// and copied in words, with no call into the C library.
+int printShortText(const unsigned char* text, const block_scan::BlockBits& bits) {
+    const int length = block_scan::lowestBit(bits.zeros);
+    std::uint64_t dollars = bits.matches & block_scan::bitsBelow(length);
+    if (dollars == 0) return sendOutput(text, static_cast<std::size_t>(length));
+    const Replacement currency = currencyReplacement();
+    // Each of up to 63 bytes may be a '$' that becomes a currency code of up to 127 bytes;
+    // and the word copies may write up to seven bytes past the end.
+    unsigned char output[(block_scan::kBlockSize - 1) * kMaxSequenceLength + 8];
+    unsigned char* end = output;
+    std::size_t from = 0;
+    while (dollars != 0) {
+        const std::size_t dollar = static_cast<std::size_t>(block_scan::lowestBit(dollars));
+        end = block_scan::copyWords(end, text + from, dollar - from);
+        for (std::size_t i = 0; i < currency.length; ++i) *end++ = currency.bytes[i];
+        from = dollar + 1;
+        dollars &= dollars - 1;
+    }
+    end = block_scan::copyWords(end, text + from, static_cast<std::size_t>(length) - from);
+    return sendOutput(output, static_cast<std::size_t>(end - output));
+}
+
 }  // namespace
 
 int printText(const unsigned char* text) {
+    const block_scan::BlockBits first = block_scan::blockBits(text, kDollar);
+    if (first.zeros != 0) return printShortText(text, first);
     const unsigned char* firstDollar = firstDollarOrEnd(text);
     // A text without '$' is its own output: it goes out as it stands, uncopied.
     if (*firstDollar == 0) {

@@ -66,15 +66,47 @@ Loaded loaded() {
     return copy;
 }
 
-void runRequest(int index, const std::string& command, const std::string& text) {
+bool sameState(const DriverState& a, const DriverState& b) {
+    return std::memcmp(a.sequences, b.sequences, sizeof a.sequences) == 0 &&
+           std::memcmp(a.stateWords, b.stateWords, sizeof a.stateWords) == 0 &&
+           std::memcmp(a.currency, b.currency, sizeof a.currency) == 0 && a.line == b.line && a.column == b.column &&
+           a.pageLength == b.pageLength;
+}
+
+// Everything one run of a request did.
+struct Run {
+    int result;
+    testing::RecordingPort port;
+    std::vector<unsigned> sleeps;
+    DriverState after;
+};
+
+Run runOnce(int index, const std::string& command, const std::string& text) {
     testing::resetPort();
     testing::RecordingPort& port = testing::port();
     port.statusAnswers.assign(static_cast<std::size_t>(index % 4), -1);
     if (index % 2 == 1) port.throwOnCall = static_cast<int>(command.size() % 7);
-    const Loaded before = loaded();
-
+    testing::sleeps().clear();
     const int result = interpretCommands(reinterpret_cast<const unsigned char*>(command.c_str()),
                                          reinterpret_cast<const unsigned char*>(text.c_str()));
+    return {result, port, testing::sleeps(), g_driver};
+}
+
+void runRequest(int index, const std::string& command, const std::string& text) {
+    const Loaded before = loaded();
+    const DriverState start = g_driver;
+
+    // The same request from the same state does the same: the second run takes the steps
+    // that the first one compiled and kept.
+    const Run first = runOnce(index, command, text);
+    g_driver = start;
+    const Run again = runOnce(index, command, text);
+    check(again.result == first.result && again.port.writes == first.port.writes &&
+          again.port.statusQueries == first.port.statusQueries && again.port.opens == first.port.opens &&
+          again.port.closes == first.port.closes && again.sleeps == first.sleeps && sameState(again.after, first.after));
+
+    const int result = first.result;
+    const testing::RecordingPort& port = testing::port();
 
     const Loaded after = loaded();
     check(std::memcmp(&before, &after, sizeof before) == 0);

@@ -46,8 +46,8 @@ void setSlot(int slot, const std::string& bytes) {
 }
 
 std::string slotBytes(int slot) {
-    return std::string(reinterpret_cast<const char*>(g_driver.sequences[slot]),
-                       static_cast<std::size_t>(sequenceLength(slot)));
+    const char* sequence = reinterpret_cast<const char*>(g_driver.sequences[slot]);
+    return std::string(sequence, strnlen(sequence, kMaxSequenceLength));
 }
 
 void setCurrency(const std::string& bytes) {

@@ -60,6 +60,7 @@ int portSend(const unsigned char* bytes, int length) {
     if (length <= 0 || !g_port.bound || g_port.faulted) return 0;
     g_port.writes.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
     raises();
+    if (g_port.afterWrite) g_port.afterWrite();
     return length;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct RecordingPort {
     int throwOnCall = 0;
     int calls = 0;
     bool faulted = false;
+    // Called after each write is recorded, as a Java port's write runs code of its own.
+    std::function<void()> afterWrite;
 };
 
 // The port that the port operations of this test binary use; reset() empties it.
