@@ -24,7 +24,7 @@ namespace {
 int executeNatively(FakeByteArray& command, FakeByteArray& text) {
     const ShortJavaBytes commandBytes(fakeEnv(), command.handle());
     const TextJavaBytes textBytes(fakeEnv(), text.handle());
-    return interpretPaddedCommands(commandBytes.get(), textBytes.get());
+    return interpretPaddedCommands(commandBytes.padded(), textBytes.padded());
 }
 
 void runRequest(benchmark::State& state, const BenchRequest& request) {

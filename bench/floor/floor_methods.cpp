@@ -1,6 +1,6 @@
 // The floor against which execute is measured: the JNI work that any native writer of the
 // same request must do, and nothing else. It reads the command and text arrays as the
-// driver's bridge does (GetArrayLength, GetByteArrayRegion, a 00 after each), then
+// driver's bridge does (GetArrayLength, GetByteArrayRegion, 65 zeros after each), then
 // replays the driver's write calls from a plan: per write one new Java array of the same
 // length holding the same bytes, one call of the port's write, the exception check that
 // must follow a call into Java, and the deletion of the array's local reference.
@@ -9,6 +9,7 @@
 #include <jni.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -29,12 +30,17 @@ Plan g_plan;
 std::vector<jbyte> g_command(1);
 std::vector<jbyte> g_text(1);
 
-// Copies array into buffer with a 00 after it, as the driver's scratch copies are made.
+// The 00 bytes that the driver's copies carry after each array: the 00 that ends it and
+// the padding that its scans of 64 bytes at a time may read.
+constexpr std::size_t kZerosAfter = 1 + 64;
+
+// Copies array into buffer with the zeros after it, as the driver's scratch copies are made.
 void readArray(JNIEnv* env, jbyteArray array, std::vector<jbyte>& buffer) {
     const jsize length = env->GetArrayLength(array);
-    if (buffer.size() < static_cast<std::size_t>(length) + 1) buffer.resize(static_cast<std::size_t>(length) + 1);
+    const std::size_t size = static_cast<std::size_t>(length) + kZerosAfter;
+    if (buffer.size() < size) buffer.resize(size);
     env->GetByteArrayRegion(array, 0, length, buffer.data());
-    buffer[static_cast<std::size_t>(length)] = 0;
+    std::memset(buffer.data() + length, 0, kZerosAfter);
 }
 
 }  // namespace

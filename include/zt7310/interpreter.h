@@ -13,14 +13,18 @@ namespace zt7310 {
 // keyword stay sent.
 int interpretCommands(const unsigned char* command, const unsigned char* text);
 
-// Readable bytes that interpretPaddedCommands needs after the 00 of its command and of its
-// text, whatever their values: it reads both 64 bytes at a time.
+// A byte string as the native bridge copies a Java array: size bytes, then a 00 and
+// kPadding more bytes of any value, all readable. The string ends at its first 00 byte,
+// which may lie before size. Strings are read 64 bytes at a time, into the padding.
 constexpr std::size_t kPadding = 64;
+struct PaddedBytes {
+    const unsigned char* bytes;
+    std::size_t size;
+};
 
-// interpretCommands for a command and a text each followed by kPadding readable bytes, as
-// the native bridge's copies of the Java arrays are; interpretCommands makes such copies
-// of its arguments, on the heap.
-int interpretPaddedCommands(const unsigned char* command, const unsigned char* text);
+// interpretCommands for padded strings; interpretCommands makes such copies of its
+// arguments, on the heap.
+int interpretPaddedCommands(PaddedBytes command, PaddedBytes text);
 
 // Code of a keyword (exact, case-sensitive), or -1 for any other token.
 int keywordCode(const unsigned char* token, int length);

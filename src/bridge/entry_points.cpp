@@ -55,7 +55,7 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_execute(JNIEnv* env
     const TextJavaBytes textBytes(env, text);
     if (!commandBytes.ok() || !textBytes.ok()) return kStatusFailed;
     const PortCallScope call(env);
-    return interpretPaddedCommands(commandBytes.get(), textBytes.get());
+    return interpretPaddedCommands(commandBytes.padded(), textBytes.padded());
 }
 
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_release(JNIEnv*, jobject) {

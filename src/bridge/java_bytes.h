@@ -1,6 +1,6 @@
-// A native call's own copy of a Java byte array, ended by one 00 byte and padded with
-// kPadding more, as interpretPaddedCommands takes its command. A 00 inside the
-// array therefore ends the string early, as the interpreter reads it.
+// A native call's own copy of a Java byte array, followed by one 00 byte and kPadding
+// more, as interpretPaddedCommands takes its strings. A 00 inside the array therefore
+// ends the string early, as the interpreter reads it.
 #pragma once
 
 #include <jni.h>
@@ -30,6 +30,7 @@ public:
             bytes_ = heap_.get();
             if (bytes_ == nullptr) return;
         }
+        size_ = static_cast<std::size_t>(length);
         env->GetByteArrayRegion(array, 0, length, reinterpret_cast<jbyte*>(bytes_));
         std::memset(bytes_ + length, 0, 1 + kPadding);
     }
@@ -38,11 +39,13 @@ public:
 
     bool ok() const { return bytes_ != nullptr; }
     const unsigned char* get() const { return bytes_; }
+    PaddedBytes padded() const { return {bytes_, size_}; }
 
 private:
     unsigned char inline_[InlineSize + 1 + kPadding];
     std::unique_ptr<unsigned char[]> heap_;
     unsigned char* bytes_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // Commands and section names up to 1 KiB.

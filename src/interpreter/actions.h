@@ -4,6 +4,7 @@
 #include "arguments.h"
 #include "block_scan.h"
 #include "zt7310/driver_state.h"
+#include "zt7310/interpreter.h"
 
 namespace zt7310 {
 
@@ -34,7 +35,7 @@ int runPositionKeyword(int code);
 int runPositionKeyword(int code, const Argument& argument);
 
 // Expands '$' by the currency code, sends the result in one write and counts it on the
-// column counter. The text is padded as a command is (interpreter.h).
-int printText(const unsigned char* text);
+// column counter.
+int printText(const PaddedBytes& text);
 
 }  // namespace zt7310

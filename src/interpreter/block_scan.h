@@ -84,15 +84,6 @@ inline BlockBits blockBits(const unsigned char* block, unsigned char byte) {
 #endif
 }
 
-// Length of a 00-terminated string of which the whole block of 64 bytes holding its 00
-// is readable.
-inline std::size_t paddedLength(const unsigned char* string) {
-    for (const unsigned char* block = string;; block += kBlockSize) {
-        const std::uint64_t zeros = blockBits(block, 0).zeros;
-        if (zeros != 0) return static_cast<std::size_t>(block - string) + static_cast<std::size_t>(lowestBit(zeros));
-    }
-}
-
 // Whether the length bytes at a and b are equal; both are read in whole words, up to
 // eight bytes past length.
 inline bool samePaddedBytes(const unsigned char* a, const unsigned char* b, std::size_t length) {

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "actions.h"
-#include "block_scan.h"
 #include "keywords.h"
 #include "step_cache.h"
 #include "steps.h"
@@ -151,23 +150,25 @@ namespace {
 
 // A padded copy of a 00-terminated string, on the heap: for callers other than the native
 // bridge, whose own copies are padded already.
-std::unique_ptr<unsigned char[]> paddedCopy(const unsigned char* string) {
-    const std::size_t length = std::strlen(reinterpret_cast<const char*>(string));
-    std::unique_ptr<unsigned char[]> copy(new (std::nothrow) unsigned char[length + 1 + kPadding]);
-    if (copy) {
-        std::memcpy(copy.get(), string, length);
-        std::memset(copy.get() + length, 0, 1 + kPadding);
+struct PaddedCopy {
+    explicit PaddedCopy(const unsigned char* string) : size(std::strlen(reinterpret_cast<const char*>(string))) {
+        bytes.reset(new (std::nothrow) unsigned char[size + 1 + kPadding]);
+        if (!bytes) return;
+        std::memcpy(bytes.get(), string, size);
+        std::memset(bytes.get() + size, 0, 1 + kPadding);
     }
-    return copy;
-}
+    std::size_t size;
+    std::unique_ptr<unsigned char[]> bytes;
+};
 
 }  // namespace
 
 int interpretCommands(const unsigned char* command, const unsigned char* text) {
-    const std::unique_ptr<unsigned char[]> paddedCommand = paddedCopy(command);
-    const std::unique_ptr<unsigned char[]> paddedText = paddedCopy(text);
-    if (!paddedCommand || !paddedText) return kStatusFailed;
-    return interpretPaddedCommands(paddedCommand.get(), paddedText.get());
+    const PaddedCopy paddedCommand(command);
+    const PaddedCopy paddedText(text);
+    if (!paddedCommand.bytes || !paddedText.bytes) return kStatusFailed;
+    return interpretPaddedCommands({paddedCommand.bytes.get(), paddedCommand.size},
+                                   {paddedText.bytes.get(), paddedText.size});
 }
 
 int runSteps(const Step* steps, int count) {
@@ -193,17 +194,16 @@ struct RequestDepth {
     RequestDepth& operator=(const RequestDepth&) = delete;
 };
 
-int runCommand(const unsigned char* command) {
-    const std::size_t length = block_scan::paddedLength(command);
-    if (length == 0) return kOk;
+int runCommand(const PaddedBytes& command) {
+    if (command.size == 0) return kOk;
     const RequestDepth depth;
-    if (length <= kMaxCachedCommand && g_requestDepth == 1) {
-        const CachedSteps& kept = cachedSteps(command, length);
+    if (command.size <= kMaxCachedCommand && g_requestDepth == 1) {
+        const CachedSteps& kept = cachedSteps(command);
         return runSteps(kept.steps, kept.count);
     }
     constexpr int kBatch = 64;
     Step steps[kBatch];
-    StepCompiler compiler(command);
+    StepCompiler compiler(command.bytes);
     while (const int count = compiler.compile(steps, kBatch)) {
         if (const int result = runSteps(steps, count); result != kOk) return result;
     }
@@ -212,10 +212,10 @@ int runCommand(const unsigned char* command) {
 
 }  // namespace
 
-int interpretPaddedCommands(const unsigned char* command, const unsigned char* text) {
+int interpretPaddedCommands(PaddedBytes command, PaddedBytes text) {
     clearStateWords();
     if (const int result = runCommand(command); result != kOk) return result;
-    if (g_driver.stateWords[kSlotPauseRequest] == 1) return pauseInsteadOfPrinting(text);
+    if (g_driver.stateWords[kSlotPauseRequest] == 1) return pauseInsteadOfPrinting(text.bytes);
     return printText(text);
 }
 

@@ -21,8 +21,10 @@ std::size_t entryOf(const unsigned char* command, std::size_t length) {
 
 }  // namespace
 
-const CachedSteps& cachedSteps(const unsigned char* command, std::size_t length) {
+const CachedSteps& cachedSteps(const PaddedBytes& padded) {
     static_assert(kEntries == 8, "entryOf keeps three bits of the hash");
+    const unsigned char* command = padded.bytes;
+    const std::size_t length = padded.size;
     CachedSteps& entry = g_entries[entryOf(command, length)];
     if (entry.commandLength == length && block_scan::samePaddedBytes(entry.command, command, length)) return entry;
     StepCompiler compiler(command);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "steps.h"
+#include "zt7310/interpreter.h"
 
 namespace zt7310 {
 
@@ -21,9 +22,9 @@ struct CachedSteps {
     Step steps[kMaxCachedCommand / 2];
 };
 
-// The steps of command, a padded command (interpreter.h) of length bytes, 1 to
-// kMaxCachedCommand: kept ones, or compiled now and kept in place of others. Valid until
-// the next call.
-const CachedSteps& cachedSteps(const unsigned char* command, std::size_t length);
+// The steps of a padded command (interpreter.h) of 1 to kMaxCachedCommand bytes: kept
+// ones, or compiled now and kept in place of others. Valid until the next call. Commands
+// are told apart by all their bytes, those after a 00 included.
+const CachedSteps& cachedSteps(const PaddedBytes& command);
 
 }  // namespace zt7310

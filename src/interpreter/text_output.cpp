@@ -109,7 +109,8 @@ const unsigned char* firstDollarOrEnd(const unsigned char* text) {
 
 // A text that ends within its first block, as the lines of a page do: scanned, expanded
 // and copied in words, with no call into the C library.
-int printShortText(const unsigned char* text, const block_scan::BlockBits& bits) {
+int printShortText(const unsigned char* text) {
+    const block_scan::BlockBits bits = block_scan::blockBits(text, kDollar);
     const int length = block_scan::lowestBit(bits.zeros);
     std::uint64_t dollars = bits.matches & block_scan::bitsBelow(length);
     if (dollars == 0) return sendOutput(text, static_cast<std::size_t>(length));
@@ -132,9 +133,10 @@ int printShortText(const unsigned char* text, const block_scan::BlockBits& bits)
 
 }  // namespace
 
-int printText(const unsigned char* text) {
-    const block_scan::BlockBits first = block_scan::blockBits(text, kDollar);
-    if (first.zeros != 0) return printShortText(text, first);
+int printText(const PaddedBytes& padded) {
+    const unsigned char* text = padded.bytes;
+    // Its 00 lies in the first block: where is told by the scan.
+    if (padded.size < static_cast<std::size_t>(block_scan::kBlockSize)) return printShortText(text);
     const unsigned char* firstDollar = firstDollarOrEnd(text);
     // A text without '$' is its own output: it goes out as it stands, uncopied.
     if (*firstDollar == 0) {

@@ -150,5 +150,29 @@ TEST_F(CommandReadingTest, TextsExpandAlikeOnEitherSideOfTheFirstBlock) {
     EXPECT_EQ(port().writes[0].size(), 63u * kMaxSequenceLength);
 }
 
+// The bridge hands over whole Java arrays, which may hold a 00: the command and the text
+// end there, whatever follows, on either side of the first block.
+TEST_F(CommandReadingTest, ArraysEndAtTheirFirstZeroByte) {
+    const auto padded = [](std::string bytes) {
+        const std::size_t size = bytes.size();
+        bytes.append(1 + kPadding, '\0');
+        return std::make_pair(bytes, size);
+    };
+    for (const std::string& afterCommand : {std::string("NORMFONT"), std::string("CPI 12"), std::string(80, 'X')}) {
+        for (std::size_t textSize : {10u, 63u, 64u, 100u}) {
+            SCOPED_TRACE(afterCommand + ", text of " + std::to_string(textSize) + " bytes");
+            SetUp();
+            const auto command = padded(std::string("BOLDFONT") + '\0' + afterCommand);
+            std::string textBytes = "TEXT" + std::string(textSize - 4, '$');
+            textBytes[4] = '\0';
+            const auto text = padded(textBytes);
+            ASSERT_EQ(interpretPaddedCommands({reinterpret_cast<const unsigned char*>(command.first.data()), command.second},
+                                              {reinterpret_cast<const unsigned char*>(text.first.data()), text.second}),
+                      kOk);
+            EXPECT_EQ(port().writes, (std::vector<std::string>{kBold, "TEXT"}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zt7310::testing
