@@ -15,11 +15,15 @@ namespace zt7310 {
 namespace {
 
 constexpr unsigned char kDollar = 0x24;
+// Both symbols are kept in eight bytes, so that each is taken in one word.
+constexpr std::size_t kSymbolSize = 8;
 // "￥" in GBK: sent as it stands.
-constexpr unsigned char kYuanSign[] = {0xA3, 0xA4};
+constexpr unsigned char kYuanSign[kSymbolSize] = {0xA3, 0xA4};
+constexpr std::size_t kYuanSignLength = 2;
 // A currency code of "$" sends the dollar sign wrapped so that the printer leaves its
 // Chinese character mode for it (1C 2E ... 1C 26).
-constexpr unsigned char kDollarGlyph[] = {0x1C, 0x2E, 0x1B, 0x5B, 0x24, 0x1C, 0x26};
+constexpr unsigned char kDollarGlyph[kSymbolSize] = {0x1C, 0x2E, 0x1B, 0x5B, 0x24, 0x1C, 0x26};
+constexpr std::size_t kDollarGlyphLength = 7;
 // Expanded texts are built on the stack when they surely fit: a 4 KiB text whatever its
 // '$' become as the two-byte yuan sign, a 1 KiB text even of nothing but '$' as the
 // seven-byte dollar glyph. Only longer ones are counted and built on the heap.
@@ -28,21 +32,39 @@ constexpr std::size_t kInlineTextSize = 8192;
 // One write carries a Java array, whose length is a Java int.
 constexpr std::size_t kMaxWrite = static_cast<std::size_t>(std::numeric_limits<int>::max());
 
+// Word copies write up to seven bytes past what they copy: every output buffer has room.
+constexpr std::size_t kCopySlack = 8;
+
+// What each '$' becomes, followed by zeros so that it is copied a word at a time.
 struct Replacement {
-    const unsigned char* bytes;
     std::size_t length;
+    unsigned char bytes[kSequenceSize + kCopySlack];
 };
 
 Replacement currencyReplacement() {
+    Replacement replacement{};
     // A few bytes long: counted in place rather than by a library call.
     const unsigned char* code = g_driver.currency;
     std::size_t length = 0;
     while (length < kMaxSequenceLength && code[length] != 0) ++length;
-    if (length == sizeof kYuanSign && std::memcmp(code, kYuanSign, length) == 0) {
-        return {kYuanSign, sizeof kYuanSign};
+    if (length == kYuanSignLength && code[0] == kYuanSign[0] && code[1] == kYuanSign[1]) {
+        code = kYuanSign;
+    } else if (length == 1 && code[0] == kDollar) {
+        code = kDollarGlyph;
+        length = kDollarGlyphLength;
     }
-    if (length == 1 && code[0] == kDollar) return {kDollarGlyph, sizeof kDollarGlyph};
-    return {code, length};
+    // The usual few bytes in one word, without a call into the C library.
+    if (length <= kSymbolSize) {
+        std::memcpy(replacement.bytes, code, kSymbolSize);
+    } else {
+        std::memcpy(replacement.bytes, code, length);
+    }
+    replacement.length = length;
+    return replacement;
+}
+
+unsigned char* appendCurrency(unsigned char* output, const Replacement& currency) {
+    return block_scan::copyWords(output, currency.bytes, currency.length);
 }
 
 // Copies the bytes from text to end into output, each '$' replaced by the currency bytes;
@@ -58,12 +80,12 @@ unsigned char* expandDollars(const unsigned char* text, const unsigned char* end
                     *output++ = *text;
                     continue;
                 }
-                for (std::size_t i = 0; i < currency.length; ++i) *output++ = currency.bytes[i];
+                output = appendCurrency(output, currency);
             }
             return output;
         }
         if (*text == kDollar) {
-            for (std::size_t i = 0; i < currency.length; ++i) *output++ = currency.bytes[i];
+            output = appendCurrency(output, currency);
             ++text;
             continue;
         }
@@ -115,15 +137,14 @@ int printShortText(const unsigned char* text) {
     std::uint64_t dollars = bits.matches & block_scan::bitsBelow(length);
     if (dollars == 0) return sendOutput(text, static_cast<std::size_t>(length));
     const Replacement currency = currencyReplacement();
-    // Each of up to 63 bytes may be a '$' that becomes a currency code of up to 127 bytes;
-    // and the word copies may write up to seven bytes past the end.
-    unsigned char output[(block_scan::kBlockSize - 1) * kMaxSequenceLength + 8];
+    // Each of up to 63 bytes may be a '$' that becomes a currency code of up to 127 bytes.
+    unsigned char output[(block_scan::kBlockSize - 1) * kMaxSequenceLength + kCopySlack];
     unsigned char* end = output;
     std::size_t from = 0;
     while (dollars != 0) {
         const std::size_t dollar = static_cast<std::size_t>(block_scan::lowestBit(dollars));
         end = block_scan::copyWords(end, text + from, dollar - from);
-        for (std::size_t i = 0; i < currency.length; ++i) *end++ = currency.bytes[i];
+        end = appendCurrency(end, currency);
         from = dollar + 1;
         dollars &= dollars - 1;
     }
@@ -149,16 +170,16 @@ int printText(const PaddedBytes& padded) {
     const unsigned char* end = text + textLength;
 
     const Replacement currency = currencyReplacement();
-    unsigned char inlineBuffer[kInlineTextSize];
+    unsigned char inlineBuffer[kInlineTextSize + kCopySlack];
     std::unique_ptr<unsigned char[]> heapBuffer;
     unsigned char* output = inlineBuffer;
     const std::size_t growth = currency.length > 1 ? currency.length : 1;
-    if (textLength > sizeof inlineBuffer / growth) {
+    if (textLength > kInlineTextSize / growth) {
         const std::size_t dollars = countDollars(text, end);
         const std::size_t outputLength = textLength - dollars + dollars * currency.length;
         if (outputLength > kMaxWrite) return kBadArgument;
-        if (outputLength > sizeof inlineBuffer) {
-            heapBuffer.reset(new (std::nothrow) unsigned char[outputLength]);
+        if (outputLength > kInlineTextSize) {
+            heapBuffer.reset(new (std::nothrow) unsigned char[outputLength + kCopySlack]);
             if (!heapBuffer) return kStatusFailed;
             output = heapBuffer.get();
         }
