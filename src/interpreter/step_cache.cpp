@@ -28,7 +28,8 @@ const CachedSteps& cachedSteps(const PaddedBytes& padded) {
     CachedSteps& entry = g_entries[entryOf(command, length)];
     if (entry.commandLength == length && block_scan::samePaddedBytes(entry.command, command, length)) return entry;
     StepCompiler compiler(command);
-    entry.count = static_cast<std::uint16_t>(compiler.compile(entry.steps, static_cast<int>(sizeof entry.steps / sizeof entry.steps[0])));
+    constexpr int kCapacity = static_cast<int>(sizeof entry.steps / sizeof entry.steps[0]);
+    entry.count = static_cast<std::uint16_t>(compiler.compile(entry.steps, kCapacity));
     std::memcpy(entry.command, command, length);
     entry.commandLength = static_cast<std::uint16_t>(length);
     return entry;

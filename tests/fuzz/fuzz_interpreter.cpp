@@ -3,7 +3,9 @@
 // and each command runs as one request with that text, on the recording port and the
 // fake clock. Request i answers its first i % 4 status questions "not ready", so INIT and
 // INP both fail and wait, but nothing waits for ever; on odd requests the port throws at
-// a call chosen by the command's length, as a Java port may.
+// a call chosen by the command's length, as a Java port may. Each request runs twice from
+// the same state, and the second run, which takes the steps the first one kept, must do
+// exactly what the first did.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -103,7 +105,8 @@ void runRequest(int index, const std::string& command, const std::string& text) 
     const Run again = runOnce(index, command, text);
     check(again.result == first.result && again.port.writes == first.port.writes &&
           again.port.statusQueries == first.port.statusQueries && again.port.opens == first.port.opens &&
-          again.port.closes == first.port.closes && again.sleeps == first.sleeps && sameState(again.after, first.after));
+          again.port.closes == first.port.closes && again.sleeps == first.sleeps &&
+          sameState(again.after, first.after));
 
     const int result = first.result;
     const testing::RecordingPort& port = testing::port();

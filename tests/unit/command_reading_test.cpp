@@ -166,8 +166,10 @@ TEST_F(CommandReadingTest, ArraysEndAtTheirFirstZeroByte) {
             std::string textBytes = "TEXT" + std::string(textSize - 4, '$');
             textBytes[4] = '\0';
             const auto text = padded(textBytes);
-            ASSERT_EQ(interpretPaddedCommands({reinterpret_cast<const unsigned char*>(command.first.data()), command.second},
-                                              {reinterpret_cast<const unsigned char*>(text.first.data()), text.second}),
+            const auto bytes = [](const std::string& string) {
+                return reinterpret_cast<const unsigned char*>(string.data());
+            };
+            ASSERT_EQ(interpretPaddedCommands({bytes(command.first), command.second}, {bytes(text.first), text.second}),
                       kOk);
             EXPECT_EQ(port().writes, (std::vector<std::string>{kBold, "TEXT"}));
         }
