@@ -54,7 +54,6 @@ inline constexpr KeywordName kKeywords[] = {
     {"NOGBK", kNoGbk},
 };
 
-inline constexpr std::size_t kKeywordCount = sizeof kKeywords / sizeof kKeywords[0];
 inline constexpr std::size_t kLongestName = 15;  // NODUHEIGHTWIDTH
 
 // Every token of every request is looked up, between calls into Java that push the
