@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "zt7310/interpreter.h"
+
 namespace {
 
 struct Port {
@@ -32,7 +34,7 @@ std::vector<jbyte> g_text(1);
 
 // The 00 bytes that the driver's copies carry after each array: the 00 that ends it and
 // the padding that its scans of 64 bytes at a time may read.
-constexpr std::size_t kZerosAfter = 1 + 64;
+constexpr std::size_t kZerosAfter = 1 + zt7310::kPadding;
 
 // Copies array into buffer with the zeros after it, as the driver's scratch copies are made.
 void readArray(JNIEnv* env, jbyteArray array, std::vector<jbyte>& buffer) {

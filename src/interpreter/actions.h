@@ -8,12 +8,12 @@
 
 namespace zt7310 {
 
-// Length of a slot's sequence up to its 00 byte, at most kMaxSequenceLength. Measured on
-// every send; sequences are a few bytes long, and the slot's buffer is read eight bytes at
-// a time, so one read usually finds the 00.
-inline int sequenceLength(int slot) {
-    static_assert(kSequenceSize % 8 == 0, "a slot's buffer is read in whole words");
-    const unsigned char* sequence = g_driver.sequences[slot];
+// Length of a sequence held in a buffer of kSequenceSize bytes (a slot, or the currency
+// code): up to its 00 byte, at most kMaxSequenceLength. Measured on every send; sequences
+// are a few bytes long, and the buffer is read eight bytes at a time, so one read usually
+// finds the 00.
+inline int storedLength(const unsigned char* sequence) {
+    static_assert(kSequenceSize % 8 == 0, "a sequence buffer is read in whole words");
     for (int offset = 0; offset < kSequenceSize; offset += 8) {
         const std::uint64_t zeros = block_scan::zeroByteBits(block_scan::load(sequence + offset));
         if (zeros != 0) {
@@ -23,6 +23,8 @@ inline int sequenceLength(int slot) {
     }
     return kMaxSequenceLength;
 }
+
+inline int sequenceLength(int slot) { return storedLength(g_driver.sequences[slot]); }
 
 // One port write; kOk, or kPortException when the port raised an exception.
 int sendBytes(const unsigned char* bytes, int length);

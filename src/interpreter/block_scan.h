@@ -62,15 +62,20 @@ inline BlockBits blockBitsByWords(const unsigned char* block, unsigned char byte
 inline BlockBits blockBitsBySse2(const unsigned char* block, unsigned char byte) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i pattern = _mm_set1_epi8(static_cast<char>(byte));
-    const auto bitsOf = [](__m128i equal) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
-    };
-    BlockBits bits{0, 0};
-    for (int i = 0; i < kBlockSize / 16; ++i) {
+    // Written out for the four pieces of 16 bytes: compilers keep a loop here otherwise.
+    const auto piece = [&](int i, BlockBits& bits) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+        const auto bitsOf = [](__m128i equal) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
+        };
         bits.matches |= bitsOf(_mm_cmpeq_epi8(bytes, pattern)) << (16 * i);
         bits.zeros |= bitsOf(_mm_cmpeq_epi8(bytes, zero)) << (16 * i);
-    }
+    };
+    BlockBits bits{0, 0};
+    piece(0, bits);
+    piece(1, bits);
+    piece(2, bits);
+    piece(3, bits);
     return bits;
 }
 #endif

@@ -43,10 +43,8 @@ struct Replacement {
 
 Replacement currencyReplacement() {
     Replacement replacement{};
-    // A few bytes long: counted in place rather than by a library call.
     const unsigned char* code = g_driver.currency;
-    std::size_t length = 0;
-    while (length < kMaxSequenceLength && code[length] != 0) ++length;
+    std::size_t length = static_cast<std::size_t>(storedLength(code));
     if (length == kYuanSignLength && code[0] == kYuanSign[0] && code[1] == kYuanSign[1]) {
         code = kYuanSign;
     } else if (length == 1 && code[0] == kDollar) {
@@ -67,35 +65,31 @@ unsigned char* appendCurrency(unsigned char* output, const Replacement& currency
     return block_scan::copyWords(output, currency.bytes, currency.length);
 }
 
-// Copies the bytes from text to end into output, each '$' replaced by the currency bytes;
-// the end of the output. Runs without '$' are found and copied by the C library, whole;
-// the last few bytes, byte by byte, which costs less than calling it.
-unsigned char* expandDollars(const unsigned char* text, const unsigned char* end, const Replacement& currency,
-                             unsigned char* output) {
-    constexpr std::ptrdiff_t kFewBytes = 32;
-    while (text != end) {
-        if (end - text < kFewBytes) {
-            for (; text != end; ++text) {
-                if (*text != kDollar) {
-                    *output++ = *text;
-                    continue;
-                }
-                output = appendCurrency(output, currency);
-            }
-            return output;
-        }
-        if (*text == kDollar) {
+// The '$' among the first inBlock bytes of the 64 at block.
+std::uint64_t dollarBits(const block_scan::BlockBits& bits, std::size_t inBlock) {
+    const int kept = inBlock < static_cast<std::size_t>(block_scan::kBlockSize) ? static_cast<int>(inBlock)
+                                                                               : block_scan::kBlockSize;
+    return bits.matches & block_scan::bitsBelow(kept);
+}
+
+// Copies the length bytes of text into output, each '$' replaced by the currency bytes;
+// the end of the output. The '$' are found 64 bytes at a time (those of the first block
+// are given) and the runs between them copied in words, both reading into the text's
+// padding, with no call into the C library.
+unsigned char* expandDollars(const unsigned char* text, std::size_t length, std::uint64_t firstDollars,
+                             const Replacement& currency, unsigned char* output) {
+    std::size_t from = 0;  // the first byte not yet copied
+    for (std::size_t block = 0; block < length; block += block_scan::kBlockSize) {
+        std::uint64_t dollars =
+            block == 0 ? firstDollars : dollarBits(block_scan::blockBits(text + block, kDollar), length - block);
+        for (; dollars != 0; dollars &= dollars - 1) {
+            const std::size_t dollar = block + static_cast<std::size_t>(block_scan::lowestBit(dollars));
+            output = block_scan::copyWords(output, text + from, dollar - from);
             output = appendCurrency(output, currency);
-            ++text;
-            continue;
+            from = dollar + 1;
         }
-        const void* dollar = std::memchr(text, kDollar, static_cast<std::size_t>(end - text));
-        const unsigned char* runEnd = dollar != nullptr ? static_cast<const unsigned char*>(dollar) : end;
-        std::memcpy(output, text, static_cast<std::size_t>(runEnd - text));
-        output += runEnd - text;
-        text = runEnd;
     }
-    return output;
+    return block_scan::copyWords(output, text + from, length - from);
 }
 
 std::size_t countDollars(const unsigned char* text, const unsigned char* end) {
@@ -129,53 +123,37 @@ const unsigned char* firstDollarOrEnd(const unsigned char* text) {
 #endif
 }
 
-// A text that ends within its first block, as the lines of a page do: scanned, expanded
-// and copied in words, with no call into the C library.
-int printShortText(const unsigned char* text) {
-    const block_scan::BlockBits bits = block_scan::blockBits(text, kDollar);
-    const int length = block_scan::lowestBit(bits.zeros);
-    std::uint64_t dollars = bits.matches & block_scan::bitsBelow(length);
-    if (dollars == 0) return sendOutput(text, static_cast<std::size_t>(length));
-    const Replacement currency = currencyReplacement();
-    // Each of up to 63 bytes may be a '$' that becomes a currency code of up to 127 bytes.
-    unsigned char output[(block_scan::kBlockSize - 1) * kMaxSequenceLength + kCopySlack];
-    unsigned char* end = output;
-    std::size_t from = 0;
-    while (dollars != 0) {
-        const std::size_t dollar = static_cast<std::size_t>(block_scan::lowestBit(dollars));
-        end = block_scan::copyWords(end, text + from, dollar - from);
-        end = appendCurrency(end, currency);
-        from = dollar + 1;
-        dollars &= dollars - 1;
-    }
-    end = block_scan::copyWords(end, text + from, static_cast<std::size_t>(length) - from);
-    return sendOutput(output, static_cast<std::size_t>(end - output));
-}
-
 }  // namespace
 
 int printText(const PaddedBytes& padded) {
     const unsigned char* text = padded.bytes;
-    // Its 00 lies in the first block: where is told by the scan.
-    if (padded.size < static_cast<std::size_t>(block_scan::kBlockSize)) return printShortText(text);
-    const unsigned char* firstDollar = firstDollarOrEnd(text);
+    const block_scan::BlockBits first = block_scan::blockBits(text, kDollar);
+    std::size_t textLength = 0;
+    bool hasDollar = false;
+    if (padded.size < static_cast<std::size_t>(block_scan::kBlockSize)) {
+        // Its 00 lies in the first block, as for the lines of a page: one scan finds both.
+        textLength = static_cast<std::size_t>(block_scan::lowestBit(first.zeros));
+        hasDollar = dollarBits(first, textLength) != 0;
+    } else {
+        const unsigned char* firstDollar = firstDollarOrEnd(text);
+        hasDollar = *firstDollar != 0;
+        textLength = static_cast<std::size_t>(firstDollar - text);
+        if (hasDollar) textLength += std::strlen(reinterpret_cast<const char*>(firstDollar));
+    }
     // A text without '$' is its own output: it goes out as it stands, uncopied.
-    if (*firstDollar == 0) {
-        const std::size_t textLength = static_cast<std::size_t>(firstDollar - text);
+    if (!hasDollar) {
         if (textLength > kMaxWrite) return kBadArgument;
         return sendOutput(text, textLength);
     }
-    const std::size_t textLength =
-        static_cast<std::size_t>(firstDollar - text) + std::strlen(reinterpret_cast<const char*>(firstDollar));
-    const unsigned char* end = text + textLength;
 
     const Replacement currency = currencyReplacement();
     unsigned char inlineBuffer[kInlineTextSize + kCopySlack];
     std::unique_ptr<unsigned char[]> heapBuffer;
     unsigned char* output = inlineBuffer;
+    // A text of the first block fits however long the currency code: 63 x 127 < 8192.
     const std::size_t growth = currency.length > 1 ? currency.length : 1;
-    if (textLength > kInlineTextSize / growth) {
-        const std::size_t dollars = countDollars(text, end);
+    if (textLength >= static_cast<std::size_t>(block_scan::kBlockSize) && textLength > kInlineTextSize / growth) {
+        const std::size_t dollars = countDollars(text, text + textLength);
         const std::size_t outputLength = textLength - dollars + dollars * currency.length;
         if (outputLength > kMaxWrite) return kBadArgument;
         if (outputLength > kInlineTextSize) {
@@ -184,7 +162,7 @@ int printText(const PaddedBytes& padded) {
             output = heapBuffer.get();
         }
     }
-    const unsigned char* outputEnd = expandDollars(text, end, currency, output);
+    const unsigned char* outputEnd = expandDollars(text, textLength, dollarBits(first, textLength), currency, output);
     return sendOutput(output, static_cast<std::size_t>(outputEnd - output));
 }
 
