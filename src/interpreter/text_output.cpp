@@ -15,13 +15,11 @@ namespace zt7310 {
 namespace {
 
 constexpr unsigned char kDollar = 0x24;
-// Both symbols are kept in eight bytes, so that each is taken in one word.
+// Codes of up to eight bytes are taken in one word.
 constexpr std::size_t kSymbolSize = 8;
-// "￥" in GBK: sent as it stands.
-constexpr unsigned char kYuanSign[kSymbolSize] = {0xA3, 0xA4};
-constexpr std::size_t kYuanSignLength = 2;
 // A currency code of "$" sends the dollar sign wrapped so that the printer leaves its
-// Chinese character mode for it (1C 2E ... 1C 26).
+// Chinese character mode for it (1C 2E ... 1C 26). Any other code, "￥" (A3 A4) among
+// them, is sent as it stands.
 constexpr unsigned char kDollarGlyph[kSymbolSize] = {0x1C, 0x2E, 0x1B, 0x5B, 0x24, 0x1C, 0x26};
 constexpr std::size_t kDollarGlyphLength = 7;
 // Expanded texts are built on the stack when they surely fit: a 4 KiB text whatever its
@@ -45,9 +43,7 @@ Replacement currencyReplacement() {
     Replacement replacement{};
     const unsigned char* code = g_driver.currency;
     std::size_t length = static_cast<std::size_t>(storedLength(code));
-    if (length == kYuanSignLength && code[0] == kYuanSign[0] && code[1] == kYuanSign[1]) {
-        code = kYuanSign;
-    } else if (length == 1 && code[0] == kDollar) {
+    if (length == 1 && code[0] == kDollar) {
         code = kDollarGlyph;
         length = kDollarGlyphLength;
     }
