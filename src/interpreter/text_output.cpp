@@ -159,6 +159,8 @@ int printText(const PaddedBytes& padded) {
         }
     }
     const unsigned char* outputEnd = expandDollars(text, textLength, dollarBits(first, textLength), currency, output);
+    // Nothing to send when every byte was a '$' and the currency code is empty.
+    if (outputEnd == output) return kOk;
     return sendOutput(output, static_cast<std::size_t>(outputEnd - output));
 }
 

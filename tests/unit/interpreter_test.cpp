@@ -90,6 +90,7 @@ TEST_F(InterpreterTest, CurrencyCodeDecidesWhatDollarBecomes) {
     const std::vector<Case> cases = {
         {"$", "A$1", "41 1C 2E 1B 5B 24 1C 26 31"},
         {"", "$5", "35"},
+        {"", "$$", ""},  // nothing left to send: no write at all
         {"USD", "$$", "55 53 44 55 53 44"},
         {hex("A3 A4 41"), "$", "A3 A4 41"},  // only the exact two bytes mean the yuan sign
     };
