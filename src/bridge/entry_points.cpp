@@ -37,7 +37,7 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_initialize(JNIEnv* 
 
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_deviceOpen(JNIEnv* env, jobject) {
     const PortCallScope call(env);
-    clearStateWords();
+    g_driver.pauseRequested = false;
     return portOpen();
 }
 
@@ -55,7 +55,7 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_execute(JNIEnv* env
     const TextJavaBytes textBytes(env, text);
     if (!commandBytes.ok() || !textBytes.ok()) return kStatusFailed;
     const PortCallScope call(env);
-    return interpretPaddedCommands(commandBytes.padded(), textBytes.padded());
+    return interpretCommands(commandBytes.get(), textBytes.get());
 }
 
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_release(JNIEnv*, jobject) {

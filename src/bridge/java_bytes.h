@@ -1,21 +1,18 @@
-// A native call's own copy of a Java byte array, followed by one 00 byte and kPadding
-// more, as interpretPaddedCommands takes its strings. A 00 inside the array therefore
-// ends the string early, as the interpreter reads it.
+// A native call's own copy of a Java byte array, followed by one 00 byte, as the
+// interpreter and the loader take their strings. A 00 inside the array therefore ends the
+// string early.
 #pragma once
 
 #include <jni.h>
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <new>
 
-#include "zt7310/interpreter.h"
-
 namespace zt7310 {
 
-// Arrays up to InlineSize bytes (and their 00) are copied on the stack, so that a request
-// needs no heap for them; longer ones on the heap.
+// Arrays up to InlineSize bytes are copied on the stack, so that a request needs no heap
+// for them; longer ones on the heap.
 template <std::size_t InlineSize>
 class JavaBytes {
 public:
@@ -23,29 +20,26 @@ public:
     JavaBytes(JNIEnv* env, jbyteArray array) {
         if (array == nullptr) return;
         const jsize length = env->GetArrayLength(array);
-        const std::size_t size = static_cast<std::size_t>(length) + 1 + kPadding;
+        const std::size_t size = static_cast<std::size_t>(length) + 1;
         bytes_ = inline_;
         if (size > sizeof inline_) {
             heap_.reset(new (std::nothrow) unsigned char[size]);
             bytes_ = heap_.get();
             if (bytes_ == nullptr) return;
         }
-        size_ = static_cast<std::size_t>(length);
         env->GetByteArrayRegion(array, 0, length, reinterpret_cast<jbyte*>(bytes_));
-        std::memset(bytes_ + length, 0, 1 + kPadding);
+        bytes_[length] = 0;
     }
     JavaBytes(const JavaBytes&) = delete;
     JavaBytes& operator=(const JavaBytes&) = delete;
 
     bool ok() const { return bytes_ != nullptr; }
     const unsigned char* get() const { return bytes_; }
-    PaddedBytes padded() const { return {bytes_, size_}; }
 
 private:
-    unsigned char inline_[InlineSize + 1 + kPadding];
+    unsigned char inline_[InlineSize + 1];
     std::unique_ptr<unsigned char[]> heap_;
     unsigned char* bytes_ = nullptr;
-    std::size_t size_ = 0;
 };
 
 // Commands and section names up to 1 KiB.

@@ -1,30 +1,18 @@
-// The pieces of the interpreter that its keyword groups share.
+// What the interpreter's keyword groups share.
 #pragma once
 
-#include "arguments.h"
-#include "block_scan.h"
+#include <cstring>
+
+#include "tokens.h"
 #include "zt7310/driver_state.h"
-#include "zt7310/interpreter.h"
 
 namespace zt7310 {
 
 // Length of a sequence held in a buffer of kSequenceSize bytes (a slot, or the currency
-// code): up to its 00 byte, at most kMaxSequenceLength. Measured on every send; sequences
-// are a few bytes long, and the buffer is read eight bytes at a time, so one read usually
-// finds the 00.
+// code): up to its 00 byte, at most kMaxSequenceLength.
 inline int storedLength(const unsigned char* sequence) {
-    static_assert(kSequenceSize % 8 == 0, "a sequence buffer is read in whole words");
-    for (int offset = 0; offset < kSequenceSize; offset += 8) {
-        const std::uint64_t zeros = block_scan::zeroByteBits(block_scan::load(sequence + offset));
-        if (zeros != 0) {
-            const int length = offset + block_scan::lowestBit(zeros);
-            return length < kMaxSequenceLength ? length : kMaxSequenceLength;
-        }
-    }
-    return kMaxSequenceLength;
+    return static_cast<int>(strnlen(reinterpret_cast<const char*>(sequence), kMaxSequenceLength));
 }
-
-inline int sequenceLength(int slot) { return storedLength(g_driver.sequences[slot]); }
 
 // One port write; kOk, or kPortException when the port raised an exception.
 int sendBytes(const unsigned char* bytes, int length);
@@ -37,7 +25,7 @@ int runPositionKeyword(int code);
 int runPositionKeyword(int code, const Argument& argument);
 
 // Expands '$' by the currency code, sends the result in one write and counts it on the
-// column counter.
-int printText(const PaddedBytes& text);
+// column counter. text is 00-terminated.
+int printText(const unsigned char* text);
 
 }  // namespace zt7310

@@ -3,13 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "actions.h"
 #include "keywords.h"
-#include "step_cache.h"
-#include "steps.h"
+#include "tokens.h"
 #include "zt7310/clock.h"
 #include "zt7310/driver_state.h"
 #include "zt7310/port.h"
@@ -80,7 +77,7 @@ int setLineSpacing(const Argument& argument) {
     // The argument byte follows the configured sequence for this one write; the slot
     // itself stays as loaded, even when it is full.
     unsigned char bytes[kSequenceSize + 1];
-    const int length = sequenceLength(kSlotLineSpacing);
+    const int length = storedLength(g_driver.sequences[kSlotLineSpacing]);
     std::memcpy(bytes, g_driver.sequences[kSlotLineSpacing], static_cast<std::size_t>(length));
     bytes[length] = static_cast<unsigned char>(n);
     return sendBytes(bytes, length + 1);
@@ -105,7 +102,7 @@ int runKeyword(int code) {
         case kNoDuHeight: case kNoBoldFont:
             return sendSlot(code);
         case kPause:
-            g_driver.stateWords[kSlotPauseRequest] = 1;
+            g_driver.pauseRequested = true;
             return kOk;
         case kReset: {
             const int result = sendSlot(kSlotReset);
@@ -125,13 +122,26 @@ int runKeyword(int code) {
     }
 }
 
+// Runs the keywords in order as they are read; kOk, or the result of the first that fails.
+int runCommand(const unsigned char* command) {
+    const unsigned char* cursor = command;
+    Token token;
+    while (nextToken(cursor, token)) {
+        const int code = keywordCode(token.bytes, token.length);
+        // The token after such a keyword is its argument, whatever that token is.
+        const int result = takesArgument(code) ? runKeyword(code, nextArgument(cursor)) : runKeyword(code);
+        if (result != kOk) return result;
+    }
+    return kOk;
+}
+
 // After PAUSE the text goes to the console instead of the printer, and the port closes.
 int pauseInsteadOfPrinting(const unsigned char* text) {
     std::fwrite(text, 1, std::strlen(reinterpret_cast<const char*>(text)), stdout);
     std::fflush(stdout);
     const int closed = portClose();
     if (portFaulted()) return kPortException;
-    g_driver.stateWords[kSlotPauseRequest] = 0;
+    g_driver.pauseRequested = false;
     return closed < 0 ? closed : kOk;
 }
 
@@ -143,79 +153,13 @@ int sendBytes(const unsigned char* bytes, int length) {
 }
 
 int sendSlot(int slot) {
-    return sendBytes(g_driver.sequences[slot], sequenceLength(slot));
+    return sendBytes(g_driver.sequences[slot], storedLength(g_driver.sequences[slot]));
 }
-
-namespace {
-
-// A padded copy of a 00-terminated string, on the heap: for callers other than the native
-// bridge, whose own copies are padded already.
-struct PaddedCopy {
-    explicit PaddedCopy(const unsigned char* string) : size(std::strlen(reinterpret_cast<const char*>(string))) {
-        bytes.reset(new (std::nothrow) unsigned char[size + 1 + kPadding]);
-        if (!bytes) return;
-        std::memcpy(bytes.get(), string, size);
-        std::memset(bytes.get() + size, 0, 1 + kPadding);
-    }
-    std::size_t size;
-    std::unique_ptr<unsigned char[]> bytes;
-};
-
-}  // namespace
 
 int interpretCommands(const unsigned char* command, const unsigned char* text) {
-    const PaddedCopy paddedCommand(command);
-    const PaddedCopy paddedText(text);
-    if (!paddedCommand.bytes || !paddedText.bytes) return kStatusFailed;
-    return interpretPaddedCommands({paddedCommand.bytes.get(), paddedCommand.size},
-                                   {paddedText.bytes.get(), paddedText.size});
-}
-
-int runSteps(const Step* steps, int count) {
-    for (int i = 0; i < count; ++i) {
-        const Step& step = steps[i];
-        const int result = takesArgument(step.code) ? runKeyword(step.code, Argument{step.status, step.value})
-                                                    : runKeyword(step.code);
-        if (result != kOk) return result;
-    }
-    return kOk;
-}
-
-namespace {
-
-// Requests made from within a port call of another (a port may call the driver) compile
-// their own steps and leave the kept ones to the request that may be running them.
-int g_requestDepth = 0;
-
-struct RequestDepth {
-    RequestDepth() { ++g_requestDepth; }
-    ~RequestDepth() { --g_requestDepth; }
-    RequestDepth(const RequestDepth&) = delete;
-    RequestDepth& operator=(const RequestDepth&) = delete;
-};
-
-int runCommand(const PaddedBytes& command) {
-    if (command.size == 0) return kOk;
-    const RequestDepth depth;
-    if (command.size <= kMaxCachedCommand && g_requestDepth == 1) {
-        const CachedSteps& kept = cachedSteps(command);
-        return runSteps(kept.steps, kept.count);
-    }
-    constexpr int kBatch = 64;
-    Step steps[kBatch];
-    StepCompiler compiler(command.bytes);
-    while (const int count = compiler.compile(steps, kBatch)) {
-        if (const int result = runSteps(steps, count); result != kOk) return result;
-    }
-    return kOk;
-}
-
-}  // namespace
-
-int interpretPaddedCommands(PaddedBytes command, PaddedBytes text) {
-    clearStateWords();
+    g_driver.pauseRequested = false;
     if (const int result = runCommand(command); result != kOk) return result;
-    if (g_driver.stateWords[kSlotPauseRequest] == 1) return pauseInsteadOfPrinting(text.bytes);
+    if (g_driver.pauseRequested) return pauseInsteadOfPrinting(text);
     return printText(text);
 }
 

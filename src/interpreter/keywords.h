@@ -1,8 +1,9 @@
-// Keyword codes: each code is also the slot that a plain sequence keyword sends.
+// The command keywords: their codes and names.
 #pragma once
 
 namespace zt7310 {
 
+// Each code is also the slot that a plain sequence keyword sends.
 enum Keyword : int {
     kNoKeyword = -1,
     kCR = 0, kLF = 1, kFF = 2, kDuHeight = 3, kBoldFont = 4, kNormFont = 5,
@@ -15,11 +16,17 @@ enum Keyword : int {
     kInit = 32, kInp = 33, kCompress = 34, kNoGbk = 35,
 };
 
+struct KeywordName {
+    const char* name;
+    int code;
+};
+
+// Every keyword, in the order of their codes.
+extern const KeywordName kKeywordNames[];
+extern const int kKeywordNameCount;
+
 // Keywords that take the next token as their argument: CPI, LPI, TOPMARGIN, PAGELEN,
-// ABSROW, RLTROW, ABSCOL and RLTCOL, whose codes are contiguous.
-constexpr bool takesArgument(int code) {
-    static_assert(kCPI == 6 && kLPI == 7 && kTopMargin == 8 && kRltCol == 13, "argument keywords are 6..13");
-    return static_cast<unsigned>(code - kCPI) <= static_cast<unsigned>(kRltCol - kCPI);
-}
+// ABSROW, RLTROW, ABSCOL and RLTCOL.
+bool takesArgument(int code);
 
 }  // namespace zt7310

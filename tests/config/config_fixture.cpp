@@ -33,25 +33,6 @@ std::string gbk(const std::string& utf8) {
     return output;
 }
 
-std::string hex(const std::string& text) {
-    std::string bytes;
-    std::istringstream in(text);
-    std::string pair;
-    while (in >> pair) bytes.push_back(static_cast<char>(std::stoi(pair, nullptr, 16)));
-    return bytes;
-}
-
-std::string toHex(const std::string& bytes) {
-    std::string text;
-    char pair[4];
-    for (const char byte : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(byte));
-        if (!text.empty()) text += ' ';
-        text += pair;
-    }
-    return text;
-}
-
 std::string slotBytes(int slot) {
     const unsigned char* bytes = g_driver.sequences[slot];
     return std::string(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), kSequenceSize));

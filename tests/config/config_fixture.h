@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hex.h"
 #include "section_reader.h"
 
 namespace zt7310::testing {
@@ -15,9 +16,6 @@ namespace zt7310::testing {
 // The characters of a UTF-8 string encoded as GBK (through iconv, not the library).
 std::string gbk(const std::string& utf8);
 
-// "1B 45" -> the two bytes 1B 45, and back, for readable failures.
-std::string hex(const std::string& text);
-std::string toHex(const std::string& bytes);
 
 // A slot's or the currency code's bytes up to the 00 byte.
 std::string slotBytes(int slot);

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Slot 35, the state words and the print position are not the loader's.
     const int last = zt7310::kBufferedSlots - 1;
     check(std::memcmp(before.sequences[last], g_driver.sequences[last], zt7310::kSequenceSize) == 0);
-    check(std::memcmp(before.stateWords, g_driver.stateWords, sizeof before.stateWords) == 0);
+    check(before.pauseRequested == g_driver.pauseRequested);
     check(g_driver.line == before.line && g_driver.column == before.column &&
           g_driver.pageLength == before.pageLength);
     return 0;

@@ -3,9 +3,7 @@
 // and each command runs as one request with that text, on the recording port and the
 // fake clock. Request i answers its first i % 4 status questions "not ready", so INIT and
 // INP both fail and wait, but nothing waits for ever; on odd requests the port throws at
-// a call chosen by the command's length, as a Java port may. Each request runs twice from
-// the same state, and the second run, which takes the steps the first one kept, must do
-// exactly what the first did.
+// a call chosen by the command's length, as a Java port may.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -68,47 +66,19 @@ Loaded loaded() {
     return copy;
 }
 
-bool sameState(const DriverState& a, const DriverState& b) {
-    return std::memcmp(a.sequences, b.sequences, sizeof a.sequences) == 0 &&
-           std::memcmp(a.stateWords, b.stateWords, sizeof a.stateWords) == 0 &&
-           std::memcmp(a.currency, b.currency, sizeof a.currency) == 0 && a.line == b.line && a.column == b.column &&
-           a.pageLength == b.pageLength;
-}
-
-// Everything one run of a request did.
-struct Run {
-    int result;
-    testing::RecordingPort port;
-    std::vector<unsigned> sleeps;
-    DriverState after;
-};
-
-Run runOnce(int index, const std::string& command, const std::string& text) {
+int runOnce(int index, const std::string& command, const std::string& text) {
     testing::resetPort();
     testing::RecordingPort& port = testing::port();
     port.statusAnswers.assign(static_cast<std::size_t>(index % 4), -1);
     if (index % 2 == 1) port.throwOnCall = static_cast<int>(command.size() % 7);
     testing::sleeps().clear();
-    const int result = interpretCommands(reinterpret_cast<const unsigned char*>(command.c_str()),
-                                         reinterpret_cast<const unsigned char*>(text.c_str()));
-    return {result, port, testing::sleeps(), g_driver};
+    return interpretCommands(reinterpret_cast<const unsigned char*>(command.c_str()),
+                             reinterpret_cast<const unsigned char*>(text.c_str()));
 }
 
 void runRequest(int index, const std::string& command, const std::string& text) {
     const Loaded before = loaded();
-    const DriverState start = g_driver;
-
-    // The same request from the same state does the same: the second run takes the steps
-    // that the first one compiled and kept.
-    const Run first = runOnce(index, command, text);
-    g_driver = start;
-    const Run again = runOnce(index, command, text);
-    check(again.result == first.result && again.port.writes == first.port.writes &&
-          again.port.statusQueries == first.port.statusQueries && again.port.opens == first.port.opens &&
-          again.port.closes == first.port.closes && again.sleeps == first.sleeps &&
-          sameState(again.after, first.after));
-
-    const int result = first.result;
+    const int result = runOnce(index, command, text);
     const testing::RecordingPort& port = testing::port();
 
     const Loaded after = loaded();

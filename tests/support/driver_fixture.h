@@ -8,16 +8,11 @@
 #include <vector>
 
 #include "fake_clock.h"
+#include "hex.h"
 #include "recording_port.h"
 #include "zt7310/driver_state.h"
 
 namespace zt7310::testing {
-
-// "1B 45" -> the two bytes 1B 45.
-std::string hex(const std::string& text);
-// The bytes as "1B 45" again, for readable failures.
-std::string toHex(const std::string& bytes);
-std::vector<std::string> toHex(const std::vector<std::string>& writes);
 
 void setSlot(int slot, const std::string& bytes);
 std::string slotBytes(int slot);  // up to the 00 byte

@@ -5,12 +5,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
 #include <string>
 
-#include "scratch_directory.h"
+#include "config_fixture.h"
 #include "zt7310/config.h"
 #include "zt7310/driver_state.h"
 
@@ -28,21 +29,6 @@ const std::string kCannotOpen =
     "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE" /* 无法打开文件 */ "./etc/Zt7310Driver.ini\n";
 constexpr std::size_t kMiB = 1 << 20;
 
-std::string boldBytes() {
-    return std::string(reinterpret_cast<const char*>(g_driver.sequences[4]),
-                       strnlen(reinterpret_cast<const char*>(g_driver.sequences[4]), kSequenceSize));
-}
-
-std::string toHex(const std::string& bytes) {
-    std::string text;
-    char part[4];
-    for (unsigned char byte : bytes) {
-        std::snprintf(part, sizeof part, text.empty() ? "%02X" : " %02X", byte);
-        text += part;
-    }
-    return text;
-}
-
 // Reproducible noise; without '[' bytes unless asked, so no header hides in it.
 std::string garbage(std::size_t size, bool brackets) {
     std::mt19937 random(7310);
@@ -52,6 +38,11 @@ std::string garbage(std::size_t size, bool brackets) {
         if (!brackets && byte == '[') byte = '{';
     }
     return bytes;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void writeConfig(const std::string& bytes) { writeFile(kConfigPath, bytes); }
@@ -116,16 +107,14 @@ const HostileCase kCases[] = {
      -1, kKept, true},
 };
 
-class HostileConfigTest : public ::testing::TestWithParam<HostileCase> {
+class HostileConfigTest : public ConfigTest, public ::testing::WithParamInterface<HostileCase> {
 protected:
     void SetUp() override {
+        ConfigTest::SetUp();
         g_driver = DriverState{};
-        fs::create_directory("etc");
         writeConfig("[GOOD]\n" + kBoldKey + "=\\x1BE\n");
         ASSERT_EQ(loadSequences(reinterpret_cast<const unsigned char*>("GOOD")), 0);
     }
-
-    ScratchDirectory directory_;
 };
 
 TEST_P(HostileConfigTest, GivesAClearResultAndKeepsTheDriverIntact) {
@@ -138,7 +127,7 @@ TEST_P(HostileConfigTest, GivesAClearResultAndKeepsTheDriverIntact) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(console, result == 0 ? "" : kLoadError);
     if (c.bold) {
-        EXPECT_EQ(toHex(boldBytes()), *c.bold);
+        EXPECT_EQ(toHex(slotBytes(4)), *c.bold);
     }
     if (c.logged) {
         EXPECT_EQ(readFile("log.txt"), *c.logged ? kCannotOpen : "");

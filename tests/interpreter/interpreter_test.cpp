@@ -197,12 +197,12 @@ TEST_F(InterpreterTest, PauseSendsTheTextToTheConsoleAndClosesThePort) {
         EXPECT_EQ(toHex(port().writes), hexWrites({"1B 45", "1B 46"}));
         EXPECT_EQ(port().closes, 1);
         EXPECT_EQ(g_driver.column, 0);
-        EXPECT_EQ(g_driver.stateWords[14], 0);
+        EXPECT_FALSE(g_driver.pauseRequested);
     }
 }
 
-TEST_F(InterpreterTest, EveryRequestStartsWithClearedStateWords) {
-    g_driver.stateWords[14] = 1;  // left from somewhere else
+TEST_F(InterpreterTest, EveryRequestStartsWithoutAPauseRequest) {
+    g_driver.pauseRequested = true;  // left from somewhere else
     ASSERT_EQ(run("", "A"), kOk);
     EXPECT_EQ(allWritten(), "A");
     EXPECT_EQ(port().closes, 0);
