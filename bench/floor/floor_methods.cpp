@@ -1,6 +1,6 @@
 // The floor against which execute is measured: the JNI work that any native writer of the
 // same request must do, and nothing else. It reads the command and text arrays as the
-// driver's bridge does (GetArrayLength, GetByteArrayRegion, 65 zeros after each), then
+// driver's bridge does (GetArrayLength, GetByteArrayRegion, a 00 after each), then
 // replays the driver's write calls from a plan: per write one new Java array of the same
 // length holding the same bytes, one call of the port's write, the exception check that
 // must follow a call into Java, and the deletion of the array's local reference.
@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include "zt7310/interpreter.h"
 
 namespace {
 
@@ -32,9 +30,8 @@ Plan g_plan;
 std::vector<jbyte> g_command(1);
 std::vector<jbyte> g_text(1);
 
-// The 00 bytes that the driver's copies carry after each array: the 00 that ends it and
-// the padding that its scans of 64 bytes at a time may read.
-constexpr std::size_t kZerosAfter = 1 + zt7310::kPadding;
+// The 00 that ends each of the driver's copies.
+constexpr std::size_t kZerosAfter = 1;
 
 // Copies array into buffer with the zeros after it, as the driver's scratch copies are made.
 void readArray(JNIEnv* env, jbyteArray array, std::vector<jbyte>& buffer) {

@@ -1,7 +1,5 @@
 #include "keywords.h"
 
-#include <cstring>
-
 #include "zt7310/interpreter.h"
 
 namespace zt7310 {
@@ -50,11 +48,12 @@ bool takesArgument(int code) {
 
 // The whole token must equal a name, case included.
 int keywordCode(const unsigned char* token, int length) {
+    const std::string_view wanted(reinterpret_cast<const char*>(token), static_cast<std::size_t>(length));
+    // Length and first byte first: they tell most tokens from most names without a call
+    // into the C library.
     for (const KeywordName& keyword : kKeywordNames) {
-        if (std::strlen(keyword.name) == static_cast<std::size_t>(length) &&
-            std::memcmp(keyword.name, token, static_cast<std::size_t>(length)) == 0) {
-            return keyword.code;
-        }
+        const std::string_view name = keyword.name;
+        if (name.size() == wanted.size() && name[0] == wanted[0] && name == wanted) return keyword.code;
     }
     return kNoKeyword;
 }

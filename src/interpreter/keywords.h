@@ -1,6 +1,8 @@
 // The command keywords: their codes and names.
 #pragma once
 
+#include <string_view>
+
 namespace zt7310 {
 
 // Each code is also the slot that a plain sequence keyword sends.
@@ -17,7 +19,7 @@ enum Keyword : int {
 };
 
 struct KeywordName {
-    const char* name;
+    std::string_view name;
     int code;
 };
 

@@ -35,10 +35,6 @@ final class Requests {
                         "Acct 6222 0012 3456 7890  Amt 500.00 OK."),
                 new Request("ABSROW feeding 60 lines", "PAGELEN 66 ABSROW 127", ""),
                 new Request("30 keywords", THIRTY_KEYWORDS, ""),
-                // Not a target: too long for its steps to be kept, it is read and compiled
-                // anew on every run, as any command is the first time it is seen.
-                new Request("30 keywords, read anew each time", THIRTY_KEYWORDS + " ".repeat(250), new byte[0],
-                        false),
                 new Request("4 KiB text", "CR", pageText(4096, ""), true),
                 // Not a target: the floor does none of the currency expansion, so all of
                 // it shows here.
