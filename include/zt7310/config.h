@@ -7,8 +7,9 @@ namespace zt7310 {
 constexpr const char kConfigFileName[] = "Zt7310Driver.ini";
 
 // Reads the named section (a 00-terminated byte string) and fills slots 0..34 and the
-// currency code from it. Returns 0, or -1 when the file or the section cannot be read;
-// then a line goes to standard output and the sequences loaded before stay in force.
+// currency code from it. Returns kOk, or kConfigFileUnreadable or kSectionNotFound
+// (result.h); then a line goes to standard output and the sequences loaded before stay
+// in force.
 int loadSequences(const unsigned char* section);
 
 }  // namespace zt7310

@@ -18,4 +18,13 @@ enum Result : int {
     kPortException = -4,
 };
 
+// Results of readCfg (and of loading a section), besides kOk and kBadArgument (a null
+// section name). Whenever nothing was loaded, the sequences loaded before stay in force.
+enum LoadResult : int {
+    // etc/Zt7310Driver.ini cannot be opened; a line goes to log.txt.
+    kConfigFileUnreadable = -1,
+    // The file holds no section of that name (or one too large to hold in memory).
+    kSectionNotFound = -2,
+};
+
 }  // namespace zt7310

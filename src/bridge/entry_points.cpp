@@ -1,6 +1,8 @@
-// The native methods of com.vemo.qz.qzm.ui.device.Zt7310.
+// The native methods of com.vemo.qz.qzm.ui.device.Zt7310. Any thread may call them: each
+// runs under the driver lock, with the JNI environment its caller passed.
 #include <jni.h>
 
+#include "driver_lock.h"
 #include "java_bytes.h"
 #include "port_binding.h"
 #include "zt7310/config.h"
@@ -25,6 +27,7 @@ extern "C" {
 // be negative. The binding is made whatever the code says.
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_initialize(JNIEnv* env, jobject, jobject port,
                                                                          jbyte code, jint) {
+    const DriverLock lock;
     bindPort(env, port);
     const int tens = code / 10;
     const int units = code % 10;
@@ -36,12 +39,14 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_initialize(JNIEnv* 
 }
 
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_deviceOpen(JNIEnv* env, jobject) {
+    const DriverLock lock;
     const PortCallScope call(env);
     g_driver.pauseRequested = false;
     return portOpen();
 }
 
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_deviceClose(JNIEnv* env, jobject) {
+    const DriverLock lock;
     const PortCallScope call(env);
     return portClose();
 }
@@ -54,12 +59,17 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_execute(JNIEnv* env
     const ShortJavaBytes commandBytes(env, command);
     const TextJavaBytes textBytes(env, text);
     if (!commandBytes.ok() || !textBytes.ok()) return kStatusFailed;
+    const DriverLock lock;
     const PortCallScope call(env);
     return interpretCommands(commandBytes.get(), textBytes.get());
 }
 
-JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_release(JNIEnv*, jobject) {
-    unbindPort();
+// A request waiting on the printer's status (INIT, INP) holds the lock: the announcement
+// ends that wait at its next poll, so that release never waits longer than one poll.
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_release(JNIEnv* env, jobject) {
+    const ReleaseAnnouncement announcement;
+    const DriverLock lock;
+    unbindPort(env);
     return kOk;
 }
 
@@ -72,13 +82,15 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_getInformation(JNIE
     return kOk;
 }
 
-// A failed load keeps the sequences in force and says so on the console; the caller
-// always gets 0.
+// 0 when the section was loaded; otherwise the sequences loaded before stay in force and
+// the answer says why: kConfigFileUnreadable, kSectionNotFound, or kBadArgument for a null
+// name.
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_readCfg(JNIEnv* env, jobject, jbyteArray section) {
-    if (section == nullptr) return kOk;
+    if (section == nullptr) return kBadArgument;
     const ShortJavaBytes sectionName(env, section);
-    if (sectionName.ok()) loadSequences(sectionName.get());
-    return kOk;
+    if (!sectionName.ok()) return kSectionNotFound;
+    const DriverLock lock;
+    return loadSequences(sectionName.get());
 }
 
 }  // extern "C"

@@ -1,5 +1,7 @@
 #include "port_binding.h"
 
+#include <atomic>
+
 #include "zt7310/port.h"
 
 namespace zt7310 {
@@ -18,7 +20,6 @@ struct PortMethods {
 };
 
 struct PortBinding {
-    JavaVM* vm = nullptr;
     jobject port = nullptr;  // global reference; null when unbound
     PortMethods methods{};
     jbyte number = 0;
@@ -26,40 +27,27 @@ struct PortBinding {
 
 PortBinding g_binding;
 
-// The native call in progress that reaches the port (see PortCallScope).
+// Releases announced and not yet done (see ReleaseAnnouncement).
+std::atomic<int> g_pendingReleases{0};
+
+// The native call in progress on this thread that reaches the port (see PortCallScope).
 struct PortCall {
     JNIEnv* env = nullptr;  // the caller's own environment; null outside such a call
     bool faulted = false;   // a Java exception is pending since a call on the port object
 };
 
-PortCall g_call;
+thread_local PortCall t_call;
 
-// The environment of the calling thread, asked of the JVM: a JNIEnv is only valid on its
-// own thread.
-JNIEnv* threadEnv() {
-    if (g_binding.vm == nullptr) return nullptr;
-    void* env = nullptr;
-    if (g_binding.vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return nullptr;
-    return static_cast<JNIEnv*>(env);
-}
-
-// The environment for a call on the port object: the native call's own, when one is in
-// progress, or null when no port is bound.
-inline JNIEnv* currentEnv() {
-    if (g_binding.port == nullptr) return nullptr;
-    return g_call.env != nullptr ? g_call.env : threadEnv();
-}
-
-// An environment for a call on the port object, or null when there is no port or a Java
-// exception is already pending (no JNI call may be made then).
+// An environment for a call on the port object, or null when there is no port, no native
+// call in progress, or a Java exception is already pending (no JNI call may be made then).
 inline JNIEnv* callableEnv() {
-    if (g_call.faulted) return nullptr;
-    return currentEnv();
+    if (t_call.faulted || g_binding.port == nullptr) return nullptr;
+    return t_call.env;
 }
 
 // Asks the JVM once, after each call on the port object, whether it raised an exception.
 void noteException(JNIEnv* env) {
-    g_call.faulted = env->ExceptionCheck() == JNI_TRUE;
+    t_call.faulted = env->ExceptionCheck() == JNI_TRUE;
 }
 
 // Looked up in this order; each must be declared by the port's class.
@@ -90,31 +78,29 @@ bool lookUpMethods(JNIEnv* env, jclass type, PortMethods& methods) {
 
 // A native method starts with no exception pending; from then on only the port object's
 // calls raise one, and each is noted where it happens.
-PortCallScope::PortCallScope(JNIEnv* env) : outerEnv_(g_call.env), outerFaulted_(g_call.faulted) {
-    g_call.env = env;
-    g_call.faulted = false;
+PortCallScope::PortCallScope(JNIEnv* env) : outerEnv_(t_call.env), outerFaulted_(t_call.faulted) {
+    t_call.env = env;
+    t_call.faulted = false;
 }
 
 PortCallScope::~PortCallScope() {
-    g_call.env = outerEnv_;
-    g_call.faulted = outerFaulted_;
+    t_call.env = outerEnv_;
+    t_call.faulted = outerFaulted_;
 }
 
-void unbindPort() {
-    JNIEnv* env = currentEnv();
+ReleaseAnnouncement::ReleaseAnnouncement() { ++g_pendingReleases; }
+ReleaseAnnouncement::~ReleaseAnnouncement() { --g_pendingReleases; }
+
+void unbindPort(JNIEnv* env) {
     // DeleteGlobalRef is allowed while an exception is pending.
-    if (env != nullptr) env->DeleteGlobalRef(g_binding.port);
+    if (g_binding.port != nullptr) env->DeleteGlobalRef(g_binding.port);
     g_binding.port = nullptr;
     g_binding.methods = PortMethods{};
 }
 
 void bindPort(JNIEnv* env, jobject port) {
-    unbindPort();
+    unbindPort(env);
     if (port == nullptr) return;
-    if (env->GetJavaVM(&g_binding.vm) != JNI_OK) {
-        g_binding.vm = nullptr;
-        return;
-    }
     jclass type = env->GetObjectClass(port);
     PortMethods methods{};
     const bool complete = lookUpMethods(env, type, methods);
@@ -130,12 +116,13 @@ void setPortNumber(jbyte number) {
     g_binding.number = number;
 }
 
+// A port that is about to be released counts as gone already, so that waits end.
 bool portBound() {
-    return g_binding.port != nullptr;
+    return g_binding.port != nullptr && g_pendingReleases.load() == 0;
 }
 
 bool portFaulted() {
-    return g_call.faulted;
+    return t_call.faulted;
 }
 
 int portOpen() {
@@ -143,7 +130,7 @@ int portOpen() {
     if (env == nullptr) return -1;
     const jbyte answer = env->CallByteMethod(g_binding.port, g_binding.methods.open, g_binding.number);
     noteException(env);
-    if (g_call.faulted) return -1;
+    if (t_call.faulted) return -1;
     return answer < 0 ? answer : 0;
 }
 
@@ -152,7 +139,7 @@ int portClose() {
     if (env == nullptr) return -1;
     const jint answer = env->CallIntMethod(g_binding.port, g_binding.methods.close, g_binding.number);
     noteException(env);
-    if (g_call.faulted) return -1;
+    if (t_call.faulted) return -1;
     return answer;
 }
 
@@ -162,7 +149,7 @@ int portStatus(int query) {
     const jint answer = env->CallIntMethod(g_binding.port, g_binding.methods.getPTermsStatus,
                                            g_binding.number, static_cast<jint>(query));
     noteException(env);
-    if (g_call.faulted) return -1;
+    if (t_call.faulted) return -1;
     return answer;
 }
 
@@ -174,7 +161,7 @@ int portSend(const unsigned char* bytes, int length) {
     if (env == nullptr) return 0;
     jbyteArray array = env->NewByteArray(length);
     if (array == nullptr) {
-        g_call.faulted = true;  // OutOfMemoryError is pending
+        t_call.faulted = true;  // OutOfMemoryError is pending
         return 0;
     }
     // Cannot fail: the region is the whole array.

@@ -80,12 +80,16 @@ void readEntries(std::FILE* file, char (&line)[kLineSize], EntryTable& entries) 
 
 }  // namespace
 
-bool readSection(const char* fileName, const unsigned char* section, EntryTable& table) {
+bool readSection(const char* fileName, const unsigned char* section, EntryTable& table, SectionMiss* miss) {
+    SectionMiss ignored = SectionMiss::kNone;
+    SectionMiss& why = miss != nullptr ? *miss : ignored;
+    why = SectionMiss::kNotFound;
     try {
         const std::string path = std::string(kConfigDirectory) + fileName;
         FileCloser config{std::fopen(path.c_str(), "r")};
         if (config.file == nullptr) {
             logCannotOpen(path.c_str());
+            why = SectionMiss::kFileNotOpened;
             return false;
         }
         const std::size_t sectionLength = std::strlen(reinterpret_cast<const char*>(section));
@@ -98,6 +102,7 @@ bool readSection(const char* fileName, const unsigned char* section, EntryTable&
         EntryTable entries;
         readEntries(config.file, line, entries);
         table.swap(entries);
+        why = SectionMiss::kNone;
         return true;
     } catch (const std::bad_alloc&) {
         // A section too large for memory: report it like a missing one rather than let

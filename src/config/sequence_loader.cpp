@@ -6,6 +6,7 @@
 #include "escapes.h"
 #include "sequence_keys.h"
 #include "zt7310/config.h"
+#include "zt7310/result.h"
 
 namespace zt7310 {
 
@@ -23,15 +24,16 @@ void lookupKey(const EntryTable& table, const char* key, unsigned char (&destina
 // be read, none is.
 int loadSequences(const unsigned char* section) {
     EntryTable table;
-    if (!readSection(kConfigFileName, section, table)) {
+    SectionMiss miss = SectionMiss::kNone;
+    if (!readSection(kConfigFileName, section, table, &miss)) {
         reportLoadError(kConfigFileName);
-        return -1;
+        return miss == SectionMiss::kFileNotOpened ? kConfigFileUnreadable : kSectionNotFound;
     }
     for (int slot = 0; slot < kLoadedSlots; ++slot) {
         lookupKey(table, kSequenceKeys[slot], g_driver.sequences[slot]);
     }
     lookupKey(table, kCurrencyKey, g_driver.currency);
-    return 0;
+    return kOk;
 }
 
 }  // namespace zt7310

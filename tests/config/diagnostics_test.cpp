@@ -5,6 +5,7 @@
 
 #include "config_fixture.h"
 #include "zt7310/config.h"
+#include "zt7310/result.h"
 #include "zt7310/driver_state.h"
 
 namespace zt7310::testing {
@@ -49,7 +50,7 @@ TEST_F(DiagnosticsTest, AMissingSectionPrintsTheFileNameAndKeepsTheSequences) {
         SCOPED_TRACE(c.what);
         int result = 0;
         EXPECT_EQ(toHex(captureStdout([&] { result = load(c.section); })), toHex(loadErrorLine()));
-        EXPECT_EQ(result, -1);
+        EXPECT_EQ(result, kSectionNotFound);
         expectGoodSectionInForce();
     }
     EXPECT_FALSE(fileExists("log.txt"));
@@ -60,7 +61,7 @@ TEST_F(DiagnosticsTest, AMissingFileIsLoggedWithItsPathAndPrinted) {
     std::filesystem::remove("etc/Zt7310Driver.ini");
     int result = 0;
     EXPECT_EQ(toHex(captureStdout([&] { result = load("GOOD"); })), toHex(loadErrorLine()));
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, kConfigFileUnreadable);
     EXPECT_EQ(toHex(readFile("log.txt")), toHex(cannotOpenLine()));
     expectGoodSectionInForce();
 }

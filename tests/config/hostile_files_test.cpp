@@ -1,5 +1,6 @@
 // Configuration files no one would write on purpose, and no file at all: each gives a
-// clear result (loaded, or -1 with the console line), leaves the driver intact, and is
+// clear result (loaded, or a negative code with the console line), leaves the driver intact,
+// and is
 // built to run under the address and undefined-behaviour sanitizers too.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "config_fixture.h"
 #include "zt7310/config.h"
 #include "zt7310/driver_state.h"
+#include "zt7310/result.h"
 
 namespace zt7310::testing {
 namespace {
@@ -57,6 +59,9 @@ struct HostileCase {
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
 
+// Either result of a failed load.
+constexpr int kAnyFailure = 1;
+
 // 1B 45 from the good file; a failed load must keep it.
 const std::string kKept = "1B 45";
 
@@ -89,22 +94,23 @@ const HostileCase kCases[] = {
      [] { writeConfig(garbage(kMiB, false) + "\n[P]\n" + kBoldKey + "=\\x1BH\n"); },
      0, "1B 48", false},
     {"GarbageInTheSection", [] { writeConfig("[P]\n" + garbage(kMiB, true)); }, 0, std::nullopt, false},
-    {"GarbageOnly", [] { writeConfig(garbage(kMiB, false)); }, -1, kKept, false},
-    {"EmptyFile", [] { writeConfig(""); }, -1, kKept, false},
-    // Whether opening a folder for reading fails depends on the system; the load fails either way.
+    {"GarbageOnly", [] { writeConfig(garbage(kMiB, false)); }, kSectionNotFound, kKept, false},
+    {"EmptyFile", [] { writeConfig(""); }, kSectionNotFound, kKept, false},
+    // Whether opening a folder for reading fails depends on the system; the load fails either
+    // way (kAnyFailure).
     {"FolderInsteadOfTheFile",
      [] {
          fs::remove(kConfigPath);
          fs::create_directory(kConfigPath);
      },
-     -1, kKept, std::nullopt},
-    {"NoEtcFolder", [] { fs::remove_all("etc"); }, -1, kKept, true},
+     kAnyFailure, kKept, std::nullopt},
+    {"NoEtcFolder", [] { fs::remove_all("etc"); }, kConfigFileUnreadable, kKept, true},
     {"FileInsteadOfTheEtcFolder",
      [] {
          fs::remove_all("etc");
          writeFile("etc", "[P]\n");
      },
-     -1, kKept, true},
+     kConfigFileUnreadable, kKept, true},
 };
 
 class HostileConfigTest : public ConfigTest, public ::testing::WithParamInterface<HostileCase> {
@@ -124,7 +130,11 @@ TEST_P(HostileConfigTest, GivesAClearResultAndKeepsTheDriverIntact) {
     const std::string console =
         captureStdout([&] { result = loadSequences(reinterpret_cast<const unsigned char*>("P")); });
 
-    EXPECT_EQ(result, c.result);
+    if (c.result == kAnyFailure) {
+        EXPECT_TRUE(result == kConfigFileUnreadable || result == kSectionNotFound) << result;
+    } else {
+        EXPECT_EQ(result, c.result);
+    }
     EXPECT_EQ(console, result == 0 ? "" : kLoadError);
     if (c.bold) {
         EXPECT_EQ(toHex(slotBytes(4)), *c.bold);

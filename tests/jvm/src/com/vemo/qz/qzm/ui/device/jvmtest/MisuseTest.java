@@ -113,15 +113,15 @@ class MisuseTest {
 
     static Stream<Arguments> nullArrayMethods() {
         return Stream.of(
-                Arguments.of("readCfg", (ToIntFunction<Zt7310>) z -> z.readCfg(null)),
-                Arguments.of("getVersion", (ToIntFunction<Zt7310>) z -> z.getVersion(null)),
-                Arguments.of("getInformation", (ToIntFunction<Zt7310>) z -> z.getInformation(null)));
+                Arguments.of("readCfg", -3, (ToIntFunction<Zt7310>) z -> z.readCfg(null)),
+                Arguments.of("getVersion", 0, (ToIntFunction<Zt7310>) z -> z.getVersion(null)),
+                Arguments.of("getInformation", 0, (ToIntFunction<Zt7310>) z -> z.getInformation(null)));
     }
 
     @ParameterizedTest(name = "{0}(null)")
     @MethodSource("nullArrayMethods")
-    void aNullArgumentChangesNothing(String method, ToIntFunction<Zt7310> call) {
-        assertEquals(0, call.applyAsInt(driver.native_));
+    void aNullArgumentChangesNothing(String method, int result, ToIntFunction<Zt7310> call) {
+        assertEquals(result, call.applyAsInt(driver.native_));
         assertTrue(port.calls.isEmpty(), port.calls.toString());
         // The sequences loaded before are still in force.
         assertEquals(0, driver.run("BOLDFONT", ""));
@@ -327,7 +327,7 @@ class MisuseTest {
 
     @Test
     void aSectionNameOf1MiBIsNotFound() {
-        assertEquals(0, driver.native_.readCfg(repeatUpTo("TEST", MIB)));
+        assertEquals(-2, driver.native_.readCfg(repeatUpTo("TEST", MIB)));
         assertEquals(0, driver.run("BOLDFONT", ""));
         assertEquals(Collections.singletonList("1B 45"), port.writtenHex());
     }
@@ -428,12 +428,11 @@ class MisuseTest {
     @MethodSource("everyByte")
     void everyByteInASectionName(int value) {
         driver.load("BASE");
-        assertEquals(0, driver.native_.readCfg(new byte[] {'S', (byte) value}));
         // A header cannot hold a line end, or a ';' before its ']'; "[S]]" names the
         // section "S", which is also what a name cut short by its 00 byte asks for.
-        String bold = value == 0x00 ? "1B 5D"
-                : value == '\n' || value == ';' || value == ']' ? "1B 45"
-                : String.format("1B %02X", value);
+        boolean notFound = value == '\n' || value == ';' || value == ']';
+        assertEquals(notFound ? -2 : 0, driver.native_.readCfg(new byte[] {'S', (byte) value}));
+        String bold = value == 0x00 ? "1B 5D" : notFound ? "1B 45" : String.format("1B %02X", value);
         assertEquals(0, driver.run("BOLDFONT", ""));
         assertEquals(Collections.singletonList(bold), port.writtenHex());
         driver.load("TEST");

@@ -99,7 +99,7 @@ class NativeMethodsTest {
         RecordingPort port = driver.bind();
         assertEquals(-3, driver.native_.execute(null, Bytes.ascii("A"), 0, null, null));
         assertEquals(-3, driver.native_.execute(Bytes.ascii("CR"), null, 0, null, null));
-        assertEquals(0, driver.native_.readCfg(null));
+        assertEquals(-3, driver.native_.readCfg(null));
         assertTrue(port.calls.isEmpty());
     }
 

@@ -123,7 +123,7 @@ class ReadCfgTest {
         assertEquals(0, driver.native_.readCfg(Bytes.gbk("标准")));
         assertEquals(hexList("1B 48"), send("BOLDFONT", ""));
         // The same name in UTF-8 is another name: the load fails and changes nothing.
-        assertEquals(0, driver.native_.readCfg("标准".getBytes(StandardCharsets.UTF_8)));
+        assertEquals(-2, driver.native_.readCfg("标准".getBytes(StandardCharsets.UTF_8)));
         assertEquals(hexList("1B 48"), send("BOLDFONT", ""));
     }
 
@@ -137,7 +137,7 @@ class ReadCfgTest {
     void aMissingSectionKeepsTheSequencesAndPrintsOneLine() throws IOException {
         int[] result = {-99};
         byte[] printed = printedBy(() -> result[0] = driver.native_.readCfg(Bytes.ascii("NONE")));
-        assertEquals(0, result[0]);
+        assertEquals(-2, result[0]);
         assertEquals(Bytes.hex(expectedLine("配置载入错误：", "Zt7310Driver.ini")), Bytes.hex(printed));
         assertFalse(Files.exists(LOG));
         assertEquals(hexList("1B 45"), send("BOLDFONT", ""));
@@ -152,7 +152,7 @@ class ReadCfgTest {
             result[0] = driver.native_.readCfg(Bytes.ascii("SECOND"));
             result[1] = driver.native_.readCfg(Bytes.ascii("FIRST"));
         });
-        assertEquals(Arrays.asList(0, 0), Arrays.asList(result[0], result[1]));
+        assertEquals(Arrays.asList(-1, -1), Arrays.asList(result[0], result[1]));
         byte[] consoleLine = expectedLine("配置载入错误：", "Zt7310Driver.ini");
         assertEquals(Bytes.hex(consoleLine) + " " + Bytes.hex(consoleLine), Bytes.hex(printed));
         byte[] logLine = expectedLine("无法打开文件", "./etc/Zt7310Driver.ini");
