@@ -1,10 +1,26 @@
 package com.vemo.qz.qzm.ui.device;
 
 /**
- * The printer driver. Every method runs on the calling thread; call them all from the
- * thread that called {@link #initialize}, one at a time. The usual order is
- * {@code initialize}, {@code readCfg}, {@code deviceOpen}, any number of {@code execute},
- * {@code deviceClose}, {@code release}.
+ * The printer driver. The usual order of calls is {@code initialize}, {@code readCfg},
+ * {@code deviceOpen}, any number of {@code execute}, {@code deviceClose}, {@code release}.
+ *
+ * <p><b>One driver per process.</b> The driver's state (the bound port, the loaded
+ * sequences, the print position) belongs to the native library, not to this object: two
+ * {@code Zt7310} objects in one process share it, and what one binds or loads is what the
+ * other uses.
+ *
+ * <p><b>Threads.</b> Every method may be called from any thread. Calls run one at a time:
+ * a call made while another thread's call is in progress waits for it, so the writes of
+ * one request reach the port together, never mixed with another's, and a load, open or
+ * close falls between requests. Each call runs on its caller's thread, and so do the port
+ * methods it calls. A port method may call the driver again on the same thread (the call
+ * runs at once); it must not wait for another thread that calls the driver.
+ *
+ * <p><b>Cancelling a wait.</b> {@code INIT} and {@code INP} ask the printer's status every
+ * 300 ms until it answers "ready", for as long as that takes. To offer "cancel", call
+ * {@link #release} from another thread: the waiting request ends within one poll and
+ * answers -1, and {@code release} returns. A port whose {@code getPTermsStatus} throws
+ * ends the wait as well, and the exception reaches the caller of {@code execute}.
  */
 public class Zt7310 {
     static {
@@ -35,14 +51,19 @@ public class Zt7310 {
      * @param spare not read
      * @param reply not read; may be null
      * @param replyLength not changed; may be null
-     * @return 0; -1 when the printer fails its first status question of INIT; -2 when a
+     * @return 0; -1 when the printer fails its first status question of INIT, or when the
+     *     port was released (or never bound) while INIT or INP waited; -2 when a
      *     keyword lacks its number; -3 when a number is not acceptable or command or text
      *     is null; or the port's negative {@code close} answer after PAUSE. An exception
      *     thrown by the port passes through to the caller.
      */
     public native int execute(byte[] command, byte[] text, int spare, byte[] reply, int[] replyLength);
 
-    /** Forgets the port object. It makes no call on the port (the port is not closed). */
+    /**
+     * Forgets the port object. It makes no call on the port (the port is not closed).
+     * Called from another thread while a request waits in {@code INIT} or {@code INP}, it
+     * ends that wait (the request answers -1) within one poll.
+     */
     public native int release();
 
     /** Not reported: answers 0 and leaves the buffer alone. */
@@ -53,8 +74,12 @@ public class Zt7310 {
 
     /**
      * Loads the printer sequences from the named section of etc/Zt7310Driver.ini below the
-     * current directory. Always answers 0; a failed load prints a line on standard output
-     * and keeps the sequences loaded before.
+     * current directory (the section name is compared byte for byte).
+     *
+     * @return 0 when the section was loaded; -1 when the file cannot be opened (a line is
+     *     also appended to log.txt); -2 when the file holds no section of that name; -3 when
+     *     {@code section} is null. Whenever nothing was loaded, a line goes to standard
+     *     output and the sequences loaded before stay in force.
      */
     public native int readCfg(byte[] section);
 }
