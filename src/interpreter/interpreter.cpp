@@ -127,7 +127,7 @@ int runCommand(const unsigned char* command) {
     const unsigned char* cursor = command;
     Token token;
     while (nextToken(cursor, token)) {
-        const int code = keywordCode(token.bytes, token.length);
+        const int code = indexedKeywordCode(token.bytes, token.length);
         // The token after such a keyword is its argument, whatever that token is.
         const int result = takesArgument(code) ? runKeyword(code, nextArgument(cursor)) : runKeyword(code);
         if (result != kOk) return result;

@@ -24,11 +24,50 @@ struct KeywordName {
 };
 
 // Every keyword, in the order of their codes.
-extern const KeywordName kKeywordNames[];
-extern const int kKeywordNameCount;
+inline constexpr KeywordName kKeywordNames[] = {
+    {"CR", kCR},
+    {"LF", kLF},
+    {"FF", kFF},
+    {"DUHEIGHT", kDuHeight},
+    {"BOLDFONT", kBoldFont},
+    {"NORMFONT", kNormFont},
+    {"CPI", kCPI},
+    {"LPI", kLPI},
+    {"TOPMARGIN", kTopMargin},
+    {"PAGELEN", kPageLen},
+    {"ABSROW", kAbsRow},
+    {"RLTROW", kRltRow},
+    {"ABSCOL", kAbsCol},
+    {"RLTCOL", kRltCol},
+    {"PAUSE", kPause},
+    {"NOPAUSE", kNoPause},
+    {"PAGDETECT", kPagDetect},
+    {"NOPAGDETECT", kNoPagDetect},
+    {"DUWIDTH", kDuWidth},
+    {"NODUWIDTH", kNoDuWidth},
+    {"NODUHEIGHT", kNoDuHeight},
+    {"DUHEIGHTWIDTH", kDuHeightWidth},
+    {"NODUHEIGHTWIDTH", kNoDuHeightWidth},
+    {"NOBOLDFONT", kNoBoldFont},
+    {"RESET", kReset},
+    {"TRIWIDTH", kTriWidth},
+    {"NOTRIWIDTH", kNoTriWidth},
+    {"UNDERLINE", kUnderline},
+    {"NOUNDERLINE", kNoUnderline},
+    {"INIT", kInit},
+    {"INP", kInp},
+    {"COMPRESS", kCompress},
+    {"NOGBK", kNoGbk},
+};
+inline constexpr int kKeywordNameCount = sizeof kKeywordNames / sizeof kKeywordNames[0];
 
 // Keywords that take the next token as their argument: CPI, LPI, TOPMARGIN, PAGELEN,
 // ABSROW, RLTROW, ABSCOL and RLTCOL.
 bool takesArgument(int code);
+
+// The code of a command token, found among the names of the same length: the interpreter's
+// lookup, equal in its results to keywordCode (interpreter.h), which reads the whole table
+// (keyword_index.cpp).
+int indexedKeywordCode(const unsigned char* token, int length);
 
 }  // namespace zt7310

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "keywords.h"
 #include "zt7310/interpreter.h"
 
 namespace zt7310::testing {
 namespace {
 
+// The code by both lookups, the plain one over the whole table and the interpreter's by
+// length, which must agree on every token.
 int codeOf(const std::string& token) {
-    return keywordCode(reinterpret_cast<const unsigned char*>(token.data()), static_cast<int>(token.size()));
+    const auto bytes = reinterpret_cast<const unsigned char*>(token.data());
+    const int length = static_cast<int>(token.size());
+    const int plain = keywordCode(bytes, length);
+    EXPECT_EQ(indexedKeywordCode(bytes, length), plain) << "token of " << token.size() << " bytes";
+    return plain;
 }
 
 // The keyword codes as applications know them, written out independently of the lookup.
@@ -54,6 +62,18 @@ TEST(KeywordTest, NearMissesAreNoKeywords) {
     }
     EXPECT_EQ(codeOf(""), -1);
     EXPECT_EQ(codeOf(std::string(64, 'A')), -1);
+}
+
+// Random tokens of every length up to beyond the longest name, from the letters the names
+// are made of: the two lookups agree on all of them.
+TEST(KeywordTest, BothLookupsAgreeOnRandomTokens) {
+    std::mt19937 random(7310);
+    const std::string letters = "ABCDEFGHIKLMNOPRSTUWX";
+    for (int i = 0; i < 20000; ++i) {
+        std::string token(1 + random() % 17, ' ');
+        for (char& c : token) c = letters[random() % letters.size()];
+        codeOf(token);
+    }
 }
 
 }  // namespace
