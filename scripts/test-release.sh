@@ -113,7 +113,8 @@ check_windows() {  # check_windows FOLDER OBJDUMP FORMAT EXPORTS
         "$root/tests/windows/$exports" "$root/tests/windows/allowed_imports.txt"
     local config=$folder/etc/Zt7310Driver.ini
     [ "$(grep -c $'\r$' "$config")" = "$(wc -l <"$config")" ] || fail "$config has lines without CR LF"
-    tr -d '\r' <"$config" | cmp - "$root/etc/Zt7310Driver.ini" || fail "$config is not the sample configuration"
+    cmp <(tr -d '\r' <"$config") <(tr -d '\r' <"$root/etc/Zt7310Driver.ini") ||
+        fail "$config is not the sample configuration"
 }
 check_windows "$windows_x86" i686-w64-mingw32-objdump pei-i386 expected_exports.txt
 check_windows "$windows_x64" x86_64-w64-mingw32-objdump pei-x86-64 expected_exports_x64.txt
