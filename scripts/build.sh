@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Configures and builds into the folder given (default build/all), passing any further
-# arguments to CMake.
+# arguments to CMake. With -DZT7310_TESTS=OFF it installs only what the library, the jar
+# and the tool need; otherwise the tests' packages too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+for arg in "$@"; do
+    if [ "$arg" = -DZT7310_TESTS=OFF ]; then
+        : "${ZT7310_SETUP:=build}"
+    fi
+done
 source "$root/scripts/setup.sh"
 dir=${1:-$root/build/all}
 shift || true

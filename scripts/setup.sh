@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need, when any is missing.
-# Sourced by the other scripts; safe to run again.
+# Installs the Debian packages that are missing, sourced by the other scripts; safe to run
+# again. What it installs depends on ZT7310_SETUP, set by the caller:
+#     build   the library, the jar and the tool: a compiler, CMake and a JDK
+#     tool    that, and the font that the tool's previews draw Chinese text in
+#     all     (the default) that, and what the tests need: GoogleTest and JUnit
+# Stages that need more (MinGW-w64, Wine, clang) install it themselves with zt7310_install.
 set -euo pipefail
 
-ZT7310_PACKAGES=(
-    cmake g++ make
-    openjdk-17-jdk-headless
-    googletest libgtest-dev
-    junit5
-    fonts-wqy-zenhei
-)
+ZT7310_BUILD_PACKAGES=(cmake g++ make openjdk-17-jdk-headless)
+ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei)
+ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5)
 
 zt7310_missing_packages() {
     local package
@@ -30,4 +30,9 @@ zt7310_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >&2
 }
 
-zt7310_install "${ZT7310_PACKAGES[@]}"
+case ${ZT7310_SETUP:-all} in
+    build) zt7310_install "${ZT7310_BUILD_PACKAGES[@]}" ;;
+    tool) zt7310_install "${ZT7310_BUILD_PACKAGES[@]}" "${ZT7310_TOOL_PACKAGES[@]}" ;;
+    all) zt7310_install "${ZT7310_BUILD_PACKAGES[@]}" "${ZT7310_TOOL_PACKAGES[@]}" "${ZT7310_TEST_PACKAGES[@]}" ;;
+    *) echo "setup.sh: ZT7310_SETUP is build, tool or all, not '$ZT7310_SETUP'" >&2; exit 2 ;;
+esac

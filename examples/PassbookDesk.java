@@ -1,0 +1,307 @@
+import com.vemo.qz.qzm.ui.device.Zt7310;
+import com.vemo.qz.qzm.ui.device.Zt7310StreamPort;
+
+import java.io.File;
+import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.math.BigDecimal;
+import java.nio.ByteBuffer;
+import java.nio.CharBuffer;
+import java.nio.charset.CharacterCodingException;
+import java.nio.charset.Charset;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+
+/**
+ * A counter application's passbook printing, reduced to its core: the teller enters the
+ * new entries, the application waits for the passbook in the printer and prints each entry
+ * on the next free line of the page. Run it in the folder that holds etc/Zt7310Driver.ini
+ * (the driver reads it below the working directory), with the library's folder on
+ * java.library.path and zt7310.jar on the class path:
+ *
+ * <pre>
+ * java -Djava.library.path=. -cp zt7310.jar examples/PassbookDesk.java \
+ *     --file entry.prn --line 3 2024-03-08 水电费 -318.40 4681.60
+ * </pre>
+ *
+ * Java 11 and later run the source file as it is; on Java 8 compile it first
+ * ({@code javac -cp zt7310.jar -d classes examples/PassbookDesk.java}) and run the class
+ * {@code PassbookDesk} from {@code zt7310.jar:classes}. On Java 24 and later add
+ * {@code --enable-native-access=ALL-UNNAMED}. Memos are read from the command line, so
+ * run it in a UTF-8 locale.
+ */
+public final class PassbookDesk {
+    static final String USAGE = String.join("\n",
+            "usage: PassbookDesk OUTPUT [--section NAME] [--line N] DATE MEMO AMOUNT BALANCE ...",
+            "  OUTPUT is one of --file PATH, --device PATH, --tcp HOST[:PORT] (default port 9100).",
+            "  Each entry is a date, a memo, the amount (negative: paid out) and the balance after it;",
+            "  entries are printed on lines N, N+1, ... of the page (default 1) with the section's",
+            "  sequences (default PIN24) of etc/Zt7310Driver.ini.");
+
+    public static void main(String[] args) {
+        try {
+            System.exit(run(args));
+        } catch (UsageError e) {
+            System.err.println("PassbookDesk: " + e.getMessage());
+            System.err.println(USAGE);
+            System.exit(2);
+        }
+    }
+
+    static int run(String[] args) throws UsageError {
+        Options options = Options.parse(args);
+        if (!new File("etc", "Zt7310Driver.ini").isFile()) {
+            System.err.println("PassbookDesk: no etc/Zt7310Driver.ini in " + new File("").getAbsolutePath()
+                    + "; run it in the folder that holds the configuration");
+            return 2;
+        }
+        Zt7310StreamPort port;
+        try {
+            port = options.openPort();
+        } catch (IOException e) {
+            System.err.println("PassbookDesk: cannot open " + options.output + ": " + e);
+            return 2;
+        }
+        try (PassbookPrinter printer = new PassbookPrinter(port, options.section)) {
+            printer.waitForPassbook();
+            int line = options.firstLine;
+            for (Entry entry : options.entries) {
+                printer.print(line++, entry);
+            }
+        } catch (PrintFailure | UncheckedIOException | IOException e) {
+            System.err.println("PassbookDesk: printing failed: " + e.getMessage());
+            return 1;
+        } catch (UnsatisfiedLinkError e) {
+            System.err.println("PassbookDesk: cannot load the driver (" + e.getMessage()
+                    + "); name the folder of the library with -Djava.library.path=...");
+            return 2;
+        }
+        System.out.printf("printed %d %s from line %d: %d bytes to %s%n", options.entries.size(),
+                options.entries.size() == 1 ? "entry" : "entries", options.firstLine, port.bytesWritten(),
+                options.output);
+        return 0;
+    }
+
+    /** The application's printer: the driver bound to one port, one section loaded. */
+    static final class PassbookPrinter implements AutoCloseable {
+        // The columns of the passbook's table, counted from 1.
+        static final int DATE = 5, MEMO = 17, PAID_OUT = 35, PAID_IN = 50, BALANCE = 63;
+
+        private final Zt7310 driver = new Zt7310();
+        private final Zt7310StreamPort port;
+
+        PassbookPrinter(Zt7310StreamPort port, String section) throws PrintFailure, IOException {
+            this.port = port;
+            // Code 10: port 1.
+            int bound = driver.initialize(port, (byte) 10, 0);
+            if (bound != 0) {
+                port.close();
+                throw new PrintFailure("initialize answered " + bound);
+            }
+            // Always 0: a section that cannot be read is reported on standard output.
+            driver.readCfg(bytes(section));
+            int opened = driver.deviceOpen();
+            if (opened < 0) {
+                driver.release();
+                port.close();
+                throw new PrintFailure("the printer's port did not open (" + opened + ")");
+            }
+        }
+
+        /** Waits until the printer reports paper: the passbook is in. */
+        void waitForPassbook() throws PrintFailure {
+            request("INP", "");
+        }
+
+        /** Prints one entry on the given line of the page; '$' prints as the section's currency sign. */
+        void print(int line, Entry entry) throws PrintFailure {
+            request("ABSROW " + line + " ABSCOL " + DATE, entry.date);
+            request("ABSCOL " + MEMO, entry.memo);
+            int column = entry.amount.signum() < 0 ? PAID_OUT : PAID_IN;
+            request("ABSCOL " + column, "$" + money(entry.amount.abs()));
+            request("ABSCOL " + BALANCE, "$" + money(entry.balance));
+        }
+
+        private void request(String command, String text) throws PrintFailure {
+            int result = driver.execute(bytes(command), bytes(text), 0, null, null);
+            if (result != 0) {
+                throw new PrintFailure("request \"" + command + " | " + text + "\" failed: " + meaning(result));
+            }
+        }
+
+        @Override
+        public void close() throws PrintFailure, IOException {
+            try {
+                int closed = driver.deviceClose();
+                if (closed < 0) {
+                    throw new PrintFailure("the printer's port did not close (" + closed + ")");
+                }
+            } finally {
+                driver.release();
+                port.close();
+            }
+        }
+
+        // Every text was checked when the command line was read.
+        private static byte[] bytes(String text) throws PrintFailure {
+            try {
+                return gbk(text);
+            } catch (UsageError e) {
+                throw new PrintFailure(e.getMessage());
+            }
+        }
+
+        static String meaning(int result) {
+            switch (result) {
+                case -1: return "-1, the printer is not ready";
+                case -2: return "-2, a keyword lacks its number";
+                case -3: return "-3, a number is out of range";
+                default: return result + ", the port's answer";
+            }
+        }
+
+        static String money(BigDecimal amount) {
+            return String.format(Locale.ROOT, "%,.2f", amount);
+        }
+    }
+
+    /** One line of the passbook. */
+    static final class Entry {
+        final String date, memo;
+        final BigDecimal amount, balance;
+
+        Entry(String date, String memo, String amount, String balance) throws UsageError {
+            this.date = date;
+            this.memo = memo;
+            this.amount = decimal(amount, "amount");
+            this.balance = decimal(balance, "balance");
+            if (this.amount.signum() == 0) {
+                throw new UsageError("an amount of 0 is no entry");
+            }
+            gbk(date);
+            gbk(memo);
+        }
+
+        private static BigDecimal decimal(String value, String what) throws UsageError {
+            try {
+                BigDecimal number = new BigDecimal(value);
+                if (number.scale() > 2) {
+                    throw new UsageError("the " + what + " " + value + " has more than two decimals");
+                }
+                return number;
+            } catch (NumberFormatException e) {
+                throw new UsageError("the " + what + " " + value + " is not a number");
+            }
+        }
+    }
+
+    /** The command line. */
+    static final class Options {
+        String output, section = "PIN24", kind;
+        int firstLine = 1;
+        final List<Entry> entries = new ArrayList<>();
+
+        static Options parse(String[] args) throws UsageError {
+            Options options = new Options();
+            List<String> rest = new ArrayList<>();
+            for (int i = 0; i < args.length; i++) {
+                String arg = args[i];
+                switch (arg) {
+                    case "--file":
+                    case "--device":
+                    case "--tcp":
+                        if (options.kind != null) {
+                            throw new UsageError("give one output only");
+                        }
+                        options.kind = arg;
+                        options.output = value(args, ++i, arg);
+                        break;
+                    case "--section":
+                        options.section = value(args, ++i, arg);
+                        break;
+                    case "--line":
+                        options.firstLine = number(value(args, ++i, arg), 1, 127, "--line");
+                        break;
+                    default:
+                        if (arg.startsWith("--")) {
+                            throw new UsageError("unknown option " + arg);
+                        }
+                        rest.add(arg);
+                }
+            }
+            if (options.kind == null) {
+                throw new UsageError("say where to print: --file, --device or --tcp");
+            }
+            gbk(options.section);
+            if (rest.isEmpty() || rest.size() % 4 != 0) {
+                throw new UsageError("give each entry as DATE MEMO AMOUNT BALANCE");
+            }
+            for (int i = 0; i < rest.size(); i += 4) {
+                options.entries.add(new Entry(rest.get(i), rest.get(i + 1), rest.get(i + 2), rest.get(i + 3)));
+            }
+            return options;
+        }
+
+        Zt7310StreamPort openPort() throws IOException, UsageError {
+            switch (kind) {
+                case "--file":
+                    return Zt7310StreamPort.toFile(output);
+                case "--device":
+                    return Zt7310StreamPort.toDevice(output);
+                default:
+                    int colon = output.lastIndexOf(':');
+                    String host = colon < 0 ? output : output.substring(0, colon);
+                    int tcpPort = colon < 0 ? 9100 : number(output.substring(colon + 1), 1, 65535, "the TCP port");
+                    return Zt7310StreamPort.toSocket(host, tcpPort, 10_000);
+            }
+        }
+
+        private static String value(String[] args, int i, String option) throws UsageError {
+            if (i >= args.length) {
+                throw new UsageError(option + " needs a value");
+            }
+            return args[i];
+        }
+
+        private static int number(String value, int min, int max, String what) throws UsageError {
+            try {
+                int n = Integer.parseInt(value);
+                if (n >= min && n <= max) {
+                    return n;
+                }
+            } catch (NumberFormatException e) {
+                // reported below
+            }
+            throw new UsageError(what + " must be a number from " + min + " to " + max + ", not " + value);
+        }
+    }
+
+    /** The driver takes GBK bytes; a character that GBK lacks is refused, not printed as '?'. */
+    static byte[] gbk(String text) throws UsageError {
+        try {
+            ByteBuffer bytes = Charset.forName("GBK").newEncoder().encode(CharBuffer.wrap(text));
+            byte[] array = new byte[bytes.remaining()];
+            bytes.get(array);
+            return array;
+        } catch (CharacterCodingException e) {
+            throw new UsageError("\"" + text + "\" holds a character that the printer's GBK cannot print");
+        }
+    }
+
+    static final class UsageError extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        UsageError(String message) {
+            super(message);
+        }
+    }
+
+    static final class PrintFailure extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        PrintFailure(String message) {
+            super(message);
+        }
+    }
+}

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds the release archives, in fresh build folders below build/release, into dist/ (or
+# the folder given with --out):
+#     zt7310-VERSION-linux-x86_64.tar.gz  libZt7310.so, zt7310.jar with its sources and
+#                                         Javadoc, etc/Zt7310Driver.ini, the example, a note
+#     zt7310-VERSION-windows-x86.zip      Zt7310.dll for 32-bit Java runtimes (decorated
+#                                         exports), etc\Zt7310Driver.ini with CR LF, a note
+#     zt7310-VERSION-windows-x64.zip      the same for 64-bit Java runtimes
+#     SHA256SUMS
+# The files come from the project's install rules. The DLLs are cross-built with
+# MinGW-w64; nothing here runs Wine, and only the build's packages and MinGW-w64 are
+# installed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$root/dist
+while [ $# -gt 0 ]; do
+    case $1 in
+        --out) [ $# -ge 2 ] || { echo "release.sh: --out needs a folder" >&2; exit 2; }
+               out=$2; shift 2 ;;
+        *) echo "usage: scripts/release.sh [--out FOLDER]" >&2; exit 2 ;;
+    esac
+done
+ZT7310_SETUP=build source "$root/scripts/setup.sh"
+zt7310_install g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
+
+commit=unknown
+if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+    commit=$(git -C "$root" rev-parse --short HEAD)
+    if ! git -C "$root" diff --quiet HEAD; then
+        commit="$commit with uncommitted changes"
+        echo "release.sh: the tree has uncommitted changes; the notes say so" >&2
+    fi
+fi
+
+builds=$root/build/release
+rm -rf "$builds"
+mkdir -p "$builds/stage" "$out"
+out=$(cd "$out" && pwd)
+
+# The install rules put everything at the top of the archive, the configuration in etc/.
+flat=(-DCMAKE_INSTALL_LIBDIR=. -DCMAKE_INSTALL_BINDIR=. -DCMAKE_INSTALL_SYSCONFDIR=etc
+      -DZT7310_INSTALL_JAVADIR=.)
+
+# build NAME TARGETS CMAKE-ARGUMENTS...: configures and builds TARGETS (space-separated)
+# in build/release/NAME, then installs them, stripped, into the staging folder.
+build() {
+    local name=$1 targets=$2
+    shift 2
+    local dir=$builds/$name
+    echo "== $name" >&2
+    cmake -S "$root" -B "$dir" "${flat[@]}" "$@" >/dev/null
+    # shellcheck disable=SC2086
+    cmake --build "$dir" -j"$(nproc)" --target $targets >/dev/null
+    version=$(cat "$dir/version.txt")
+    stage=$builds/stage/zt7310-$version-$name
+    cmake --install "$dir" --prefix "$stage" --strip >/dev/null
+}
+
+# note TEMPLATE NAME.=VALUE...: the shipping note, its placeholders filled.
+note() {
+    local template=$1 expressions=() pair
+    shift
+    for pair in "VERSION=$version" "COMMIT=$commit" "NAME=$(basename "$stage")" "$@"; do
+        expressions+=(-e "s|@${pair%%=*}@|${pair#*=}|g")
+    done
+    sed "${expressions[@]}" "$root/packaging/$template"
+}
+
+# The newest version of a runtime library's symbols that the library asks for.
+newest_symbol_version() {  # newest_symbol_version PREFIX LIBRARY
+    objdump -T "$2" | grep -oE "\(${1}_[0-9.]+\)" | tr -d '()' | sed "s/^${1}_//" | sort -V | tail -n 1
+}
+# The first GCC release whose libstdc++ provides a GLIBCXX_3.4.x version.
+gcc_of_glibcxx() {
+    case $1 in
+        3.4.19) echo 4.8.3 ;; 3.4.20) echo 4.9 ;; 3.4.21) echo 5.1 ;; 3.4.22) echo 6.1 ;;
+        3.4.23) echo 7.1 ;; 3.4.24) echo 7.2 ;; 3.4.25) echo 8.1 ;; 3.4.26) echo 9.1 ;;
+        3.4.27) echo 9.2 ;; 3.4.28) echo 10.1 ;; 3.4.29) echo 11.1 ;; 3.4.30) echo 12.1 ;;
+        3.4.31) echo 13.1 ;; 3.4.32) echo 14.1 ;; 3.4.33) echo 15.1 ;;
+        *) echo "(unknown: GLIBCXX_$1)" ;;
+    esac
+}
+
+# Linux: the build type the tests and the benchmarks use, without its debug information.
+build linux-x86_64 "Zt7310 zt7310 zt7310_source_jars" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT7310_TESTS=OFF
+mkdir -p "$stage/examples"
+cp "$root/examples/PassbookDesk.java" "$stage/examples/"
+library=$stage/libZt7310.so
+glibcxx=$(newest_symbol_version GLIBCXX "$library")
+note SHIPPING-linux.txt "GLIBC=$(newest_symbol_version GLIBC "$library")" "GLIBCXX=$glibcxx" \
+    "GCC=$(gcc_of_glibcxx "$glibcxx")" "CXXABI=$(newest_symbol_version CXXABI "$library")" >"$stage/SHIPPING.txt"
+linux=$(basename "$stage")
+
+# Windows: the build type of the Windows test stage. A cross build leaves out the Java
+# side, the tool and the tests by itself.
+build windows-x86 Zt7310 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release
+note SHIPPING-windows.txt "PLATFORM=32-bit (x86)" \
+    "JVM=A 32-bit (x86) Java runtime, version 8 or later; a 64-bit one cannot load this DLL." \
+    "EXPORT_KIND=their decorated standard-call names" \
+    "EXPORT_EXAMPLE=_Java_com_vemo_qz_qzm_ui_device_Zt7310_initialize@20" | sed 's/$/\r/' >"$stage/SHIPPING.txt"
+windows_x86=$(basename "$stage")
+
+build windows-x64 Zt7310 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
+note SHIPPING-windows.txt "PLATFORM=64-bit (x64)" \
+    "JVM=A 64-bit (x64) Java runtime, version 8 or later; a 32-bit one cannot load this DLL." \
+    "EXPORT_KIND=their plain names" \
+    "EXPORT_EXAMPLE=Java_com_vemo_qz_qzm_ui_device_Zt7310_initialize" | sed 's/$/\r/' >"$stage/SHIPPING.txt"
+windows_x64=$(basename "$stage")
+
+# Archives: files in name order, owned by nobody in particular.
+rm -f "$out"/zt7310-*.tar.gz "$out"/zt7310-*.zip "$out/SHA256SUMS"
+tar --sort=name --owner=0 --group=0 --numeric-owner -C "$builds/stage" -czf "$out/$linux.tar.gz" "$linux"
+for name in "$windows_x86" "$windows_x64"; do
+    (cd "$builds/stage" && find "$name" -type f | LC_ALL=C sort |
+        xargs cmake -E tar cf "$out/$name.zip" --format=zip)
+done
+(cd "$out" && sha256sum "$linux.tar.gz" "$windows_x86.zip" "$windows_x64.zip" >SHA256SUMS)
+
+echo "Release $version (commit $commit) in $out:"
+(cd "$out" && ls -l "$linux.tar.gz" "$windows_x86.zip" "$windows_x64.zip" SHA256SUMS | awk '{print "  " $5 "\t" $9}')

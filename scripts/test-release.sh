@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Test stage: builds the release archives into a temporary folder and checks them as a
+# user receives them, unpacked there: the checksums, the files of each archive, Java 8
+# class files and the version in the jar, the example application compiled against the
+# unpacked jar and run on the unpacked library with a file port, and the export tables of
+# the library and the DLLs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "test-release: $*" >&2; exit 1; }
+
+"$root/scripts/release.sh" --out "$work/dist"
+version=$(sed -n 's/^project(Zt7310 VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+linux=zt7310-$version-linux-x86_64
+windows_x86=zt7310-$version-windows-x86
+windows_x64=zt7310-$version-windows-x64
+
+# The checksums verify, and they cover the three archives and nothing else.
+(cd "$work/dist" && sha256sum --check --strict --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
+diff -u <(printf '%s\n' "$linux.tar.gz" "$windows_x64.zip" "$windows_x86.zip") \
+    <(awk '{print $2}' "$work/dist/SHA256SUMS" | sort) || fail "SHA256SUMS lists other files"
+
+mkdir "$work/unpacked"
+cd "$work/unpacked"
+tar -xzf "$work/dist/$linux.tar.gz"
+cmake -E tar xf "$work/dist/$windows_x86.zip"
+cmake -E tar xf "$work/dist/$windows_x64.zip"
+
+# Each archive holds exactly its files.
+expect_files() {  # expect_files FOLDER FILE...
+    local folder=$1
+    shift
+    diff -u <(printf '%s\n' "$@" | LC_ALL=C sort) <(cd "$folder" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) ||
+        fail "$folder holds other files than expected"
+}
+expect_files "$linux" SHIPPING.txt libZt7310.so zt7310.jar zt7310-sources.jar zt7310-javadoc.jar \
+    etc/Zt7310Driver.ini examples/PassbookDesk.java
+for folder in "$windows_x86" "$windows_x64"; do
+    expect_files "$folder" SHIPPING.txt Zt7310.dll etc/Zt7310Driver.ini
+done
+
+# The jar: Java 8 class files (major version 52), the version of the build, and a source
+# file for each class in the sources jar, a page for each in the Javadoc.
+mkdir jar
+(cd jar && cmake -E tar xf "../$linux/zt7310.jar")
+classes=$(cd jar && find . -name '*.class' | sed 's|^\./||' | sort)
+[ -n "$classes" ] || fail "zt7310.jar holds no classes"
+for class in $classes; do
+    header=$(head -c 8 "jar/$class" | od -An -tx1 | tr -d ' \n')
+    [ "$header" = cafebabe00000034 ] || fail "$class is not a Java 8 class file (header $header)"
+done
+tr -d '\r' <jar/META-INF/MANIFEST.MF | grep -qx "Implementation-Version: $version" ||
+    fail "the jar's manifest does not give version $version"
+sources=$(jar --list --file "$linux/zt7310-sources.jar")
+javadoc=$(jar --list --file "$linux/zt7310-javadoc.jar")
+for class in $classes; do
+    [[ $class == *'$'* ]] && continue
+    grep -qx "${class%.class}.java" <<<"$sources" || fail "zt7310-sources.jar lacks ${class%.class}.java"
+    grep -qx "${class%.class}.html" <<<"$javadoc" || fail "zt7310-javadoc.jar lacks ${class%.class}.html"
+done
+echo "zt7310.jar $version: $(wc -w <<<"$classes") Java 8 class files, with their sources and Javadoc"
+
+# The library exports the eight native methods, and the note's runtime requirements, as
+# measured from it, are the README's.
+"$root/tests/exports/check_linux_exports.sh" "$linux/libZt7310.so" "$root/tests/exports/linux_exports.txt"
+readelf -h "$linux/libZt7310.so" | grep -q 'Machine: *Advanced Micro Devices X86-64' || fail "libZt7310.so is not x86-64"
+for needs in "$(grep -o 'glibc [0-9.]* or later' "$linux/SHIPPING.txt")" \
+             "$(grep -o 'GLIBCXX_[0-9.]*' "$linux/SHIPPING.txt")" "$(grep -o 'CXXABI_[0-9.]*' "$linux/SHIPPING.txt")"; do
+    grep -qF "$needs" "$root/README.md" ||
+        fail "the library now needs $needs (SHIPPING.txt); the README's runtime requirements say otherwise"
+done
+
+# The example application, compiled for Java 8 against the unpacked jar and run in the
+# unpacked folder (the driver reads etc/Zt7310Driver.ini there) on the unpacked library,
+# under -Xcheck:jni, once compiled and once as the note runs it, from its source file.
+# The bytes, worked out by hand from section PIN24 (CR 0D, LF 0A, '$' as A3 A4): the head
+# starts on line 1, column 1.
+expected() {
+    printf '\r\n\n'                      # ABSROW 3: a carriage return, two line feeds
+    printf '%4s2024-03-08' ''            # ABSCOL 5: four spaces, then the date (column 14)
+    printf '%2s\xcb\xae\xb5\xe7\xb7\xd1' ''  # ABSCOL 17: two spaces, 水电费 in GBK (column 22)
+    printf '%12s\xa3\xa4318.40' ''       # ABSCOL 35, paid out: ￥318.40 (column 42)
+    printf '%20s\xa3\xa44,681.60' ''     # ABSCOL 63: the balance
+}
+expected >"$work/expected.prn"
+javac --release 8 -Xlint:all -Xlint:-options -Werror -cp "$linux/zt7310.jar" -d "$work/example" \
+    "$linux/examples/PassbookDesk.java"
+entry=(--file "$work/entry.prn" --section PIN24 --line 3 2024-03-08 水电费 -318.40 4681.60)
+for way in compiled source; do
+    case $way in
+        compiled) program=(-cp "zt7310.jar:$work/example" PassbookDesk) ;;
+        source) program=(-cp zt7310.jar examples/PassbookDesk.java) ;;
+    esac
+    rm -f "$work/entry.prn"
+    (cd "$linux" && LC_ALL=C.UTF-8 java -Xcheck:jni -Djava.library.path=. "${program[@]}" "${entry[@]}") \
+        >"$work/example.log" 2>&1 || { cat "$work/example.log"; fail "the example ($way) failed"; }
+    if grep -q WARNING "$work/example.log"; then
+        cat "$work/example.log"
+        fail "the example ($way) ran with a JNI warning"
+    fi
+    cmp "$work/expected.prn" "$work/entry.prn" ||
+        { od -A d -t x1 "$work/entry.prn"; fail "the example ($way) wrote other bytes than expected"; }
+    echo "example ($way): $(cat "$work/example.log")"
+done
+
+# The DLLs: exactly the eight native methods (decorated for 32-bit), nothing imported but
+# the system's DLLs; the configuration with CR LF line ends and otherwise the sample's bytes.
+check_windows() {  # check_windows FOLDER OBJDUMP FORMAT EXPORTS
+    local folder=$1 objdump=$2 format=$3 exports=$4
+    "$objdump" -f "$folder/Zt7310.dll" | grep -q "file format $format" || fail "$folder/Zt7310.dll is not $format"
+    "$root/tests/windows/check_dll_tables.sh" "$objdump" "$folder/Zt7310.dll" \
+        "$root/tests/windows/$exports" "$root/tests/windows/allowed_imports.txt"
+    local config=$folder/etc/Zt7310Driver.ini
+    [ "$(grep -c $'\r$' "$config")" = "$(wc -l <"$config")" ] || fail "$config has lines without CR LF"
+    cmp <(tr -d '\r' <"$config") <(tr -d '\r' <"$root/etc/Zt7310Driver.ini") ||
+        fail "$config is not the sample configuration"
+}
+check_windows "$windows_x86" i686-w64-mingw32-objdump pei-i386 expected_exports.txt
+check_windows "$windows_x64" x86_64-w64-mingw32-objdump pei-x86-64 expected_exports_x64.txt
+echo "release $version: three archives checked"
