@@ -23,15 +23,4 @@ private:
     int failed_ = 0;
 };
 
-// Bytes as hex pairs, for messages about byte strings.
-inline std::string hex(const std::string& bytes) {
-    std::string text;
-    char pair[4];
-    for (unsigned char byte : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X ", byte);
-        text += pair;
-    }
-    return text;
-}
-
 }  // namespace smoke

@@ -11,6 +11,7 @@
 
 #include "checks.h"
 #include "fake_jni.h"
+#include "hex.h"
 #include "native_methods.h"
 #if defined(__i386__)
 #include "measured_call.h"
@@ -56,7 +57,7 @@ Word bytes(const std::string& content) { return word(fakeByteArray(content)); }
 
 std::string describe(const std::vector<PortCall>& calls) {
     std::string text;
-    for (const PortCall& call : calls) text += call.method + "(" + std::to_string(call.port) + ") " + hex(call.bytes) + "; ";
+    for (const PortCall& call : calls) text += call.method + "(" + std::to_string(call.port) + ") " + zt7310::testing::toHex(call.bytes) + "; ";
     return text;
 }
 
@@ -76,7 +77,7 @@ void checkMissingConfiguration(NativeMethods& driver, Checks& checks) {
                       INVALID_FILE_ATTRIBUTES, "the run starts without etc and log.txt");
     checks.expect(driver.call("readCfg", {bytes("P1")}) == 0, "readCfg without a configuration file answers 0");
     checks.expect(readFile("log.txt") == kMissingFileLog,
-                  "log.txt holds the missing file's line ending in CR LF: " + hex(readFile("log.txt")));
+                  "log.txt holds the missing file's line ending in CR LF: " + zt7310::testing::toHex(readFile("log.txt")));
 }
 
 void checkRequest(NativeMethods& driver, Checks& checks) {
