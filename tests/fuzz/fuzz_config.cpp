@@ -10,6 +10,7 @@
 #include "config_file.h"
 #include "zt7310/config.h"
 #include "zt7310/driver_state.h"
+#include "zt7310/result.h"
 
 namespace {
 
@@ -42,13 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zt7310::fuzz::writeConfigFile(data + nameEnd, size - nameEnd);
 
     std::memset(&g_driver, kMarker, sizeof g_driver);
+    g_driver.pauseRequested = true;  // a bool must hold one of its two values
     DriverState before;
     std::memcpy(&before, &g_driver, sizeof before);
 
     const int result = zt7310::loadSequences(reinterpret_cast<const unsigned char*>(section.c_str()));
 
-    check(result == 0 || result == -1);
-    if (result == -1) {
+    check(result == zt7310::kOk || result == zt7310::kConfigFileUnreadable || result == zt7310::kSectionNotFound);
+    if (result != zt7310::kOk) {
         check(std::memcmp(&before, &g_driver, sizeof before) == 0);
         return 0;
     }
