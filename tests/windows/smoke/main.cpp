@@ -75,7 +75,7 @@ void expectCalls(Checks& checks, const std::string& what, const std::vector<Port
 void checkMissingConfiguration(NativeMethods& driver, Checks& checks) {
     checks.expect(GetFileAttributesA("etc") == INVALID_FILE_ATTRIBUTES && GetFileAttributesA("log.txt") ==
                       INVALID_FILE_ATTRIBUTES, "the run starts without etc and log.txt");
-    checks.expect(driver.call("readCfg", {bytes("P1")}) == 0, "readCfg without a configuration file answers 0");
+    checks.expect(driver.call("readCfg", {bytes("P1")}) == -1, "readCfg without a configuration file answers -1");
     checks.expect(readFile("log.txt") == kMissingFileLog,
                   "log.txt holds the missing file's line ending in CR LF: " + zt7310::testing::toHex(readFile("log.txt")));
 }
@@ -86,6 +86,8 @@ void checkRequest(NativeMethods& driver, Checks& checks) {
     checks.expect(driver.call("initialize", {word(fakePort()), word(25), word(0)}) == 0,
                   "initialize with code 25 answers 0");
     checks.expect(driver.call("readCfg", {bytes("P1")}) == 0, "readCfg P1 answers 0");
+    checks.expect(driver.call("readCfg", {bytes("NONE")}) == -2,
+                  "readCfg of a missing section answers -2 and keeps P1's sequences");
     checks.expect(driver.call("deviceOpen", {}) == 0, "deviceOpen answers 0");
     checks.expect(driver.call("execute", {bytes("BOLDFONT ABSCOL 5"), bytes("$12"), word(0), word(nullptr),
                                           word(nullptr)}) == 0,
