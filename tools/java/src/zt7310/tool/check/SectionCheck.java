@@ -14,6 +14,9 @@ import zt7310.tool.driver.Inspector;
  */
 public final class SectionCheck {
     private final String name;
+    /** Missing keys named in full; the rest are counted. */
+    private static final int MISSING_NAMED = 6;
+
     private final ConfigFile.SectionLines lines;
     private final byte[][] keys = Inspector.keys();
     private final Warnings warnings;
@@ -36,11 +39,7 @@ public final class SectionCheck {
     public void run(Set<Integer> headerLines) {
         List<String> missing = new ArrayList<>();
         for (int k = 0; k < keys.length; k++) checkKey(k, missing);
-        if (!missing.isEmpty()) {
-            warn(lines.header.line, (missing.size() == 1 ? "missing key " : "missing " + missing.size() + " keys ")
-                    + String.join(", ", missing) + ": " + (missing.size() == 1 ? "its sequence is" : "their sequences are")
-                    + " empty" + (entriesOf(keys.length - 1).isEmpty() ? ", and a '$' in a text prints nothing" : ""));
-        }
+        if (!missing.isEmpty()) warn(lines.header.line, missingKeys(missing, entriesOf(keys.length - 1).isEmpty()));
         for (ConfigFile.Entry entry : lines.entries) {
             int slot = slotOf(entry.key);
             if (entry.text.length > 0 && entry.text[0] == ';') {
@@ -57,6 +56,16 @@ public final class SectionCheck {
                 warn(entry.line, String.format("byte %02X at column %d is not valid GBK", entry.text[invalid] & 0xFF, invalid + 1));
             }
         }
+    }
+
+    /** One line for every missing key: the first few named, the rest counted. */
+    private String missingKeys(List<String> missing, boolean currency) {
+        String what = currency ? ", and a '$' in a text prints nothing" : "";
+        if (missing.size() == keys.length) return "missing every key (" + missing.size() + "): every sequence is empty" + what;
+        if (missing.size() == 1) return "missing key " + missing.get(0) + ": " + (currency ? "a '$' in a text prints nothing" : "its sequence is empty");
+        String named = missing.size() <= MISSING_NAMED ? String.join(", ", missing)
+                : String.join(", ", missing.subList(0, MISSING_NAMED)) + " and " + (missing.size() - MISSING_NAMED) + " more";
+        return "missing " + missing.size() + " keys: " + named + ": their sequences are empty" + what;
     }
 
     /** The slot a key fills (keys.length - 1 for the currency code), or -1. */

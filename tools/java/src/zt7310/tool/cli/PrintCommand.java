@@ -42,14 +42,14 @@ public final class PrintCommand {
     /** Returns the exit status: 0 when every request was done, 1 when any failed. */
     public int run(List<Request> requests, Arguments args) {
         String configShown = args.value("config") == null ? Workspace.DEFAULT_CONFIG : args.value("config");
+        Output output = output(args);
+        StatusScript status = StatusScript.parse(args.value("status"));
+        byte portCode = portCode(args.value("port-code"));
         Path configFile = workspace.useConfiguration(configShown);
         String sectionName = ConfigFile.chooseSection(args.value("section"), configShown);
         Section section = Section.load(sectionName);
         boolean quiet = args.flag("quiet");
         ConfigSummary.show(configFile, configShown, sectionName, quiet, out);
-        Output output = output(args);
-        StatusScript status = StatusScript.parse(args.value("status"));
-        byte portCode = portCode(args.value("port-code"));
         Path preview = args.value("preview") == null ? null : workspace.resolve(args.value("preview"));
         for (Request request : requests) {
             request.commandBytes();
@@ -89,7 +89,7 @@ public final class PrintCommand {
         for (byte[] write : port.received()) bytes += write.length;
         transcript.line(String.format("%d of %d requests done; %d bytes in %d writes to %s%s", done, requests.size(), bytes,
                 port.received().size(), output.describe(), delivery == null ? "" : "; " + delivery));
-        if (undelivered != null) transcript.line("delivery is not confirmed: " + undelivered);
+        if (undelivered != null) transcript.line(undelivered);
         if (preview != null) Preview.show(port.received(), reader, preview, args.value("preview"), out);
         if (undelivered != null) err.println("zt7310: " + undelivered);
         return done == requests.size() && undelivered == null ? 0 : 1;

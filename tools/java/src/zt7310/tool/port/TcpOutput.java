@@ -117,8 +117,8 @@ public final class TcpOutput implements Output {
         }
     }
 
-    private IOException keptOpen() {
-        return new IOException("the printer kept the connection open for " + closeWaitSeconds
+    private DeliveryUnconfirmed keptOpen() {
+        return new DeliveryUnconfirmed("the printer kept the connection open for " + closeWaitSeconds
                 + " s after the end of the job (--tcp-wait)");
     }
 }

@@ -30,6 +30,8 @@ public final class ToolPort implements Zt7310Port {
     private int closes;
     private int lastCloseAnswer;
     private boolean capturing;
+    /** A write to the output failed: nothing can be vouched for any more. */
+    private boolean writeFailed;
 
     public ToolPort(Output output, StatusScript status, Transcript transcript, PrinterReader reader) {
         this.output = output;
@@ -91,6 +93,7 @@ public final class ToolPort implements Zt7310Port {
         try {
             output.write(bytes);
         } catch (IOException e) {
+            writeFailed = true;
             throw new PortFailure("cannot write to " + output.describe() + ": " + Failure.reason(e) + "; "
                     + written() + ", delivery is not confirmed");
         }
@@ -158,10 +161,15 @@ public final class ToolPort implements Zt7310Port {
         if (!open) return null;
         open = false;
         try {
-            return output.close();
+            String delivery = output.close();
+            return writeFailed ? null : delivery;
+        } catch (DeliveryUnconfirmed e) {
+            throw new PortFailure(output.describe() + ": " + e.getMessage() + "; " + written()
+                    + ", delivery is not confirmed");
         } catch (IOException e) {
-            throw new PortFailure("cannot close " + output.describe() + ": " + Failure.reason(e) + "; "
-                    + written() + ", delivery is not confirmed");
+            if (writeFailed) return null;
+            throw new PortFailure("cannot close " + output.describe() + ": " + Failure.reason(e) + "; " + written()
+                    + ", delivery is not confirmed");
         }
     }
 }
