@@ -1,4 +1,4 @@
-// The native methods of zt7310.tool.Inspector: the tool's view of a configuration file
+// The native methods of zt7310.tool.driver.Inspector: the tool's view of a configuration file
 // through the library's own section reader, escape decoder and sequence loader. Like
 // the driver, they read etc/Zt7310Driver.ini below the current directory. This library
 // carries its own copy of the driver's state, so nothing here touches the driver that
@@ -39,18 +39,18 @@ const unsigned char* bytesOf(const std::string& text) {
 
 extern "C" {
 
-JNIEXPORT jobjectArray JNICALL Java_zt7310_tool_Inspector_keys(JNIEnv* env, jclass) {
+JNIEXPORT jobjectArray JNICALL Java_zt7310_tool_driver_Inspector_keys(JNIEnv* env, jclass) {
     return newByteArrays(env, kKeyCount, [env](int i) { return newByteArray(env, keyOf(i), std::strlen(keyOf(i))); });
 }
 
-JNIEXPORT void JNICALL Java_zt7310_tool_Inspector_searchHeaders(JNIEnv* env, jclass, jobject lines) {
+JNIEXPORT void JNICALL Java_zt7310_tool_driver_Inspector_searchHeaders(JNIEnv* env, jclass, jobject lines) {
     JavaObserver observer(env, lines);
     const ObserverScope scope(&observer);
     EntryTable unused;
     readSection(kConfigFileName, kNameOfNoSection, unused);
 }
 
-JNIEXPORT jboolean JNICALL Java_zt7310_tool_Inspector_readSection(JNIEnv* env, jclass, jbyteArray section,
+JNIEXPORT jboolean JNICALL Java_zt7310_tool_driver_Inspector_readSection(JNIEnv* env, jclass, jbyteArray section,
                                                                   jobject lines) {
     const std::string name = copyByteArray(env, section);
     JavaObserver observer(env, lines);
@@ -59,7 +59,7 @@ JNIEXPORT jboolean JNICALL Java_zt7310_tool_Inspector_readSection(JNIEnv* env, j
     return readSection(kConfigFileName, bytesOf(name), entries) ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT jbyteArray JNICALL Java_zt7310_tool_Inspector_decode(JNIEnv* env, jclass, jbyteArray value,
+JNIEXPORT jbyteArray JNICALL Java_zt7310_tool_driver_Inspector_decode(JNIEnv* env, jclass, jbyteArray value,
                                                                jobject escapes) {
     const std::string text = copyByteArray(env, value);
     unsigned char sequence[kSequenceSize] = {};
@@ -72,7 +72,7 @@ JNIEXPORT jbyteArray JNICALL Java_zt7310_tool_Inspector_decode(JNIEnv* env, jcla
     return newByteArray(env, sequence, kMaxSequenceLength);
 }
 
-JNIEXPORT jobjectArray JNICALL Java_zt7310_tool_Inspector_load(JNIEnv* env, jclass, jbyteArray section) {
+JNIEXPORT jobjectArray JNICALL Java_zt7310_tool_driver_Inspector_load(JNIEnv* env, jclass, jbyteArray section) {
     const std::string name = copyByteArray(env, section);
     if (loadSequences(bytesOf(name)) != 0) return nullptr;
     return newByteArrays(env, kKeyCount, [env](int i) {

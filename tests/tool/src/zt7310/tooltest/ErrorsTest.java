@@ -2,6 +2,7 @@ package zt7310.tooltest;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
 import java.net.InetAddress;
@@ -10,12 +11,16 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
-/** Bad input: one line on standard error that says what is wrong, a non-zero exit, no stack trace. */
+/**
+ * Bad input: one line on standard error that says what is wrong, exit 2, no stack trace; a
+ * command line the tool cannot take is followed by the usage.
+ */
 class ErrorsTest {
     @TempDir static Path user;
 
@@ -32,10 +37,6 @@ class ErrorsTest {
         }
         String config = "--config=printer.ini";
         return Stream.of(
-            Arguments.of(new String[] {"frobnicate"}, "unknown command frobnicate (run ./zt7310 for usage)"),
-            Arguments.of(new String[] {"print", "--bogus", "CR"}, "unknown option --bogus for print (run ./zt7310 for usage)"),
-            Arguments.of(new String[] {"print", config, "--section"}, "option --section needs a value"),
-            Arguments.of(new String[] {"print", config}, "print needs at least one request"),
             Arguments.of(new String[] {"print", "--config", "nowhere.ini", "CR"}, "cannot read configuration nowhere.ini: no such file"),
             Arguments.of(new String[] {"print", config, "--section", "NOPE", "CR"}, "no section [NOPE] in printer.ini (it has TEST24)"),
             Arguments.of(new String[] {"run", config, "missing.job"}, "cannot read job file missing.job: no such file or directory"),
@@ -51,7 +52,36 @@ class ErrorsTest {
                     "bad port in printer address 127.0.0.1:99999 (1-65535)"),
             Arguments.of(new String[] {"print", config, "--status", "paper never", "CR"},
                     "bad status statement \"paper never\" (expected paper after N, not ready, open fails [N], close fails [N])"),
+            Arguments.of(new String[] {"print", config, "--tcp", "127.0.0.1", "--tcp-wait", "0", "CR"},
+                    "bad wait 0 for the printer's close (1-3600 seconds)"),
             Arguments.of(new String[] {"print", config, "CR | \u263A"}, "the text of request 1 holds a character that GBK cannot encode: \u263A"));
+    }
+
+    static Stream<Arguments> badCommandLine() {
+        String config = "--config=printer.ini";
+        return Stream.of(
+            Arguments.of(new String[] {}, "no command given"),
+            Arguments.of(new String[] {"frobnicate"}, "unknown command frobnicate"),
+            Arguments.of(new String[] {"print", "--bogus", "CR"}, "unknown option --bogus for print"),
+            Arguments.of(new String[] {"print", config, "--section"}, "option --section needs a value"),
+            Arguments.of(new String[] {"print", config}, "print needs at least one request"),
+            Arguments.of(new String[] {"print", config, "--tcp-wait", "3", "CR"}, "--tcp-wait goes with --tcp"),
+            Arguments.of(new String[] {"check"}, "check takes a configuration file and, if you like, a section"));
+    }
+
+    @ParameterizedTest
+    @MethodSource("badCommandLine")
+    void badCommandLineShowsTheUsage(String[] args, String message) throws IOException, InterruptedException {
+        Tool.Run run = Tool.run(user, args).expect(2);
+        assertTrue(run.err.startsWith("zt7310: " + message + "\nusage: ./zt7310 COMMAND"), run.err);
+        assertEquals("", run.out);
+    }
+
+    @Test
+    void helpGoesToStandardOutput() throws IOException, InterruptedException {
+        Tool.Run run = Tool.run(user, "--help").expect(0);
+        assertTrue(run.out.startsWith("usage: ./zt7310 COMMAND"), run.out);
+        assertEquals("", run.err);
     }
 
     @ParameterizedTest

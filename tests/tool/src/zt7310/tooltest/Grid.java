@@ -17,12 +17,12 @@ final class Grid {
         for (i += 3; i < lines.length; i++) {
             Matcher matcher = ROW.matcher(lines[i]);
             if (!matcher.matches()) break;
-            if (Integer.parseInt(matcher.group(1)) == row) return fromColumn(matcher.group(2), column);
+            if (Integer.parseInt(matcher.group(1)) == row) return fromColumn(matcher.group(2), column - 1);
         }
         return null;
     }
 
-    /** The part of a row from a column on, where the Chinese characters of the job take two columns. */
+    /** The part of a row from a column on (from 0), where the Chinese characters of the job take two columns. */
     private static String fromColumn(String cells, int column) {
         int width = 0;
         for (int i = 0; i < cells.length(); i++) {

@@ -78,7 +78,7 @@ class OutputsTest {
         Files.write(user.resolve("sent.bin"), SENT);
         Tool.Run preview = Tool.run(user, "preview", "--config", "printer.ini", "sent.bin", "--png", "sent.png").expect(0);
         Tool.Run virtual = Tool.run(user, "print", "--config", "printer.ini", "--preview", "virtual.png", REQUEST).expect(0);
-        String row = "   0 |    ￥12\n";
+        String row = "   1 |    ￥12\n";
         assertTrue(preview.out.contains(row), preview.out);
         assertTrue(virtual.out.contains(row), virtual.out);
         assertEquals(Files.size(user.resolve("virtual.png")), Files.size(user.resolve("sent.png")));

@@ -39,19 +39,19 @@ class SampleJobTest {
         assertEquals(Files.readString(Tool.DATA.resolve("booklet.transcript"), StandardCharsets.UTF_8), run.out);
     }
 
-    /** Rows and columns are the job's ABSROW and ABSCOL less one; row 27 is row 3 of page 2. */
+    /** Rows and columns are numbered as the job's ABSROW and ABSCOL count them; row 28 is row 4 of page 2. */
     @ParameterizedTest(name = "page {0} row {1} column {2}: {3}")
     @CsvSource({
-        "1, 2, 24, 活",       // the heading, double width: each character takes four columns
-        "1, 2, 28, 期",
-        "1, 2, 65, 第 1 页",  // printed after a reverse feed from row 10
-        "1, 4, 4, 户名：示例客户",
-        "1, 4, 40, 账号：6222 0210 0123 4567",
-        "1, 8, 47, ￥5,000.00",  // '$' became the section's currency symbol
-        "1, 10, 61, ￥13,281.60",
-        "1, 13, 4, 注：",      // compressed print still takes whole cells in the grid
-        "2, 2, 4, 续页",       // after the eject
-        "2, 4, 47, ￥12.35",
+        "1, 3, 25, 活",       // the heading, double width: each character takes four columns
+        "1, 3, 29, 期",
+        "1, 3, 66, 第 1 页",  // printed after a reverse feed from row 11
+        "1, 5, 5, 户名：示例客户",
+        "1, 5, 41, 账号：6222 0210 0123 4567",
+        "1, 9, 48, ￥5,000.00",  // '$' became the section's currency symbol
+        "1, 11, 62, ￥13,281.60",
+        "1, 14, 5, 注：",      // compressed print still takes whole cells in the grid
+        "2, 3, 5, 续页",       // after the eject
+        "2, 5, 48, ￥12.35",
     })
     void gridHasTheTextWhereTheJobPutIt(int page, int row, int column, String text) {
         String found = Grid.at(run.out, page, row, column);

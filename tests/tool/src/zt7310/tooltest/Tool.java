@@ -47,7 +47,7 @@ final class Tool {
         Path work = Files.createTempDirectory(userDir, "work");
         List<String> command = new ArrayList<>(List.of(System.getenv("ZT7310_JAVA"), "-Xcheck:jni",
                 "-Djava.awt.headless=true", "-Djava.library.path=" + System.getenv("ZT7310_TOOL_LIBRARY_PATH"),
-                "-Dzt7310.userDir=" + userDir, "-cp", System.getenv("ZT7310_TOOL_CLASSPATH"), "zt7310.tool.Main"));
+                "-Dzt7310.userDir=" + userDir, "-cp", System.getenv("ZT7310_TOOL_CLASSPATH"), "zt7310.tool.cli.Main"));
         command.addAll(List.of(args));
         ProcessBuilder builder = new ProcessBuilder(command).directory(work.toFile())
                 .redirectOutput(work.resolve("stdout").toFile()).redirectError(work.resolve("stderr").toFile());

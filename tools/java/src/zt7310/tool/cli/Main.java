@@ -1,0 +1,101 @@
+package zt7310.tool.cli;
+
+import java.io.FileDescriptor;
+import java.io.FileOutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Set;
+import zt7310.tool.check.CheckCommand;
+import zt7310.tool.common.Arguments;
+import zt7310.tool.common.ToolError;
+import zt7310.tool.common.Workspace;
+import zt7310.tool.preview.PreviewCommand;
+
+/** The command-line tool: ./zt7310 COMMAND ... (see USAGE). */
+public final class Main {
+    public static final String USAGE = String.join("\n",
+        "usage: ./zt7310 COMMAND [OPTIONS] ...",
+        "",
+        "  print [OPTIONS] REQUEST...   run requests through the driver; each is \"COMMAND | TEXT\",",
+        "                               e.g. 'BOLDFONT ABSCOL 5 | $12' (the text is sent as GBK)",
+        "  run [OPTIONS] JOBFILE        run a job file: one request per line, '#' for comments",
+        "  preview [OPTIONS] CAPTURE    draw a capture file as pages (text grid; --png FILE for a picture)",
+        "  check FILE [SECTION]         check a configuration file, or show one section key by key",
+        "",
+        "options of print and run:",
+        "  --config FILE       configuration (default etc/Zt7310Driver.ini)",
+        "  --section NAME      section to load (default: the first of the file)",
+        "  --device PATH       write the bytes raw to a device file (serial line, USB printer)",
+        "  --tcp HOST[:PORT]   send the bytes to a printer's raw TCP port (default port 9100)",
+        "  --tcp-wait SECONDS  how long the printer may take to close the connection after the job",
+        "                      (default 10); until it does, delivery is not confirmed",
+        "  --capture FILE      write exactly the bytes sent to FILE",
+        "                      (without these three: the virtual printer)",
+        "  --status SCRIPT     how the port answers: 'paper after N', 'not ready',",
+        "                      'open fails [N]', 'close fails [N]', separated by ';'",
+        "  --preview PNG       draw what was sent: a PNG picture and a text grid",
+        "  --port-code N       the code passed to initialize (default 10: port 1)",
+        "  --quiet             show the results only, not every write nor the configuration's warnings",
+        "options of preview: --config FILE, --section NAME, --png FILE",
+        "",
+        "exit status: 0 done; 1 a request failed, delivery is not confirmed, or check found warnings;",
+        "2 unusable input (a file, section, option or output)");
+
+    private Main() {}
+
+    public static void main(String[] args) {
+        PrintStream out = new PrintStream(new FileOutputStream(FileDescriptor.out), true, StandardCharsets.UTF_8);
+        PrintStream err = new PrintStream(new FileOutputStream(FileDescriptor.err), true, StandardCharsets.UTF_8);
+        int status;
+        try {
+            status = run(args, out, err);
+        } catch (ToolError e) {
+            out.flush();
+            err.println("zt7310: " + e.getMessage());
+            if (e.usage) err.println(USAGE);
+            status = e.status;
+        } catch (RuntimeException | LinkageError | OutOfMemoryError e) {
+            out.flush();
+            err.println("zt7310: internal error: " + e);
+            status = 3;
+        }
+        out.flush();
+        err.flush();
+        System.exit(status);
+    }
+
+    public static int run(String[] args, PrintStream out, PrintStream err) {
+        if (args.length == 0) throw ToolError.usage("no command given");
+        if (args[0].equals("help") || args[0].equals("--help") || args[0].equals("-h")) {
+            out.println(USAGE);
+            return 0;
+        }
+        Workspace workspace = new Workspace();
+        String command = args[0];
+        switch (command) {
+            case "print": {
+                Arguments parsed = Arguments.parse(command, args, 1, PrintCommand.OPTIONS, PrintCommand.FLAGS);
+                if (parsed.positional.isEmpty()) throw ToolError.usage("print needs at least one request");
+                List<Request> requests = new ArrayList<>();
+                for (int i = 0; i < parsed.positional.size(); i++) {
+                    requests.add(Request.parse(parsed.positional.get(i), "request " + (i + 1)));
+                }
+                return new PrintCommand(workspace, out, err).run(requests, parsed);
+            }
+            case "run": {
+                Arguments parsed = Arguments.parse(command, args, 1, PrintCommand.OPTIONS, PrintCommand.FLAGS);
+                if (parsed.positional.size() != 1) throw ToolError.usage("run takes one job file");
+                String job = parsed.positional.get(0);
+                return new PrintCommand(workspace, out, err).run(JobFile.read(workspace.resolve(job), job), parsed);
+            }
+            case "preview":
+                return new PreviewCommand(workspace, out).run(Arguments.parse(command, args, 1, PreviewCommand.OPTIONS, Set.of()));
+            case "check":
+                return new CheckCommand(workspace, out).run(Arguments.parse(command, args, 1, Set.of(), Set.of()));
+            default:
+                throw ToolError.usage("unknown command " + command);
+        }
+    }
+}

@@ -1,0 +1,127 @@
+package zt7310.tool.cli;
+
+import java.io.PrintStream;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Set;
+import zt7310.tool.check.ConfigFile;
+import zt7310.tool.common.Arguments;
+import zt7310.tool.common.ToolError;
+import zt7310.tool.common.Workspace;
+import zt7310.tool.driver.Section;
+import zt7310.tool.port.FileOutput;
+import zt7310.tool.port.Output;
+import zt7310.tool.port.PortFailure;
+import zt7310.tool.port.StatusScript;
+import zt7310.tool.port.TcpOutput;
+import zt7310.tool.port.ToolPort;
+import zt7310.tool.port.VirtualPrinter;
+import zt7310.tool.preview.Preview;
+import zt7310.tool.preview.PrinterReader;
+
+/** print and run: requests through the driver into an output, shown write by write. */
+public final class PrintCommand {
+    public static final Set<String> OPTIONS = Set.of("config", "section", "device", "tcp", "tcp-wait", "capture", "status", "preview",
+            "port-code");
+    public static final Set<String> FLAGS = Set.of("quiet");
+    private static final int DEFAULT_PORT_CODE = 10;
+    /** In quiet runs of at least this many requests, progress goes to standard error. */
+    private static final int PROGRESS_FROM = 20;
+    private static final int PROGRESS_STEPS = 10;
+
+    private final Workspace workspace;
+    private final PrintStream out;
+    private final PrintStream err;
+
+    public PrintCommand(Workspace workspace, PrintStream out, PrintStream err) {
+        this.workspace = workspace;
+        this.out = out;
+        this.err = err;
+    }
+
+    /** Returns the exit status: 0 when every request was done, 1 when any failed. */
+    public int run(List<Request> requests, Arguments args) {
+        String configShown = args.value("config") == null ? Workspace.DEFAULT_CONFIG : args.value("config");
+        Output output = output(args);
+        StatusScript status = StatusScript.parse(args.value("status"));
+        byte portCode = portCode(args.value("port-code"));
+        Path configFile = workspace.useConfiguration(configShown);
+        String sectionName = ConfigFile.chooseSection(args.value("section"), configShown);
+        Section section = Section.load(sectionName);
+        boolean quiet = args.flag("quiet");
+        ConfigSummary.show(configFile, configShown, sectionName, quiet, out);
+        Path preview = args.value("preview") == null ? null : workspace.resolve(args.value("preview"));
+        for (Request request : requests) {
+            request.commandBytes();
+            request.textBytes();
+        }
+
+        Transcript transcript = new Transcript(out, !quiet);
+        PrinterReader reader = new PrinterReader(section);
+        ToolPort port = new ToolPort(output, status, transcript, reader);
+        DriverSession session = new DriverSession(port, transcript);
+        transcript.line("configuration " + configShown + ", section [" + sectionName + "], output " + output.describe());
+        int done = 0;
+        String undelivered = null;
+        try {
+            if (!session.start(portCode, sectionName)) {
+                transcript.line("the port did not open: no request is run");
+            } else {
+                for (int i = 0; i < requests.size(); i++) {
+                    String heading = "[" + (i + 1) + "/" + requests.size() + "] " + requests.get(i).origin + ":";
+                    if (session.execute(requests.get(i), heading) == 0) done++;
+                    if (quiet) progress(i + 1, requests.size());
+                }
+            }
+        } catch (PortFailure failure) {
+            // The output failed in a write: the driver stopped the request, and the run stops.
+            undelivered = failure.getMessage();
+            transcript.line("  the output failed: no further request is run");
+        }
+        String delivery;
+        try {
+            delivery = session.finish();
+        } catch (PortFailure failure) {
+            delivery = null;
+            if (undelivered == null) undelivered = failure.getMessage();
+        }
+        int bytes = 0;
+        for (byte[] write : port.received()) bytes += write.length;
+        transcript.line(String.format("%d of %d requests done; %d bytes in %d writes to %s%s", done, requests.size(), bytes,
+                port.received().size(), output.describe(), delivery == null ? "" : "; " + delivery));
+        if (undelivered != null) transcript.line(undelivered);
+        if (preview != null) Preview.show(port.received(), reader, preview, args.value("preview"), out);
+        if (undelivered != null) err.println("zt7310: " + undelivered);
+        return done == requests.size() && undelivered == null ? 0 : 1;
+    }
+
+    private void progress(int done, int total) {
+        if (total < PROGRESS_FROM) return;
+        int step = (total + PROGRESS_STEPS - 1) / PROGRESS_STEPS;
+        if (done % step == 0 || done == total) err.println("progress: " + done + "/" + total + " requests");
+    }
+
+    private Output output(Arguments args) {
+        String device = args.value("device");
+        String tcp = args.value("tcp");
+        String capture = args.value("capture");
+        int chosen = (device == null ? 0 : 1) + (tcp == null ? 0 : 1) + (capture == null ? 0 : 1);
+        if (chosen > 1) throw ToolError.unusable("choose one output: --device, --tcp or --capture");
+        if (device != null) return FileOutput.device(workspace.resolve(device), device);
+        if (tcp != null) return TcpOutput.parse(tcp, TcpOutput.closeWait(args.value("tcp-wait")));
+        if (args.value("tcp-wait") != null) throw ToolError.usage("--tcp-wait goes with --tcp");
+        if (capture != null) return FileOutput.capture(workspace.resolve(capture), capture);
+        return new VirtualPrinter();
+    }
+
+    private static byte portCode(String text) {
+        if (text == null) return DEFAULT_PORT_CODE;
+        try {
+            int code = Integer.parseInt(text);
+            if (code >= Byte.MIN_VALUE && code <= Byte.MAX_VALUE) return (byte) code;
+        } catch (NumberFormatException e) {
+            // reported below
+        }
+        throw ToolError.unusable("bad port code " + text + " (-128 to 127)");
+    }
+}

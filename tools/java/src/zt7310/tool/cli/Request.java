@@ -1,0 +1,41 @@
+package zt7310.tool.cli;
+
+import zt7310.tool.common.Gbk;
+
+/**
+ * One print request, written "COMMAND | TEXT": the keywords before the first '|', the text
+ * after it, taken as it stands but for the one space that follows the '|'. Without a '|'
+ * the request has only a command. Both go to the driver as GBK bytes; a '$' in the text is
+ * left for the driver to replace.
+ */
+public final class Request {
+    public final String command;
+    public final String text;
+    /** Where it was written, for messages: "line 12", "request 2". */
+    public final String origin;
+
+    public Request(String command, String text, String origin) {
+        this.command = command;
+        this.text = text;
+        this.origin = origin;
+    }
+
+    public static Request parse(String written, String origin) {
+        int bar = written.indexOf('|');
+        if (bar < 0) return new Request(written.strip(), "", origin);
+        String text = written.substring(bar + 1);
+        return new Request(written.substring(0, bar).strip(), text.startsWith(" ") ? text.substring(1) : text, origin);
+    }
+
+    public byte[] commandBytes() {
+        return Gbk.encode(command, "the command of " + origin);
+    }
+
+    public byte[] textBytes() {
+        return Gbk.encode(text, "the text of " + origin);
+    }
+
+    @Override public String toString() {
+        return text.isEmpty() ? command : command + " | " + text;
+    }
+}

@@ -1,0 +1,79 @@
+package zt7310.tool.cli;
+
+import java.io.PrintStream;
+import java.util.ArrayList;
+import java.util.List;
+import zt7310.tool.common.Hex;
+import zt7310.tool.common.Width;
+import zt7310.tool.preview.Token;
+
+/** What the tool shows of a run: the driver calls, every write annotated, the port's answers. */
+public final class Transcript {
+    /** Hex pairs of one line of a write; a longer piece goes on over further lines. */
+    private static final int HEX_COLUMNS = 36;
+    private static final String WRITE = "  write ";
+    private static final String MORE = "        ";
+
+    private final PrintStream out;
+    private final boolean detailed;
+    /** Lines kept back while the driver's console output is captured; null when none are. */
+    private List<String> held;
+
+    /** detailed: show writes and port calls, not only the driver calls and results. */
+    public Transcript(PrintStream out, boolean detailed) {
+        this.out = out;
+        this.detailed = detailed;
+    }
+
+    public void line(String text) {
+        if (held != null) {
+            held.add(text);
+        } else {
+            out.println(text);
+        }
+    }
+
+    /** Keeps every line back until {@link #release}: standard output is being captured meanwhile. */
+    public void hold() {
+        if (held == null) held = new ArrayList<>();
+    }
+
+    public void release() {
+        List<String> lines = held;
+        held = null;
+        if (lines != null) lines.forEach(out::println);
+    }
+
+    /** A line about the port, shown with the writes. */
+    public void port(String text) {
+        if (detailed) line("  " + text);
+    }
+
+    public void write(byte[] bytes, List<Token> tokens) {
+        if (!detailed) return;
+        boolean first = true;
+        for (Token token : tokens) {
+            List<String> hex = wrap(Hex.of(bytes, token.start, token.end));
+            for (int i = 0; i < hex.size(); i++) {
+                String line = (first ? WRITE : MORE) + hex.get(i);
+                line(i == 0 ? Width.pad(line, WRITE.length() + HEX_COLUMNS) + "  " + token.meaning : line);
+                first = false;
+            }
+        }
+    }
+
+    private static List<String> wrap(String hex) {
+        List<String> lines = new ArrayList<>();
+        StringBuilder line = new StringBuilder();
+        for (String pair : hex.split(" ")) {
+            if (line.length() > 0 && line.length() + 1 + pair.length() > HEX_COLUMNS) {
+                lines.add(line.toString());
+                line.setLength(0);
+            }
+            if (line.length() > 0) line.append(' ');
+            line.append(pair);
+        }
+        lines.add(line.toString());
+        return lines;
+    }
+}

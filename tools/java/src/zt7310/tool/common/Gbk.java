@@ -1,0 +1,89 @@
+package zt7310.tool.common;
+
+import java.nio.ByteBuffer;
+import java.nio.CharBuffer;
+import java.nio.charset.CharacterCodingException;
+import java.nio.charset.Charset;
+import java.nio.charset.CharsetDecoder;
+import java.nio.charset.CharsetEncoder;
+import java.nio.charset.CodingErrorAction;
+
+/**
+ * GBK as the printer and the configuration file use it: one byte below 80 for ASCII,
+ * two bytes (a lead byte 81..FE, then a byte 40..FE other than 7F) for any other character.
+ */
+public final class Gbk {
+    public static final Charset CHARSET = Charset.forName("GBK");
+    private static final CharsetDecoder DECODER = CHARSET.newDecoder()
+            .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT);
+
+    private Gbk() {}
+
+    /** The text as GBK bytes; a character GBK lacks is an error naming what holds it. */
+    public static byte[] encode(String text, String what) {
+        CharsetEncoder encoder = CHARSET.newEncoder()
+                .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT);
+        try {
+            ByteBuffer bytes = encoder.encode(CharBuffer.wrap(text));
+            byte[] result = new byte[bytes.remaining()];
+            bytes.get(result);
+            return result;
+        } catch (CharacterCodingException e) {
+            throw ToolError.unusable(what + " holds a character that GBK cannot encode: " + text);
+        }
+    }
+
+    /**
+     * Length of the character that starts at bytes[i] (reading no further than end): 1 for a
+     * byte below 80, 2 for a valid two-byte character, 0 when bytes[i] starts none.
+     */
+    public static int charLength(byte[] bytes, int i, int end) {
+        int lead = bytes[i] & 0xFF;
+        if (lead < 0x80) return 1;
+        if (lead == 0x80 || lead == 0xFF || i + 1 >= end) return 0;
+        int trail = bytes[i + 1] & 0xFF;
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return 0;
+        return decodes(bytes, i, 2) ? 2 : 0;
+    }
+
+    /** The character of length 1 or 2 at bytes[i]. */
+    public static String charAt(byte[] bytes, int i, int length) {
+        return new String(bytes, i, length, CHARSET);
+    }
+
+    /** Index of the first byte that starts no valid character, or -1. */
+    public static int firstInvalid(byte[] bytes) {
+        for (int i = 0; i < bytes.length;) {
+            int length = charLength(bytes, i, bytes.length);
+            if (length == 0) return i;
+            i += length;
+        }
+        return -1;
+    }
+
+    /** The bytes as text for a person: invalid bytes and control bytes as \xNN. */
+    public static String show(byte[] bytes) {
+        StringBuilder text = new StringBuilder();
+        for (int i = 0; i < bytes.length;) {
+            int length = charLength(bytes, i, bytes.length);
+            int b = bytes[i] & 0xFF;
+            if (length == 0 || (length == 1 && (b < 0x20 || b == 0x7F))) {
+                text.append(String.format("\\x%02X", b));
+                i++;
+            } else {
+                text.append(charAt(bytes, i, length));
+                i += length;
+            }
+        }
+        return text.toString();
+    }
+
+    private static boolean decodes(byte[] bytes, int i, int length) {
+        try {
+            DECODER.reset().decode(ByteBuffer.wrap(bytes, i, length));
+            return true;
+        } catch (CharacterCodingException e) {
+            return false;
+        }
+    }
+}

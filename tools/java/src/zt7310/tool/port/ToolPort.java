@@ -1,0 +1,175 @@
+package zt7310.tool.port;
+
+import com.vemo.qz.qzm.ui.device.Zt7310Port;
+import java.io.IOException;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.function.Supplier;
+import zt7310.tool.cli.Transcript;
+import zt7310.tool.common.Failure;
+import zt7310.tool.common.Gbk;
+import zt7310.tool.driver.Console;
+import zt7310.tool.preview.PrinterReader;
+
+/**
+ * The port object the tool hands the driver: it shows every call, keeps every write for
+ * the preview, passes the bytes to the output, and answers the status from the script.
+ * The output stays open from the first open to the end of the run, so requests after a
+ * PAUSE (which closes the port) still reach it.
+ */
+public final class ToolPort implements Zt7310Port {
+    private final Output output;
+    private final StatusScript status;
+    private final Transcript transcript;
+    private final PrinterReader reader;
+    private final List<byte[]> received = new ArrayList<>();
+    private boolean open;
+    private String openFailure;
+    private long bytesWritten;
+    private int closes;
+    private int lastCloseAnswer;
+    private boolean capturing;
+    /** A write to the output failed: nothing can be vouched for any more. */
+    private boolean writeFailed;
+
+    public ToolPort(Output output, StatusScript status, Transcript transcript, PrinterReader reader) {
+        this.output = output;
+        this.status = status;
+        this.transcript = transcript;
+        this.reader = reader;
+    }
+
+    @Override public int getVersion(byte[] buffer) {
+        return 0;
+    }
+
+    @Override public int getInformation(byte[] buffer) {
+        return 0;
+    }
+
+    @Override public byte open(byte port) {
+        int answer = status.openAnswer();
+        if (answer < 0) {
+            transcript.port("open port " + port + " -> " + answer + " (status script)");
+            return (byte) answer;
+        }
+        if (!open) {
+            try {
+                output.open();
+                open = true;
+            } catch (IOException e) {
+                openFailure = "cannot open " + output.describe() + ": " + Failure.reason(e);
+                transcript.port("open port " + port + " -> -1 (" + openFailure + ")");
+                return -1;
+            }
+        }
+        transcript.port("open port " + port + " -> 0 (" + output.describe() + ")");
+        return 0;
+    }
+
+    @Override public int close(byte port) {
+        // On the pause path the driver has just written the text to standard output.
+        showConsole("PAUSE: the text went to the console, not to the printer: ");
+        closes++;
+        lastCloseAnswer = status.closeAnswer();
+        transcript.port("close port " + port + " -> " + lastCloseAnswer + (lastCloseAnswer < 0 ? " (status script)" : ""));
+        return lastCloseAnswer;
+    }
+
+    @Override public int clear(byte port) {
+        return 0;
+    }
+
+    @Override public int read(byte port, byte[] buffer, int offset, int length) {
+        return 0;
+    }
+
+    @Override public int write(byte port, byte[] data, int length) {
+        byte[] bytes = Arrays.copyOf(data, Math.min(length, data.length));
+        received.add(bytes);
+        transcript.write(bytes, reader.read(bytes));
+        if (!open) return bytes.length;
+        try {
+            output.write(bytes);
+        } catch (IOException e) {
+            writeFailed = true;
+            throw new PortFailure("cannot write to " + output.describe() + ": " + Failure.reason(e) + "; "
+                    + written() + ", delivery is not confirmed");
+        }
+        bytesWritten += bytes.length;
+        return bytes.length;
+    }
+
+    @Override public int getPTermsStatus(byte port, int query) {
+        int answer = status.answer(query);
+        transcript.port("status " + query + " -> " + answer + " (" + status.explain(query, answer) + ")");
+        return answer;
+    }
+
+    /**
+     * Runs a call of the driver with its console output captured, and shows that output
+     * (GBK) readable; the transcript holds its lines back meanwhile.
+     */
+    public <T> T capturingConsole(Supplier<T> call, String shownAs) {
+        transcript.hold();
+        capturing = Console.begin();
+        try {
+            return call.get();
+        } finally {
+            showConsole(shownAs);
+            transcript.release();
+        }
+    }
+
+    private void showConsole(String shownAs) {
+        if (!capturing) return;
+        capturing = false;
+        byte[] text = Console.end();
+        if (text.length > 0) transcript.line("  " + shownAs + "\"" + Gbk.show(text) + "\"");
+    }
+
+    /** Why the output could not be opened, or null. */
+    public String openFailure() {
+        return openFailure;
+    }
+
+    /** How many times the driver has closed the port, and its last answer. */
+    public int closes() {
+        return closes;
+    }
+
+    public int lastCloseAnswer() {
+        return lastCloseAnswer;
+    }
+
+    /** Every write so far, in order. */
+    public List<byte[]> received() {
+        return received;
+    }
+
+    /** "N bytes written": what the output took, for messages. */
+    public String written() {
+        return bytesWritten + (bytesWritten == 1 ? " byte" : " bytes") + " written";
+    }
+
+    /**
+     * Closes the output at the end of the run; says how far delivery is confirmed, or
+     * throws a PortFailure when it is not.
+     */
+    public String finish() {
+        if (!open) return null;
+        open = false;
+        try {
+            String delivery = output.close();
+            return writeFailed ? null : delivery;
+        } catch (DeliveryUnconfirmed e) {
+            throw new PortFailure(output.describe() + ": " + e.getMessage() + "; " + written()
+                    + ", delivery is not confirmed");
+        } catch (IOException e) {
+            if (writeFailed) return null;
+            throw new PortFailure("cannot close " + output.describe() + ": " + Failure.reason(e) + "; " + written()
+                    + ", delivery is not confirmed");
+        }
+    }
+}
