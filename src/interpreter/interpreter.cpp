@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "actions.h"
+#include "fixed_bytes.h"
 #include "keywords.h"
 #include "tokens.h"
 #include "zt7310/clock.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr unsigned kResetSettleMillis = 100;
 constexpr unsigned kStatusPollMillis = 300;
-constexpr int kCpiDigitsOffset = 3;  // CPI's configured prefix is exactly three bytes
 constexpr std::uint32_t kMaxCpi = 127;
 constexpr std::uint32_t kMaxLpi = 255;
 
@@ -65,8 +65,8 @@ int setColumnSpacing(const Argument& argument) {
     // The digits replace whatever followed the prefix and stay there until the next
     // CPI or load.
     unsigned char* slot = g_driver.sequences[kSlotColumnSpacing];
-    const int digits = writeDecimal(static_cast<unsigned>(n), slot + kCpiDigitsOffset);
-    return sendBytes(slot, kCpiDigitsOffset + digits);
+    const int digits = writeDecimal(static_cast<unsigned>(n), slot + kColumnSpacingPrefix);
+    return sendBytes(slot, kColumnSpacingPrefix + digits);
 }
 
 int setLineSpacing(const Argument& argument) {
@@ -114,8 +114,8 @@ int runKeyword(int code) {
         case kInp:
             return waitUntilReady();
         case kCompress:
-            // Always four bytes, 00 bytes of a short sequence included.
-            return sendBytes(g_driver.sequences[kSlotCompress], 4);
+            // Always the same number of bytes, 00 bytes of a short sequence included.
+            return sendBytes(g_driver.sequences[kSlotCompress], kCompressLength);
         default:
             // Known keywords without an action, and any other token.
             return kOk;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "actions.h"
+#include "fixed_bytes.h"
 #include "keywords.h"
 #include "zt7310/driver_state.h"
 #include "zt7310/port.h"
@@ -11,12 +12,6 @@
 namespace zt7310 {
 
 namespace {
-
-// Fixed printer bytes for feeding, independent of the configuration.
-constexpr unsigned char kReverseFeedOn[] = {0x1B, 0x76};
-constexpr unsigned char kReverseFeedOff[] = {0x1B, 0x66};
-constexpr unsigned char kReverseLine[] = {0x8A, 0x00};
-constexpr unsigned char kForwardLine[] = {0x0A};
 
 // A feed longer than the line counter's range is no page movement; it is cut there so
 // that no request turns into an endless run of writes.

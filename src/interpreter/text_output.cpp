@@ -6,6 +6,7 @@
 #include <new>
 
 #include "actions.h"
+#include "fixed_bytes.h"
 #include "zt7310/driver_state.h"
 #include "zt7310/result.h"
 
@@ -14,10 +15,6 @@ namespace zt7310 {
 namespace {
 
 constexpr unsigned char kDollar = 0x24;
-// A currency code of "$" sends the dollar sign wrapped so that the printer leaves its
-// Chinese character mode for it (1C 2E ... 1C 26). Any other code, "￥" (A3 A4) among
-// them, is sent as it stands.
-constexpr unsigned char kDollarGlyph[] = {0x1C, 0x2E, 0x1B, 0x5B, 0x24, 0x1C, 0x26};
 // Expanded texts of up to this size are built on the stack: a 1 KiB text even of nothing
 // but '$' as the seven-byte dollar glyph, so that a request needs no heap.
 constexpr std::size_t kStackOutputSize = 8192;
