@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, sourced by the other scripts; safe to run
 # again. What it installs depends on ZT7310_SETUP, set by the caller:
-#     build   the library, the jar and the tool: a compiler, CMake and a JDK
-#     tool    that, and the font that the tool's previews draw Chinese text in
+#     build   the library and the jar: a compiler, CMake and a JDK (the tool is left out
+#             without PDFBox)
+#     tool    that, and what the tool's preview needs: the font it draws Chinese text in
+#             and Apache PDFBox, with which it is built and writes PDF
 #     all     (the default) that, and what the tests need: GoogleTest and JUnit
 # Stages that need more (MinGW-w64, Wine, clang) install it themselves with zt7310_install.
 set -euo pipefail
 
 ZT7310_BUILD_PACKAGES=(cmake g++ make openjdk-17-jdk-headless)
-ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei)
+ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei libpdfbox2-java)
 ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5)
 
 zt7310_missing_packages() {

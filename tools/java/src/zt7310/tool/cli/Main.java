@@ -80,15 +80,18 @@ public final class Main {
                 if (parsed.positional.isEmpty()) throw ToolError.usage("print needs at least one request");
                 List<Request> requests = new ArrayList<>();
                 for (int i = 0; i < parsed.positional.size(); i++) {
-                    requests.add(Request.parse(parsed.positional.get(i), "request " + (i + 1)));
+                    Request request = Request.parse(parsed.positional.get(i), "request " + (i + 1));
+                    request.check();
+                    requests.add(request);
                 }
-                return new PrintCommand(workspace, out, err).run(requests, parsed);
+                return new PrintCommand(workspace, out, err).run(requests, requests.size(), parsed);
             }
             case "run": {
                 Arguments parsed = Arguments.parse(command, args, 1, PrintCommand.OPTIONS, PrintCommand.FLAGS);
                 if (parsed.positional.size() != 1) throw ToolError.usage("run takes one job file");
                 String job = parsed.positional.get(0);
-                return new PrintCommand(workspace, out, err).run(JobFile.read(workspace.resolve(job), job), parsed);
+                JobFile file = JobFile.open(workspace.resolve(job), job);
+                return new PrintCommand(workspace, out, err).run(file, file.size(), parsed);
             }
             case "preview":
                 return new PreviewCommand(workspace, out).run(Arguments.parse(command, args, 1, PreviewCommand.OPTIONS, Set.of()));

@@ -2,7 +2,6 @@ package zt7310.tool.cli;
 
 import java.io.PrintStream;
 import java.nio.file.Path;
-import java.util.List;
 import java.util.Set;
 import zt7310.tool.check.ConfigFile;
 import zt7310.tool.common.Arguments;
@@ -22,7 +21,7 @@ import zt7310.tool.preview.PrinterReader;
 /** print and run: requests through the driver into an output, shown write by write. */
 public final class PrintCommand {
     public static final Set<String> OPTIONS = Set.of("config", "section", "device", "tcp", "tcp-wait", "capture", "status", "preview",
-            "port-code");
+            "form-length", "grid", "port-code");
     public static final Set<String> FLAGS = Set.of("quiet");
     private static final int DEFAULT_PORT_CODE = 10;
     /** In quiet runs of at least this many requests, progress goes to standard error. */
@@ -39,8 +38,11 @@ public final class PrintCommand {
         this.err = err;
     }
 
-    /** Returns the exit status: 0 when every request was done, 1 when any failed. */
-    public int run(List<Request> requests, Arguments args) {
+    /**
+     * Runs the requests, count of them, each already checked; returns the exit status: 0
+     * when every request was done, 1 when any failed.
+     */
+    public int run(Iterable<Request> requests, int count, Arguments args) {
         String configShown = args.value("config") == null ? Workspace.DEFAULT_CONFIG : args.value("config");
         Output output = output(args);
         StatusScript status = StatusScript.parse(args.value("status"));
@@ -50,15 +52,11 @@ public final class PrintCommand {
         Section section = Section.load(sectionName);
         boolean quiet = args.flag("quiet");
         ConfigSummary.show(configFile, configShown, sectionName, quiet, out);
-        Path preview = args.value("preview") == null ? null : workspace.resolve(args.value("preview"));
-        for (Request request : requests) {
-            request.commandBytes();
-            request.textBytes();
-        }
+        Preview preview = Preview.fromArguments(args, "preview", false, workspace);
 
         Transcript transcript = new Transcript(out, !quiet);
         PrinterReader reader = new PrinterReader(section);
-        ToolPort port = new ToolPort(output, status, transcript, reader);
+        ToolPort port = new ToolPort(output, status, transcript, reader, preview == null ? tokens -> { } : preview::print);
         DriverSession session = new DriverSession(port, transcript);
         transcript.line("configuration " + configShown + ", section [" + sectionName + "], output " + output.describe());
         int done = 0;
@@ -67,10 +65,12 @@ public final class PrintCommand {
             if (!session.start(portCode, sectionName)) {
                 transcript.line("the port did not open: no request is run");
             } else {
-                for (int i = 0; i < requests.size(); i++) {
-                    String heading = "[" + (i + 1) + "/" + requests.size() + "] " + requests.get(i).origin + ":";
-                    if (session.execute(requests.get(i), heading) == 0) done++;
-                    if (quiet) progress(i + 1, requests.size());
+                int i = 0;
+                for (Request request : requests) {
+                    i++;
+                    String heading = "[" + i + "/" + count + "] " + request.origin + ":";
+                    if (session.execute(request, heading) == 0) done++;
+                    if (quiet) progress(i, count);
                 }
             }
         } catch (PortFailure failure) {
@@ -85,14 +85,12 @@ public final class PrintCommand {
             delivery = null;
             if (undelivered == null) undelivered = failure.getMessage();
         }
-        int bytes = 0;
-        for (byte[] write : port.received()) bytes += write.length;
-        transcript.line(String.format("%d of %d requests done; %d bytes in %d writes to %s%s", done, requests.size(), bytes,
-                port.received().size(), output.describe(), delivery == null ? "" : "; " + delivery));
+        transcript.line(String.format("%d of %d requests done; %d bytes in %d writes to %s%s", done, count,
+                port.bytesReceived(), port.writes(), output.describe(), delivery == null ? "" : "; " + delivery));
         if (undelivered != null) transcript.line(undelivered);
-        if (preview != null) Preview.show(port.received(), reader, preview, args.value("preview"), out);
+        if (preview != null) preview.finish(out);
         if (undelivered != null) err.println("zt7310: " + undelivered);
-        return done == requests.size() && undelivered == null ? 0 : 1;
+        return done == count && undelivered == null ? 0 : 1;
     }
 
     private void progress(int done, int total) {

@@ -27,6 +27,12 @@ public final class Request {
         return new Request(written.substring(0, bar).strip(), text.startsWith(" ") ? text.substring(1) : text, origin);
     }
 
+    /** Fails, as sending it would, when the command or the text cannot be written in GBK. */
+    public void check() {
+        commandBytes();
+        textBytes();
+    }
+
     public byte[] commandBytes() {
         return Gbk.encode(command, "the command of " + origin);
     }

@@ -2,19 +2,20 @@ package zt7310.tool.port;
 
 import com.vemo.qz.qzm.ui.device.Zt7310Port;
 import java.io.IOException;
-import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.function.Consumer;
 import java.util.function.Supplier;
 import zt7310.tool.cli.Transcript;
 import zt7310.tool.common.Failure;
 import zt7310.tool.common.Gbk;
 import zt7310.tool.driver.Console;
 import zt7310.tool.preview.PrinterReader;
+import zt7310.tool.preview.Token;
 
 /**
- * The port object the tool hands the driver: it shows every call, keeps every write for
- * the preview, passes the bytes to the output, and answers the status from the script.
+ * The port object the tool hands the driver: it shows every call, hands every write to the
+ * preview as it comes, passes the bytes to the output, and answers the status from the script.
  * The output stays open from the first open to the end of the run, so requests after a
  * PAUSE (which closes the port) still reach it.
  */
@@ -23,7 +24,9 @@ public final class ToolPort implements Zt7310Port {
     private final StatusScript status;
     private final Transcript transcript;
     private final PrinterReader reader;
-    private final List<byte[]> received = new ArrayList<>();
+    private final Consumer<List<Token>> printed;
+    private long writes;
+    private long bytesReceived;
     private boolean open;
     private String openFailure;
     private long bytesWritten;
@@ -33,11 +36,14 @@ public final class ToolPort implements Zt7310Port {
     /** A write to the output failed: nothing can be vouched for any more. */
     private boolean writeFailed;
 
-    public ToolPort(Output output, StatusScript status, Transcript transcript, PrinterReader reader) {
+    /** printed: takes each write's pieces as the printer reads them (the preview). */
+    public ToolPort(Output output, StatusScript status, Transcript transcript, PrinterReader reader,
+            Consumer<List<Token>> printed) {
         this.output = output;
         this.status = status;
         this.transcript = transcript;
         this.reader = reader;
+        this.printed = printed;
     }
 
     @Override public int getVersion(byte[] buffer) {
@@ -87,8 +93,11 @@ public final class ToolPort implements Zt7310Port {
 
     @Override public int write(byte port, byte[] data, int length) {
         byte[] bytes = Arrays.copyOf(data, Math.min(length, data.length));
-        received.add(bytes);
-        transcript.write(bytes, reader.read(bytes));
+        writes++;
+        bytesReceived += bytes.length;
+        List<Token> tokens = reader.read(bytes);
+        transcript.write(bytes, tokens);
+        printed.accept(tokens);
         if (!open) return bytes.length;
         try {
             output.write(bytes);
@@ -143,9 +152,13 @@ public final class ToolPort implements Zt7310Port {
         return lastCloseAnswer;
     }
 
-    /** Every write so far, in order. */
-    public List<byte[]> received() {
-        return received;
+    /** How many writes the driver made, and their bytes. */
+    public long writes() {
+        return writes;
+    }
+
+    public long bytesReceived() {
+        return bytesReceived;
     }
 
     /** "N bytes written": what the output took, for messages. */

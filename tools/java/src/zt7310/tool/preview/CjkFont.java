@@ -18,21 +18,26 @@ public final class CjkFont {
 
     private CjkFont() {}
 
-    public static Font load(float size) {
+    /** The font collection's file. */
+    public static File file() {
         for (String name : FILES) {
             File file = new File(name);
-            if (!file.isFile()) continue;
-            try {
-                Font[] faces = Font.createFonts(file);
-                Font chosen = faces[0];
-                for (Font face : faces) {
-                    if (face.getFontName().contains(MONOSPACED_FACE)) chosen = face;
-                }
-                return chosen.deriveFont(size);
-            } catch (FontFormatException | IOException e) {
-                throw ToolError.unusable("cannot read the font " + name + ": " + e.getMessage());
-            }
+            if (file.isFile()) return file;
         }
         throw ToolError.unusable("no Chinese font found (" + FILES[0] + "); run ./scripts/setup.sh to install it");
+    }
+
+    public static Font load(float size) {
+        File file = file();
+        try {
+            Font[] faces = Font.createFonts(file);
+            Font chosen = faces[0];
+            for (Font face : faces) {
+                if (face.getFontName().contains(MONOSPACED_FACE)) chosen = face;
+            }
+            return chosen.deriveFont(size);
+        } catch (FontFormatException | IOException e) {
+            throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
+        }
     }
 }

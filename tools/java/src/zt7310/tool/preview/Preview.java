@@ -1,23 +1,165 @@
 package zt7310.tool.preview;
 
+import java.io.IOException;
+import java.io.OutputStream;
 import java.io.PrintStream;
+import java.io.UncheckedIOException;
+import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.List;
+import java.util.Locale;
+import java.util.Set;
+import zt7310.tool.common.Arguments;
+import zt7310.tool.common.Failure;
+import zt7310.tool.common.ToolError;
+import zt7310.tool.common.Workspace;
 
-/** What the printer received, drawn: a PNG picture and the same pages as a text grid. */
+/**
+ * What the printer received, drawn sheet by sheet as it arrives: a PDF with a page per
+ * sheet or a PNG file per sheet, and the first sheets as a text grid. Each sheet is drawn
+ * and written when the printer finishes it and then let go of, so a job of any length
+ * previews in the same memory.
+ */
 public final class Preview {
-    private Preview() {}
+    /** The options of print, run and preview that shape the preview. */
+    public static final Set<String> OPTIONS = Set.of("preview", "form-length", "grid");
+    private static final int MAX_FORM_LINES = 10_000;
 
-    /** writes: the bytes as received, one array per write (a sequence never spans two). */
-    public static void show(List<byte[]> writes, PrinterReader reader, Path png, String pngShown, PrintStream out) {
-        PagePrinter printer = new PagePrinter();
-        for (byte[] write : writes) printer.print(reader.read(write));
-        List<Page> pages = printer.pages();
-        TextGrid.show(pages, out);
-        if (png != null) {
-            int[] size = PageImage.write(pages, png);
-            out.println("preview " + pngShown + ": " + pages.size() + (pages.size() == 1 ? " page, " : " pages, ")
-                    + size[0] + "x" + size[1] + " pixels");
+    private final SheetPrinter printer;
+    private final TextGrid grid;
+    private final String shown;
+    private final String kind;
+    private final PdfSheets pdf;
+    private final OutputStream pdfFile;
+    private final int formLines;
+    private String failure;
+
+    private Preview(int formLines, int gridSheets, Path file, String shown) {
+        this.formLines = formLines;
+        this.shown = shown;
+        grid = new TextGrid(gridSheets);
+        List<SheetSink> sinks = new ArrayList<>();
+        sinks.add(grid);
+        PdfSheets pdfSheets = null;
+        OutputStream opened = null;
+        String type = null;
+        if (file != null && isPdf(shown)) {
+            type = "pdf";
+            try {
+                opened = Files.newOutputStream(file);
+            } catch (IOException e) {
+                throw ToolError.unusable("cannot write the preview " + shown + ": " + Failure.reason(e));
+            }
+            pdfSheets = new PdfSheets(opened);
+            sinks.add(pdfSheets);
+        } else if (file != null) {
+            type = "png";
+            Path folder = file.toAbsolutePath().getParent();
+            if (!Files.isDirectory(folder)) throw ToolError.unusable("cannot write the preview " + shown + ": no folder " + folder);
+            sinks.add(new PngSheets(file));
+        }
+        kind = type;
+        pdf = pdfSheets;
+        pdfFile = opened;
+        printer = new SheetPrinter(formLines, new SheetSink() {
+            @Override public void sheet(Sheet sheet) {
+                for (SheetSink sink : sinks) sink.sheet(sheet);
+            }
+
+            @Override public void finish() {
+                for (SheetSink sink : sinks) sink.finish();
+            }
+        });
+    }
+
+    /**
+     * The preview the options ask for: --preview FILE.pdf or FILE.png, --form-length LINES,
+     * --grid SHEETS|all; fileOption names the file's option. Null when none is given and
+     * the command does not always preview. Every fault is found here, before the job.
+     */
+    public static Preview fromArguments(Arguments args, String fileOption, boolean always, Workspace workspace) {
+        String shown = args.value(fileOption);
+        if (shown == null && !always && args.value("form-length") == null && args.value("grid") == null) return null;
+        if (shown != null && !isPdf(shown) && !shown.toLowerCase(Locale.ROOT).endsWith(".png")) {
+            throw ToolError.usage("--" + fileOption + " takes a FILE.pdf (a page per sheet) or a FILE.png (FILE-1.png, FILE-2.png, ...)");
+        }
+        int formLines = number(args.value("form-length"), SheetPrinter.DEFAULT_FORM_LINES, MAX_FORM_LINES, "--form-length");
+        String grid = args.value("grid");
+        int gridSheets = "all".equals(grid) ? Integer.MAX_VALUE : number(grid, 1, Integer.MAX_VALUE, "--grid");
+        return new Preview(formLines, gridSheets, shown == null ? null : workspace.resolve(shown), shown);
+    }
+
+    private static boolean isPdf(String name) {
+        return name.toLowerCase(Locale.ROOT).endsWith(".pdf");
+    }
+
+    private static int number(String text, int absent, int max, String option) {
+        if (text == null) return absent;
+        try {
+            int n = Integer.parseInt(text);
+            if (n >= 1 && n <= max) return n;
+        } catch (NumberFormatException e) {
+            // reported below
+        }
+        throw ToolError.usage(option + " takes a number from 1" + (max == Integer.MAX_VALUE ? "" : " to " + max)
+                + (option.equals("--grid") ? ", or all" : "") + ", not " + text);
+    }
+
+    /** One write's pieces, as the printer reads them. After a failure to write the preview, nothing more is drawn. */
+    public void print(List<Token> tokens) {
+        if (failure != null) return;
+        try {
+            printer.print(tokens);
+        } catch (UncheckedIOException | ToolError e) {
+            fail(e);
+        }
+    }
+
+    public void print(Token token) {
+        if (failure != null) return;
+        try {
+            printer.print(token);
+        } catch (UncheckedIOException | ToolError e) {
+            fail(e);
+        }
+    }
+
+    /** Ends the job: writes out the last sheet and the PDF, shows the text grid and what was written. */
+    public void finish(PrintStream out) {
+        int sheets = 0;
+        if (failure == null) {
+            try {
+                sheets = printer.finish();
+            } catch (UncheckedIOException | ToolError e) {
+                fail(e);
+            }
+        }
+        closePdfFile();
+        grid.show(out);
+        if (failure != null) throw ToolError.unusable("cannot write the preview " + shown + ": " + failure);
+        String form = sheets + (sheets == 1 ? " sheet" : " sheets") + " of " + formLines + " lines";
+        if ("pdf".equals(kind)) {
+            out.println("preview " + shown + ": " + form + ", a PDF page each");
+        } else if ("png".equals(kind)) {
+            String first = PngSheets.fileOf(Path.of(shown), 1).toString();
+            String last = PngSheets.fileOf(Path.of(shown), sheets).toString();
+            out.println("preview " + (sheets == 1 ? first : first + " to " + last) + ": " + form + ", a picture each");
+        }
+    }
+
+    private void fail(RuntimeException e) {
+        Throwable cause = e instanceof UncheckedIOException ? e.getCause() : e;
+        failure = cause instanceof IOException ? Failure.reason((IOException) cause) : cause.getMessage();
+        if (pdf != null) pdf.close();
+    }
+
+    private void closePdfFile() {
+        if (pdfFile == null) return;
+        try {
+            pdfFile.close();
+        } catch (IOException e) {
+            if (failure == null) failure = Failure.reason(e);
         }
     }
 }

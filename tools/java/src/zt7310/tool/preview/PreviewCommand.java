@@ -1,10 +1,11 @@
 package zt7310.tool.preview;
 
 import java.io.IOException;
+import java.io.InputStream;
 import java.io.PrintStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.List;
+import java.util.HashSet;
 import java.util.Set;
 import zt7310.tool.check.ConfigFile;
 import zt7310.tool.common.Arguments;
@@ -15,10 +16,11 @@ import zt7310.tool.driver.Section;
 
 /**
  * preview: draws a capture file. A capture holds the bytes without the bounds of the writes,
- * so it is read as one stream.
+ * so it is read as one stream, a part at a time.
  */
 public final class PreviewCommand {
-    public static final Set<String> OPTIONS = Set.of("config", "section", "png");
+    public static final Set<String> OPTIONS = options();
+    private static final int PART = 1 << 16;
 
     private final Workspace workspace;
     private final PrintStream out;
@@ -28,12 +30,20 @@ public final class PreviewCommand {
         this.out = out;
     }
 
+    private static Set<String> options() {
+        Set<String> options = new HashSet<>(Preview.OPTIONS);
+        options.addAll(Set.of("config", "section", "png"));
+        return Set.copyOf(options);
+    }
+
     public int run(Arguments args) {
         if (args.positional.size() != 1) throw ToolError.usage("preview takes one capture file");
+        if (args.value("png") != null && args.value("preview") != null) throw ToolError.usage("give --preview or --png, not both");
         String shown = args.positional.get(0);
-        byte[] bytes;
+        Path capture = workspace.resolve(shown);
+        long size;
         try {
-            bytes = Files.readAllBytes(workspace.resolve(shown));
+            size = Files.size(capture);
         } catch (IOException e) {
             throw ToolError.unusable("cannot read capture file " + shown + ": " + Failure.reason(e));
         }
@@ -41,9 +51,28 @@ public final class PreviewCommand {
         workspace.useConfiguration(configShown);
         String sectionName = ConfigFile.chooseSection(args.value("section"), configShown);
         PrinterReader reader = new PrinterReader(Section.load(sectionName));
-        out.println("capture " + shown + ": " + bytes.length + " bytes, read with section [" + sectionName + "] of " + configShown);
-        Path png = args.value("png") == null ? null : workspace.resolve(args.value("png"));
-        Preview.show(List.of(bytes), reader, png, args.value("png"), out);
+        out.println("capture " + shown + ": " + size + " bytes, read with section [" + sectionName + "] of " + configShown);
+        Preview preview = Preview.fromArguments(args, args.value("png") != null ? "png" : "preview", true, workspace);
+        try (InputStream in = Files.newInputStream(capture)) {
+            byte[] part = new byte[PART];
+            int length = 0;
+            boolean last = false;
+            while (!last) {
+                int n = in.read(part, length, part.length - length);
+                if (n < 0) {
+                    last = true;
+                } else {
+                    length += n;
+                    if (length < part.length) continue;
+                }
+                int read = reader.readPart(part, length, last, preview::print);
+                System.arraycopy(part, read, part, 0, length - read);
+                length -= read;
+            }
+        } catch (IOException e) {
+            throw ToolError.unusable("cannot read capture file " + shown + ": " + Failure.reason(e));
+        }
+        preview.finish(out);
         return 0;
     }
 }

@@ -3,6 +3,7 @@ package zt7310.tool.preview;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.function.Consumer;
 import zt7310.tool.common.Gbk;
 import zt7310.tool.driver.Section;
 import zt7310.tool.driver.Slots;
@@ -36,6 +37,8 @@ public final class PrinterReader {
     private final String columnSpacingKey;
     private final byte[] lineSpacing;
     private final String lineSpacingKey;
+    /** Bytes past a piece's start that can decide what the piece is. */
+    private final int lookahead;
 
     public PrinterReader(Section section) {
         // Slots that a keyword sends come first, so that they win a tie.
@@ -59,6 +62,10 @@ public final class PrinterReader {
         columnSpacingKey = section.key(Slots.COLUMN_SPACING);
         lineSpacing = section.sent(Slots.LINE_SPACING);
         lineSpacingKey = section.key(Slots.LINE_SPACING);
+        int longest = Math.max(columnSpacing.length + MAX_SPACING_DIGITS, lineSpacing.length + 1);
+        for (Pattern pattern : patterns) longest = Math.max(longest, pattern.bytes.length);
+        // A text run also looks one sequence past each of its characters, of two bytes at most.
+        lookahead = longest + 2;
     }
 
     private void add(byte[] bytes, Effect effect, String printed, String meaning) {
@@ -68,37 +75,53 @@ public final class PrinterReader {
     /** The pieces of one write, in order, covering all of it. */
     public List<Token> read(byte[] write) {
         List<Token> tokens = new ArrayList<>();
-        int i = 0;
-        while (i < write.length) {
-            Token sequence = sequenceAt(write, i);
-            if (sequence != null) {
-                tokens.add(sequence);
-                i = sequence.end;
-                continue;
-            }
-            int end = textEnd(write, i);
-            if (end > i) {
-                tokens.add(text(write, i, end));
-                i = end;
-            } else {
-                tokens.add(unknown(write, i));
-                i++;
-            }
-        }
+        read(write, write.length, write.length, tokens::add);
         return tokens;
     }
 
-    private Token sequenceAt(byte[] write, int i) {
+    /**
+     * The pieces of a stream read a part at a time (a capture file): those of bytes[0,
+     * length) that are known for certain without the bytes after it, or all when last.
+     * Returns how far they reach; the rest goes at the start of the next part.
+     */
+    public int readPart(byte[] bytes, int length, boolean last, Consumer<Token> into) {
+        int sure = last ? length : Math.max(0, length - lookahead);
+        return read(bytes, sure, length, into);
+    }
+
+    /** Reads the pieces that start before limit, looking at bytes up to length; returns where they end. */
+    private int read(byte[] write, int limit, int length, Consumer<Token> into) {
+        int i = 0;
+        while (i < limit) {
+            Token sequence = sequenceAt(write, i, length);
+            if (sequence != null) {
+                into.accept(sequence);
+                i = sequence.end;
+                continue;
+            }
+            int end = textEnd(write, i, limit, length);
+            if (end > i) {
+                into.accept(text(write, i, end));
+                i = end;
+            } else {
+                into.accept(unknown(write, i));
+                i++;
+            }
+        }
+        return i;
+    }
+
+    private Token sequenceAt(byte[] write, int i, int length) {
         Token best = null;
         for (Pattern pattern : patterns) {
             int end = i + pattern.bytes.length;
-            if ((best == null || end > best.end) && matches(write, i, pattern.bytes)) {
+            if ((best == null || end > best.end) && matches(write, i, length, pattern.bytes)) {
                 best = new Token(i, end, pattern.effect, pattern.printed, pattern.meaning);
             }
         }
-        Token spacing = columnSpacingAt(write, i);
+        Token spacing = columnSpacingAt(write, i, length);
         if (spacing != null && (best == null || spacing.end > best.end)) best = spacing;
-        if (lineSpacing.length > 0 && matches(write, i, lineSpacing) && i + lineSpacing.length < write.length) {
+        if (lineSpacing.length > 0 && matches(write, i, length, lineSpacing) && i + lineSpacing.length < length) {
             int end = i + lineSpacing.length + 1;
             if (best == null || end > best.end) {
                 best = new Token(i, end, Effect.NONE, null,
@@ -109,12 +132,12 @@ public final class PrinterReader {
     }
 
     /** CPI: the three-byte prefix, then its argument (0..127) in decimal digits. */
-    private Token columnSpacingAt(byte[] write, int i) {
-        if (!matches(write, i, columnSpacing)) return null;
+    private Token columnSpacingAt(byte[] write, int i, int length) {
+        if (!matches(write, i, length, columnSpacing)) return null;
         int digits = i + columnSpacing.length;
         int value = 0;
         int end = -1;
-        for (int j = digits; j < write.length && j < digits + MAX_SPACING_DIGITS && isDigit(write[j]); j++) {
+        for (int j = digits; j < length && j < digits + MAX_SPACING_DIGITS && isDigit(write[j]); j++) {
             value = value * 10 + (write[j] - '0');
             if (value > MAX_COLUMN_SPACING || (j > digits && write[digits] == '0')) break;
             end = j + 1;
@@ -124,14 +147,14 @@ public final class PrinterReader {
         return new Token(i, end, Effect.NONE, null, "column spacing " + n + " (" + columnSpacingKey + ")");
     }
 
-    /** End of the run of printable characters from i, stopping where a sequence starts. */
-    private int textEnd(byte[] write, int i) {
+    /** End of the run of printable characters from i, stopping where a sequence starts or at limit. */
+    private int textEnd(byte[] write, int i, int limit, int length) {
         int end = i;
-        while (end < write.length) {
-            int length = Gbk.charLength(write, end, write.length);
-            if (length == 0 || (length == 1 && isControl(write[end]))) break;
-            if (end > i && sequenceAt(write, end) != null) break;
-            end += length;
+        while (end < limit) {
+            int size = Gbk.charLength(write, end, length);
+            if (size == 0 || (size == 1 && isControl(write[end]))) break;
+            if (end > i && sequenceAt(write, end, length) != null) break;
+            end += size;
         }
         return end;
     }
@@ -150,8 +173,8 @@ public final class PrinterReader {
         return new Token(i, i + 1, Effect.NONE, null, meaning);
     }
 
-    private static boolean matches(byte[] write, int i, byte[] bytes) {
-        return bytes.length > 0 && i + bytes.length <= write.length
+    private static boolean matches(byte[] write, int i, int length, byte[] bytes) {
+        return bytes.length > 0 && i + bytes.length <= length
                 && Arrays.equals(write, i, i + bytes.length, bytes, 0, bytes.length);
     }
 

@@ -6,29 +6,54 @@ import java.util.List;
 import zt7310.tool.common.Width;
 
 /**
- * A page as text: one line per row, each character at its column, both numbered from 1 as
- * ABSROW and ABSCOL count them. A double-width
- * character takes twice its cells; a character printed over another replaces it.
+ * Sheets as text: one line per row, each character at its column, both numbered from 1 as
+ * ABSROW and ABSCOL count them. A double-width character takes twice its cells; a character
+ * printed over another replaces it. It keeps the text of the first sheets only, as many as
+ * it is asked to show, and shows them when the job has ended.
  */
-public final class TextGrid {
+public final class TextGrid implements SheetSink {
     /** Row lines start with the row number in this many columns, then " |". */
     public static final int ROW_NUMBER_WIDTH = 4;
     private static final String MARGIN = " ".repeat(ROW_NUMBER_WIDTH + 2);
 
-    private TextGrid() {}
+    private final int shown;
+    private final List<String> text = new ArrayList<>();
+    private int sheets;
 
-    public static void show(List<Page> pages, PrintStream out) {
-        for (int p = 0; p < pages.size(); p++) {
-            Page page = pages.get(p);
-            int columns = Math.max(page.columns(), 10);
-            out.println("page " + (p + 1) + " of " + pages.size());
-            out.println(MARGIN + ruler(columns, true));
-            out.println(MARGIN + ruler(columns, false));
-            List<Glyph[]> rows = place(page, columns);
-            for (int r = 0; r < rows.size(); r++) {
-                out.println(String.format("%" + ROW_NUMBER_WIDTH + "d |", page.firstRow() + r + 1) + render(rows.get(r)));
-            }
+    /** shown: how many of the first sheets to show. */
+    public TextGrid(int shown) {
+        this.shown = shown;
+    }
+
+    @Override public void sheet(Sheet sheet) {
+        sheets++;
+        if (sheet.number <= shown) text.add(render(sheet));
+    }
+
+    /** Shows the sheets kept; says how many more there were. */
+    public void show(PrintStream out) {
+        for (int i = 0; i < text.size(); i++) {
+            out.println("sheet " + (i + 1) + " of " + sheets);
+            out.print(text.get(i));
         }
+        int hidden = sheets - text.size();
+        if (hidden > 0) {
+            out.println("(" + hidden + (hidden == 1 ? " more sheet" : " more sheets")
+                    + " not shown as text; --grid N or --grid all shows them)");
+        }
+    }
+
+    private static String render(Sheet sheet) {
+        int columns = Math.max(sheet.columns(), 10);
+        StringBuilder text = new StringBuilder();
+        text.append(MARGIN).append(ruler(columns, true)).append('\n');
+        text.append(MARGIN).append(ruler(columns, false)).append('\n');
+        List<Glyph[]> rows = place(sheet, columns);
+        for (int r = 0; r < rows.size(); r++) {
+            text.append(String.format("%" + ROW_NUMBER_WIDTH + "d |", sheet.firstRow() + r + 1)).append(render(rows.get(r)))
+                    .append('\n');
+        }
+        return text.toString();
     }
 
     private static String ruler(int columns, boolean tens) {
@@ -42,11 +67,11 @@ public final class TextGrid {
     }
 
     /** Each row's cells: the glyph starting there, the same glyph where it continues, or null. */
-    private static List<Glyph[]> place(Page page, int columns) {
-        int first = page.firstRow();
+    private static List<Glyph[]> place(Sheet sheet, int columns) {
+        int first = sheet.firstRow();
         List<Glyph[]> rows = new ArrayList<>();
-        for (int r = first; r <= page.lastRow(); r++) rows.add(new Glyph[columns]);
-        for (Glyph glyph : page.glyphs) {
+        for (int r = first; r <= sheet.lastRow(); r++) rows.add(new Glyph[columns]);
+        for (Glyph glyph : sheet.glyphs()) {
             Glyph[] cells = rows.get(glyph.row - first);
             int end = glyph.column + glyph.gridWidth();
             for (int c = glyph.column; c < end; c++) {

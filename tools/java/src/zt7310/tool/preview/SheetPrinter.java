@@ -1,0 +1,122 @@
+package zt7310.tool.preview;
+
+import java.util.List;
+
+/**
+ * The preview's printer: moves its head and prints characters as the pieces of the byte
+ * stream say, on continuous forms of a set length. It knows nothing of the driver's own
+ * counters; it only reads what was sent. Every line feed also returns the carriage, and in
+ * reverse feeding it goes up a line.
+ *
+ * A sheet ends at an eject, or when a line feed passes the form's last line, and goes to
+ * the sink at once; the printer then forgets it.
+ */
+public final class SheetPrinter {
+    /** 11-inch fanfold at 6 lines per inch. */
+    public static final int DEFAULT_FORM_LINES = 66;
+
+    private final int formLines;
+    private final SheetSink sink;
+    private final PrintModes modes = new PrintModes();
+    private Sheet sheet;
+    private int sheets;
+    private int row;
+    private double x;
+    private int column;
+    private boolean reverse;
+
+    public SheetPrinter(int formLines, SheetSink sink) {
+        if (formLines < 1) throw new IllegalArgumentException("form length " + formLines);
+        this.formLines = formLines;
+        this.sink = sink;
+        sheet = new Sheet(1, formLines);
+    }
+
+    public void print(List<Token> tokens) {
+        for (Token token : tokens) print(token);
+    }
+
+    public void print(Token token) {
+        if (token.printed != null) {
+            printText(token.printed);
+        } else {
+            move(token.effect);
+        }
+    }
+
+    /**
+     * Ends the job: the sheet in the printer goes to the sink when anything is printed on it,
+     * or when it is the job's only sheet; then the sink finishes. Returns the sheets printed.
+     */
+    public int finish() {
+        if (!sheet.isEmpty() || sheets == 0) deliver();
+        sink.finish();
+        return sheets;
+    }
+
+    private void printText(String text) {
+        for (int i = 0; i < text.length();) {
+            int c = text.codePointAt(i);
+            String character = new String(Character.toChars(c));
+            int natural = c < 0x80 ? 1 : 2;
+            Glyph glyph = new Glyph(row, x, column, character, natural, modes);
+            if (c != ' ') sheet.add(glyph);
+            x += glyph.width();
+            column += glyph.gridWidth();
+            i += Character.charCount(c);
+        }
+    }
+
+    private void move(Effect effect) {
+        if (modes.apply(effect)) return;
+        switch (effect) {
+            case CARRIAGE_RETURN:
+                returnCarriage();
+                break;
+            case LINE_FEED:
+                returnCarriage();
+                if (reverse) {
+                    row -= 1;
+                } else if (++row >= formLines) {
+                    nextSheet();
+                }
+                break;
+            case REVERSE_LINE:
+                row -= 1;
+                returnCarriage();
+                break;
+            case REVERSE_ON:
+                reverse = true;
+                break;
+            case REVERSE_OFF:
+                reverse = false;
+                break;
+            case EJECT:
+                nextSheet();
+                returnCarriage();
+                break;
+            case RESET:
+                modes.clear();
+                reverse = false;
+                break;
+            default:
+                break;
+        }
+    }
+
+    private void nextSheet() {
+        deliver();
+        sheet = new Sheet(sheets + 1, formLines);
+        row = 0;
+    }
+
+    private void deliver() {
+        sheets++;
+        sink.sheet(sheet);
+    }
+
+    private void returnCarriage() {
+        x = 0;
+        column = 0;
+    }
+}
