@@ -3,15 +3,7 @@ package zt7310.tool.preview;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.io.UncheckedIOException;
-import org.apache.pdfbox.io.MemoryUsageSetting;
-import org.apache.pdfbox.pdmodel.PDDocument;
-import org.apache.pdfbox.pdmodel.PDPage;
-import org.apache.pdfbox.pdmodel.PDPageContentStream;
-import org.apache.pdfbox.pdmodel.PDResources;
-import org.apache.pdfbox.pdmodel.common.PDRectangle;
-import org.apache.pdfbox.pdmodel.font.PDType0Font;
-import org.apache.pdfbox.pdmodel.graphics.state.RenderingMode;
-import org.apache.pdfbox.util.Matrix;
+import java.nio.charset.StandardCharsets;
 
 /**
  * Sheets as the pages of a PDF: each character is text at its row and column, in a subset
@@ -20,9 +12,9 @@ import org.apache.pdfbox.util.Matrix;
  * rule; characters printed over others overlap as ink does.
  *
  * The page is the form: columns of 1/10 inch, at least 80 of them, and the form's lines of
- * 1/6 inch, with a quarter inch either side; 8.5 by 11 inches for 66 lines. Each page's
- * content goes to a scratch file as the sheet arrives, so the sheets' text is not held in
- * memory; the file is written out when the job ends.
+ * 1/6 inch, with a quarter inch either side; 8.5 by 11 inches for 66 lines. Each page is
+ * written to the file as its sheet arrives; what stays until the end is the font's glyphs
+ * used and 16 bytes a page for the file's index.
  */
 public final class PdfSheets implements SheetSink {
     public static final float COLUMN = 72f / 10;
@@ -34,26 +26,28 @@ public final class PdfSheets implements SheetSink {
     private static final float STRETCH = COLUMN / (FONT_SIZE / 2);
     /** From the top of a line down to its baseline. */
     private static final float ASCENT = 9.5f;
-    private static final float BOLD_STROKE = 0.45f;
+    private static final String BOLD_STROKE = "0.45";
     private static final float UNDERLINE_DROP = 1.6f;
-    private static final float UNDERLINE_WIDTH = 0.6f;
+    private static final String UNDERLINE_WIDTH = "0.6";
 
-    private final OutputStream out;
-    private final PDDocument document = new PDDocument(MemoryUsageSetting.setupTempFileOnly());
-    private final PdfFont fontFile;
-    private final PDType0Font font;
-    /** One resource dictionary for every page: the font is embedded once. */
-    private final PDResources resources = new PDResources();
+    // Objects: the catalogue, the page tree, the font's six, then a page and its content per sheet.
+    private static final int CATALOGUE = 1;
+    private static final int PAGE_TREE = 2;
+    private static final int FONT = 3;
+    private static final int FIRST_PAGE = 9;
+
+    private final PdfFile file;
+    private final PdfFont font;
     private int pages;
+    private boolean closed;
 
-    /** The PDF goes to out when the job ends; out is not closed. */
+    /** The PDF goes to out, a page as each sheet arrives, the rest when the job ends; out is not closed. */
     public PdfSheets(OutputStream out) {
-        this.out = out;
-        fontFile = PdfFont.open();
+        font = PdfFont.open();
         try {
-            font = PDType0Font.load(document, fontFile.face(), true);
+            file = new PdfFile(out);
         } catch (IOException e) {
-            close();
+            font.close();
             throw new UncheckedIOException(e);
         }
     }
@@ -62,22 +56,29 @@ public final class PdfSheets implements SheetSink {
         int columns = Math.max(MIN_COLUMNS, sheet.columns());
         int first = sheet.firstRow();
         float height = (sheet.lastPaperRow() - first + 1) * LINE;
-        PDPage page = new PDPage(new PDRectangle(2 * SIDE + columns * COLUMN, height));
-        page.setResources(resources);
-        document.addPage(page);
-        try (PDPageContentStream content = new PDPageContentStream(document, page)) {
-            drawText(content, sheet, height, first);
-            drawUnderlines(content, sheet, height, first);
+        StringBuilder content = new StringBuilder();
+        try {
+            text(content, sheet, height, first);
+            underlines(content, sheet, height, first);
+            int page = FIRST_PAGE + 2 * pages;
+            file.stream(page + 1, "", content.toString().getBytes(StandardCharsets.US_ASCII));
+            file.object(page, "<</Type /Page /Parent " + PAGE_TREE + " 0 R /MediaBox [0 0 " + number(2 * SIDE + columns * COLUMN)
+                    + " " + number(height) + "] /Resources <</Font <</F1 " + FONT + " 0 R>>>> /Contents " + (page + 1) + " 0 R>>");
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
         pages++;
     }
 
-    /** Saves the document to the stream, then lets go of it and of the font. */
+    /** Writes the font, the page tree and the file's index; the font is let go of. */
     @Override public void finish() {
         try {
-            document.save(out);
+            font.write(file, FONT);
+            StringBuilder kids = new StringBuilder();
+            for (int i = 0; i < pages; i++) kids.append(FIRST_PAGE + 2 * i).append(" 0 R ");
+            file.object(PAGE_TREE, "<</Type /Pages /Kids [" + kids + "] /Count " + pages + ">>");
+            file.object(CATALOGUE, "<</Type /Catalog /Pages " + PAGE_TREE + " 0 R>>");
+            file.finish(CATALOGUE);
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         } finally {
@@ -85,60 +86,65 @@ public final class PdfSheets implements SheetSink {
         }
     }
 
-    /** Lets go of the document and the font without saving. */
+    /** Lets go of the font without finishing the file. */
     public void close() {
-        try {
-            document.close();
-        } catch (IOException e) {
-            // Only the scratch file is lost.
-        }
-        fontFile.close();
+        if (closed) return;
+        closed = true;
+        font.close();
     }
 
     public int pages() {
         return pages;
     }
 
-    private void drawText(PDPageContentStream content, Sheet sheet, float height, int first) throws IOException {
+    private void text(StringBuilder content, Sheet sheet, float height, int first) throws IOException {
         if (sheet.isEmpty()) return;
-        content.beginText();
-        content.setFont(font, FONT_SIZE);
-        content.setLineWidth(BOLD_STROKE);
+        content.append("BT /F1 ").append(number(FONT_SIZE)).append(" Tf ").append(BOLD_STROKE).append(" w\n");
         boolean bold = false;
         for (Glyph glyph : sheet.glyphs()) {
             if (glyph.bold != bold) {
                 bold = glyph.bold;
-                content.setRenderingMode(bold ? RenderingMode.FILL_STROKE : RenderingMode.FILL);
+                content.append(bold ? "2 Tr\n" : "0 Tr\n");
             }
+            int codePoint = glyph.character.codePointAt(0);
+            int id = font.glyph(codePoint);
             float scaleX = (float) (glyph.width() / glyph.natural) * STRETCH;
             float scaleY = glyph.doubleHeight ? 2 : 1;
             // Centred in its cells, should the font's advance differ from them.
-            float advance = font.getStringWidth(glyph.character) / 1000 * FONT_SIZE * scaleX;
-            float inset = ((float) glyph.width() * COLUMN - advance) / 2;
-            float x = SIDE + (float) glyph.x * COLUMN + inset;
-            content.setTextMatrix(new Matrix(scaleX, 0, 0, scaleY, x, baseline(height, first, glyph.row)));
-            content.showText(glyph.character);
+            float advance = font.advance(id) * FONT_SIZE * scaleX;
+            float x = SIDE + (float) glyph.x * COLUMN + ((float) glyph.width() * COLUMN - advance) / 2;
+            content.append(number(scaleX)).append(" 0 0 ").append(number(scaleY)).append(' ').append(number(x)).append(' ')
+                    .append(number(baseline(height, first, glyph.row))).append(" Tm <")
+                    .append(String.format("%04X", id)).append("> Tj\n");
         }
-        content.endText();
+        content.append("ET\n");
     }
 
-    private void drawUnderlines(PDPageContentStream content, Sheet sheet, float height, int first) throws IOException {
+    private static void underlines(StringBuilder content, Sheet sheet, float height, int first) {
         boolean any = false;
         for (Glyph glyph : sheet.glyphs()) {
             if (!glyph.underline) continue;
             float x = SIDE + (float) glyph.x * COLUMN;
             float y = baseline(height, first, glyph.row) - UNDERLINE_DROP;
-            content.moveTo(x, y);
-            content.lineTo(x + (float) glyph.width() * COLUMN, y);
+            content.append(number(x)).append(' ').append(number(y)).append(" m ")
+                    .append(number(x + (float) glyph.width() * COLUMN)).append(' ').append(number(y)).append(" l\n");
             any = true;
         }
-        if (any) {
-            content.setLineWidth(UNDERLINE_WIDTH);
-            content.stroke();
-        }
+        if (any) content.append(UNDERLINE_WIDTH).append(" w S\n");
     }
 
     private static float baseline(float height, int firstRow, int row) {
         return height - (row - firstRow) * LINE - ASCENT;
+    }
+
+    /** A number as PDF writes it, to a hundredth. */
+    static String number(float value) {
+        long hundredths = Math.round(value * 100.0);
+        String sign = hundredths < 0 ? "-" : "";
+        hundredths = Math.abs(hundredths);
+        long whole = hundredths / 100;
+        long part = hundredths % 100;
+        if (part == 0) return sign + whole;
+        return sign + whole + "." + (part < 10 ? "0" + part : part % 10 == 0 ? Long.toString(part / 10) : Long.toString(part));
     }
 }
