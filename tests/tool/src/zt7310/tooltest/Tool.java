@@ -45,7 +45,7 @@ final class Tool {
 
     static Run run(Path userDir, String... args) throws IOException, InterruptedException {
         Path work = Files.createTempDirectory(userDir, "work");
-        List<String> command = new ArrayList<>(List.of(System.getenv("ZT7310_JAVA"), "-Xcheck:jni",
+        List<String> command = new ArrayList<>(List.of(System.getenv("ZT7310_JAVA"), "-Xcheck:jni", "-XX:+UseSerialGC",
                 "-Djava.awt.headless=true", "-Djava.library.path=" + System.getenv("ZT7310_TOOL_LIBRARY_PATH"),
                 "-Dzt7310.userDir=" + userDir, "-cp", System.getenv("ZT7310_TOOL_CLASSPATH"), "zt7310.tool.cli.Main"));
         command.addAll(List.of(args));

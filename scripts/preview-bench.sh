@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Measures the preview at the size of real jobs, through ./zt7310 as a user runs it:
+#     ./zt7310 run --quiet JOB --preview OUT.pdf   (and OUT.png)
+# for statement jobs of 100, 1,000 and 10,000 sheets of the same kind (a bold double-size
+# heading, a table of 50 rows of dates, texts and amounts, each sheet ejected by the
+# driver), all in one run, and prints a table of wall time and peak resident memory.
+# Targets, 1,000 sheets against 100: time at most 11 times, peak memory at most 1.3
+# times; the 10,000-sheet PDF job completes with a page per sheet. Exits with 3 when a
+# target is missed.
+#
+#     scripts/preview-bench.sh          PDF: 100, 1,000, 10,000 sheets; PNG: 100, 1,000
+#     scripts/preview-bench.sh --quick  PDF and PNG, 5 and 50 sheets; no target checked (the CI stage)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+quick=false
+case ${1:-} in
+    --quick) quick=true ;;
+    "") ;;
+    *) echo "usage: scripts/preview-bench.sh [--quick]" >&2; exit 2 ;;
+esac
+ZT7310_SETUP=tool source "$root/scripts/setup.sh"
+zt7310_install time
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zt7310-preview-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# job SHEETS: the job file, one request per line.
+job() {
+    awk -v sheets="$1" 'BEGIN {
+        print "PAGELEN 66 |"
+        for (s = 1; s <= sheets; s++) {
+            # Row 69 is beyond the 66-line page: the driver ejects, then goes to row 3.
+            print "ABSROW " (s == 1 ? 3 : 69) " ABSCOL 25 DUHEIGHT DUWIDTH BOLDFONT | 对账单"
+            print "NODUHEIGHT NODUWIDTH NOBOLDFONT ABSCOL 66 | 第 " s " 页"
+            print "ABSROW 5 ABSCOL 5 BOLDFONT | 日期        摘要              支出           存入           余额"
+            print "NOBOLDFONT ABSROW 6 ABSCOL 5 | ------------------------------------------------------------------------"
+            for (i = 1; i <= 50; i++) {
+                printf "ABSROW %d ABSCOL 5 | 2024-%02d-%02d  工资收入\n", 6 + i, s % 12 + 1, i % 28 + 1
+                printf "ABSCOL 48 | $%d,%03d.%02d\n", s * 7 + i, i * 13 % 1000, i
+            }
+        }
+    }'
+}
+
+# measure FORMAT SHEETS: runs the job; its result file holds "seconds KiB sheets-reported pages-or-files".
+measure() {
+    local format=$1 sheets=$2 dir=$work/$1-$2
+    mkdir -p "$dir"
+    job "$sheets" > "$dir/job"
+    /usr/bin/time -o "$dir/time" -f "%e %M" \
+        "$root/zt7310" run --quiet "$dir/job" --preview "$dir/out.$format" > "$dir/stdout" 2> "$dir/stderr" || {
+        echo "preview-bench: the $sheets-sheet $format job failed:" >&2
+        tail -n 5 "$dir/stderr" >&2
+        exit 1
+    }
+    local reported pages
+    reported=$(sed -n 's/^preview .*: \([0-9]*\) sheets\{0,1\} of .*/\1/p' "$dir/stdout")
+    if [ "$format" = pdf ]; then
+        # Page objects are written uncompressed, one per sheet.
+        pages=$(grep -a -c '/Type /Page /Parent' "$dir/out.pdf" || true)
+    else
+        pages=$(find "$dir" -name 'out-*.png' | wc -l)
+    fi
+    echo "$(tail -n 1 "$dir/time") $reported $pages" > "$work/result"
+    rm -f "$dir"/out*
+}
+
+"$root/zt7310" --help > /dev/null  # builds the tool, outside the measurements
+
+if $quick; then
+    runs=("pdf 5" "pdf 50" "png 5" "png 50")
+else
+    runs=("pdf 100" "pdf 1000" "pdf 10000" "png 100" "png 1000")
+fi
+declare -A seconds kib
+missed=0
+echo "| output | sheets | seconds | peak resident MiB | sheets reported | pages or files |"
+echo "|---|--:|--:|--:|--:|--:|"
+for run in "${runs[@]}"; do
+    read -r format sheets <<< "$run"
+    measure "$format" "$sheets"
+    read -r s k reported pages < "$work/result"
+    seconds[$run]=$s
+    kib[$run]=$k
+    printf '| %s | %s | %s | %s | %s | %s |\n' "$format" "$sheets" "$s" "$((k / 1024))" "$reported" "$pages"
+    if [ "$reported" != "$sheets" ] || [ "$pages" != "$sheets" ]; then
+        echo "preview-bench: the $sheets-sheet $format job gave $reported sheets and $pages pages or files" >&2
+        missed=1
+    fi
+done
+$quick && exit 0
+
+echo
+echo "| output | 1,000 ÷ 100 sheets: time | ≤ 11 | peak memory | ≤ 1.3 |"
+echo "|---|--:|:-:|--:|:-:|"
+for format in pdf png; do
+    time_ratio=$(awk -v a="${seconds[$format 1000]}" -v b="${seconds[$format 100]}" 'BEGIN { printf "%.2f", a / b }')
+    memory_ratio=$(awk -v a="${kib[$format 1000]}" -v b="${kib[$format 100]}" 'BEGIN { printf "%.2f", a / b }')
+    time_ok=$(awk -v r="$time_ratio" 'BEGIN { print (r <= 11 ? "yes" : "no") }')
+    memory_ok=$(awk -v r="$memory_ratio" 'BEGIN { print (r <= 1.3 ? "yes" : "no") }')
+    printf '| %s | %s | %s | %s | %s |\n' "$format" "$time_ratio" "$time_ok" "$memory_ratio" "$memory_ok"
+    [ "$time_ok" = yes ] && [ "$memory_ok" = yes ] || missed=1
+done
+[ "$missed" -eq 0 ] || exit 3
