@@ -3,17 +3,17 @@ package zt7310.tooltest;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
-/** Reads the text grid the tool prints: the text at a page's row and column. */
+/** Reads the text grid the tool prints: the text at a sheet's row and column. */
 final class Grid {
     private static final Pattern ROW = Pattern.compile(" *(-?\\d+) \\|(.*)");
 
     private Grid() {}
 
-    /** What stands at the column of the row of the page (from 1), to the end of the row; null when the row is not shown. */
-    static String at(String output, int page, int row, int column) {
+    /** What stands at the column of the row of the sheet (from 1), to the end of the row; null when the row is not shown. */
+    static String at(String output, int sheet, int row, int column) {
         String[] lines = output.split("\n");
         int i = 0;
-        while (i < lines.length && !lines[i].startsWith("page " + page + " of ")) i++;
+        while (i < lines.length && !lines[i].startsWith("sheet " + sheet + " of ")) i++;
         for (i += 3; i < lines.length; i++) {
             Matcher matcher = ROW.matcher(lines[i]);
             if (!matcher.matches()) break;

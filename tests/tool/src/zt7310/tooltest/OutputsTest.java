@@ -81,6 +81,6 @@ class OutputsTest {
         String row = "   1 |    ￥12\n";
         assertTrue(preview.out.contains(row), preview.out);
         assertTrue(virtual.out.contains(row), virtual.out);
-        assertEquals(Files.size(user.resolve("virtual.png")), Files.size(user.resolve("sent.png")));
+        assertEquals(Files.size(user.resolve("virtual-1.png")), Files.size(user.resolve("sent-1.png")));
     }
 }

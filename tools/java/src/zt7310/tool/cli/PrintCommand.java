@@ -70,6 +70,7 @@ public final class PrintCommand {
                     i++;
                     String heading = "[" + i + "/" + count + "] " + request.origin + ":";
                     if (session.execute(request, heading) == 0) done++;
+                    port.deliverPrinted();
                     if (quiet) progress(i, count);
                 }
             }
@@ -78,6 +79,7 @@ public final class PrintCommand {
             undelivered = failure.getMessage();
             transcript.line("  the output failed: no further request is run");
         }
+        port.deliverPrinted();
         String delivery;
         try {
             delivery = session.finish();

@@ -2,6 +2,7 @@ package zt7310.tool.port;
 
 import com.vemo.qz.qzm.ui.device.Zt7310Port;
 import java.io.IOException;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.function.Consumer;
@@ -14,8 +15,9 @@ import zt7310.tool.preview.PrinterReader;
 import zt7310.tool.preview.Token;
 
 /**
- * The port object the tool hands the driver: it shows every call, hands every write to the
- * preview as it comes, passes the bytes to the output, and answers the status from the script.
+ * The port object the tool hands the driver: it shows every call, keeps each request's
+ * writes for the preview, passes the bytes to the output, and answers the status from the
+ * script.
  * The output stays open from the first open to the end of the run, so requests after a
  * PAUSE (which closes the port) still reach it.
  */
@@ -25,6 +27,8 @@ public final class ToolPort implements Zt7310Port {
     private final Transcript transcript;
     private final PrinterReader reader;
     private final Consumer<List<Token>> printed;
+    /** The writes of the request running, as read, until they go to the preview. */
+    private final List<List<Token>> pending = new ArrayList<>();
     private long writes;
     private long bytesReceived;
     private boolean open;
@@ -36,7 +40,7 @@ public final class ToolPort implements Zt7310Port {
     /** A write to the output failed: nothing can be vouched for any more. */
     private boolean writeFailed;
 
-    /** printed: takes each write's pieces as the printer reads them (the preview). */
+    /** printed: takes each write's pieces as the printer reads them (the preview), see {@link #deliverPrinted}. */
     public ToolPort(Output output, StatusScript status, Transcript transcript, PrinterReader reader,
             Consumer<List<Token>> printed) {
         this.output = output;
@@ -97,7 +101,7 @@ public final class ToolPort implements Zt7310Port {
         bytesReceived += bytes.length;
         List<Token> tokens = reader.read(bytes);
         transcript.write(bytes, tokens);
-        printed.accept(tokens);
+        pending.add(tokens);
         if (!open) return bytes.length;
         try {
             output.write(bytes);
@@ -150,6 +154,16 @@ public final class ToolPort implements Zt7310Port {
 
     public int lastCloseAnswer() {
         return lastCloseAnswer;
+    }
+
+    /**
+     * Hands the writes made since the last call to the preview. Called between the driver's
+     * calls, not within its write: drawing a sheet is no work for the driver to wait on,
+     * and nothing the drawing does can reach the driver's request.
+     */
+    public void deliverPrinted() {
+        for (List<Token> tokens : pending) printed.accept(tokens);
+        pending.clear();
     }
 
     /** How many writes the driver made, and their bytes. */

@@ -113,7 +113,7 @@ public final class PdfSheets implements SheetSink {
             // Centred in its cells, should the font's advance differ from them.
             float advance = font.advance(id) * FONT_SIZE * scaleX;
             float x = SIDE + (float) glyph.x * COLUMN + ((float) glyph.width() * COLUMN - advance) / 2;
-            content.append(number(scaleX)).append(" 0 0 ").append(number(scaleY)).append(' ').append(number(x)).append(' ')
+            content.append(scale(scaleX)).append(" 0 0 ").append(scale(scaleY)).append(' ').append(number(x)).append(' ')
                     .append(number(baseline(height, first, glyph.row))).append(" Tm <")
                     .append(String.format("%04X", id)).append("> Tj\n");
         }
@@ -135,6 +135,11 @@ public final class PdfSheets implements SheetSink {
 
     private static float baseline(float height, int firstRow, int row) {
         return height - (row - firstRow) * LINE - ASCENT;
+    }
+
+    /** A scale factor, to a ten-thousandth: a column's width over a page is then within a hundredth of a point. */
+    private static String scale(float value) {
+        return String.valueOf(Math.round(value * 10000.0) / 10000.0);
     }
 
     /** A number as PDF writes it, to a hundredth. */
