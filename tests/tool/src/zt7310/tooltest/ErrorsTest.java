@@ -28,6 +28,7 @@ class ErrorsTest {
     static void prepare() throws IOException {
         Tool.userDir(user, Tool.DATA.resolve("printer.ini"));
         Files.createDirectory(user.resolve("a-directory"));
+        Files.createDirectory(user.resolve("folder.pdf"));
     }
 
     static Stream<Arguments> badInput() throws IOException {
@@ -54,7 +55,13 @@ class ErrorsTest {
                     "bad status statement \"paper never\" (expected paper after N, not ready, open fails [N], close fails [N])"),
             Arguments.of(new String[] {"print", config, "--tcp", "127.0.0.1", "--tcp-wait", "0", "CR"},
                     "bad wait 0 for the printer's close (1-3600 seconds)"),
-            Arguments.of(new String[] {"print", config, "CR | \u263A"}, "the text of request 1 holds a character that GBK cannot encode: \u263A"));
+            Arguments.of(new String[] {"print", config, "CR | \u263A"}, "the text of request 1 holds a character that GBK cannot encode: \u263A"),
+            Arguments.of(new String[] {"print", config, "--preview", "no-folder/out.pdf", "CR"},
+                    "cannot write the preview no-folder/out.pdf: no such file or directory"),
+            Arguments.of(new String[] {"print", config, "--preview", "folder.pdf", "CR"},
+                    "cannot write the preview folder.pdf: is a directory"),
+            Arguments.of(new String[] {"print", config, "--preview", "no-folder/out.png", "CR"},
+                    "cannot write the preview no-folder/out.png: no such folder"));
     }
 
     static Stream<Arguments> badCommandLine() {
@@ -66,6 +73,12 @@ class ErrorsTest {
             Arguments.of(new String[] {"print", config, "--section"}, "option --section needs a value"),
             Arguments.of(new String[] {"print", config}, "print needs at least one request"),
             Arguments.of(new String[] {"print", config, "--tcp-wait", "3", "CR"}, "--tcp-wait goes with --tcp"),
+            Arguments.of(new String[] {"print", config, "--preview", "out.txt", "CR"},
+                    "--preview takes a FILE.pdf (a page per sheet) or a FILE.png (FILE-1.png, FILE-2.png, ...)"),
+            Arguments.of(new String[] {"print", config, "--form-length", "0", "CR"},
+                    "--form-length takes a number from 1 to 10000, not 0"),
+            Arguments.of(new String[] {"preview", config, "--grid", "some", "capture.bin"},
+                    "--grid takes a number from 1, or all, not some"),
             Arguments.of(new String[] {"check"}, "check takes a configuration file and, if you like, a section"));
     }
 

@@ -47,12 +47,13 @@ public final class PrintCommand {
         Output output = output(args);
         StatusScript status = StatusScript.parse(args.value("status"));
         byte portCode = portCode(args.value("port-code"));
+        Preview preview = Preview.fromArguments(args, "preview", false, workspace);
         Path configFile = workspace.useConfiguration(configShown);
         String sectionName = ConfigFile.chooseSection(args.value("section"), configShown);
         Section section = Section.load(sectionName);
         boolean quiet = args.flag("quiet");
         ConfigSummary.show(configFile, configShown, sectionName, quiet, out);
-        Preview preview = Preview.fromArguments(args, "preview", false, workspace);
+        if (preview != null) preview.open();
 
         Transcript transcript = new Transcript(out, !quiet);
         PrinterReader reader = new PrinterReader(section);

@@ -26,57 +26,28 @@ public final class Preview {
     public static final Set<String> OPTIONS = Set.of("preview", "form-length", "grid");
     private static final int MAX_FORM_LINES = 10_000;
 
-    private final SheetPrinter printer;
-    private final TextGrid grid;
-    private final String shown;
-    private final String kind;
-    private final PdfSheets pdf;
-    private final OutputStream pdfFile;
     private final int formLines;
+    private final Path file;
+    private final String shown;
+    private final TextGrid grid;
+    private SheetPrinter printer;
+    private String kind;
+    private PdfSheets pdf;
+    private OutputStream pdfFile;
     private String failure;
 
     private Preview(int formLines, int gridSheets, Path file, String shown) {
         this.formLines = formLines;
+        this.file = file;
         this.shown = shown;
         grid = new TextGrid(gridSheets);
-        List<SheetSink> sinks = new ArrayList<>();
-        sinks.add(grid);
-        PdfSheets pdfSheets = null;
-        OutputStream opened = null;
-        String type = null;
-        if (file != null && isPdf(shown)) {
-            type = "pdf";
-            try {
-                opened = Files.newOutputStream(file);
-            } catch (IOException e) {
-                throw ToolError.unusable("cannot write the preview " + shown + ": " + Failure.reason(e));
-            }
-            pdfSheets = new PdfSheets(opened);
-            sinks.add(pdfSheets);
-        } else if (file != null) {
-            type = "png";
-            Path folder = file.toAbsolutePath().getParent();
-            if (!Files.isDirectory(folder)) throw ToolError.unusable("cannot write the preview " + shown + ": no folder " + folder);
-            sinks.add(new PngSheets(file));
-        }
-        kind = type;
-        pdf = pdfSheets;
-        pdfFile = opened;
-        printer = new SheetPrinter(formLines, new SheetSink() {
-            @Override public void sheet(Sheet sheet) {
-                for (SheetSink sink : sinks) sink.sheet(sheet);
-            }
-
-            @Override public void finish() {
-                for (SheetSink sink : sinks) sink.finish();
-            }
-        });
     }
 
     /**
      * The preview the options ask for: --preview FILE.pdf or FILE.png, --form-length LINES,
      * --grid SHEETS|all; fileOption names the file's option. Null when none is given and
-     * the command does not always preview. Every fault is found here, before the job.
+     * the command does not always preview. A bad option is found here, before the job;
+     * the file is made by {@link #open}.
      */
     public static Preview fromArguments(Arguments args, String fileOption, boolean always, Workspace workspace) {
         String shown = args.value(fileOption);
@@ -88,6 +59,38 @@ public final class Preview {
         String grid = args.value("grid");
         int gridSheets = "all".equals(grid) ? Integer.MAX_VALUE : number(grid, 1, Integer.MAX_VALUE, "--grid");
         return new Preview(formLines, gridSheets, shown == null ? null : workspace.resolve(shown), shown);
+    }
+
+    /** Makes the PDF file, or finds the folder of the pictures, before the job sends anything. */
+    public Preview open() {
+        List<SheetSink> sinks = new ArrayList<>();
+        sinks.add(grid);
+        if (file != null && isPdf(shown)) {
+            kind = "pdf";
+            try {
+                pdfFile = Files.newOutputStream(file);
+            } catch (IOException e) {
+                throw ToolError.unusable("cannot write the preview " + shown + ": " + Failure.reason(e));
+            }
+            pdf = new PdfSheets(pdfFile);
+            sinks.add(pdf);
+        } else if (file != null) {
+            kind = "png";
+            if (!Files.isDirectory(file.toAbsolutePath().getParent())) {
+                throw ToolError.unusable("cannot write the preview " + shown + ": no such folder");
+            }
+            sinks.add(new PngSheets(file));
+        }
+        printer = new SheetPrinter(formLines, new SheetSink() {
+            @Override public void sheet(Sheet sheet) {
+                for (SheetSink sink : sinks) sink.sheet(sheet);
+            }
+
+            @Override public void finish() {
+                for (SheetSink sink : sinks) sink.finish();
+            }
+        });
+        return this;
     }
 
     private static boolean isPdf(String name) {

@@ -39,6 +39,7 @@ public final class PreviewCommand {
     public int run(Arguments args) {
         if (args.positional.size() != 1) throw ToolError.usage("preview takes one capture file");
         if (args.value("png") != null && args.value("preview") != null) throw ToolError.usage("give --preview or --png, not both");
+        Preview preview = Preview.fromArguments(args, args.value("png") != null ? "png" : "preview", true, workspace);
         String shown = args.positional.get(0);
         Path capture = workspace.resolve(shown);
         long size;
@@ -52,7 +53,7 @@ public final class PreviewCommand {
         String sectionName = ConfigFile.chooseSection(args.value("section"), configShown);
         PrinterReader reader = new PrinterReader(Section.load(sectionName));
         out.println("capture " + shown + ": " + size + " bytes, read with section [" + sectionName + "] of " + configShown);
-        Preview preview = Preview.fromArguments(args, args.value("png") != null ? "png" : "preview", true, workspace);
+        preview.open();
         try (InputStream in = Files.newInputStream(capture)) {
             byte[] part = new byte[PART];
             int length = 0;
