@@ -27,7 +27,15 @@ public final class CjkFont {
         throw ToolError.unusable("no Chinese font found (" + FILES[0] + "); run ./scripts/setup.sh to install it");
     }
 
-    public static Font load(float size) {
+    /** The face, read once for all pictures: the collection is large. */
+    private static Font face;
+
+    public static synchronized Font load(float size) {
+        if (face == null) face = read();
+        return face.deriveFont(size);
+    }
+
+    private static Font read() {
         File file = file();
         try {
             Font[] faces = Font.createFonts(file);
@@ -35,7 +43,7 @@ public final class CjkFont {
             for (Font face : faces) {
                 if (face.getFontName().contains(MONOSPACED_FACE)) chosen = face;
             }
-            return chosen.deriveFont(size);
+            return chosen;
         } catch (FontFormatException | IOException e) {
             throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
         }
