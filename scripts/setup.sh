@@ -11,7 +11,7 @@ set -euo pipefail
 
 ZT7310_BUILD_PACKAGES=(cmake g++ make openjdk-17-jdk-headless)
 ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei libpdfbox2-java)
-ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5)
+ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5 chromium)
 
 zt7310_missing_packages() {
     local package

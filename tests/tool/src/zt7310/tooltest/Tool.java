@@ -43,13 +43,18 @@ final class Tool {
 
     private Tool() {}
 
-    static Run run(Path userDir, String... args) throws IOException, InterruptedException {
-        Path work = Files.createTempDirectory(userDir, "work");
+    /** The tool's command line: the JVM as ./zt7310 starts it, with -Xcheck:jni, user files taken from userDir. */
+    static List<String> command(Path userDir, String... args) {
         List<String> command = new ArrayList<>(List.of(System.getenv("ZT7310_JAVA"), "-Xcheck:jni", "-XX:+UseSerialGC",
                 "-Djava.awt.headless=true", "-Djava.library.path=" + System.getenv("ZT7310_TOOL_LIBRARY_PATH"),
                 "-Dzt7310.userDir=" + userDir, "-cp", System.getenv("ZT7310_TOOL_CLASSPATH"), "zt7310.tool.cli.Main"));
         command.addAll(List.of(args));
-        ProcessBuilder builder = new ProcessBuilder(command).directory(work.toFile())
+        return command;
+    }
+
+    static Run run(Path userDir, String... args) throws IOException, InterruptedException {
+        Path work = Files.createTempDirectory(userDir, "work");
+        ProcessBuilder builder = new ProcessBuilder(command(userDir, args)).directory(work.toFile())
                 .redirectOutput(work.resolve("stdout").toFile()).redirectError(work.resolve("stderr").toFile());
         builder.environment().put("LC_ALL", "C.UTF-8");
         Process process = builder.start();
@@ -57,14 +62,18 @@ final class Tool {
             process.destroyForcibly();
             fail("the tool did not finish in " + TIMEOUT_SECONDS + " s: " + String.join(" ", args));
         }
-        String out = withoutFontScalerWarnings(Files.readString(work.resolve("stdout"), StandardCharsets.UTF_8));
-        String err = withoutFontScalerWarnings(Files.readString(work.resolve("stderr"), StandardCharsets.UTF_8));
-        for (String output : new String[] {out, err}) {
-            if (output.matches("(?s).*(WARNING in native method|FATAL ERROR in native method|JNI local refs).*")) {
-                fail("JNI warnings from " + String.join(" ", args) + ":\n" + output);
-            }
-        }
+        String out = output(work.resolve("stdout"), args);
+        String err = output(work.resolve("stderr"), args);
         return new Run(process.exitValue(), out, err);
+    }
+
+    /** What a run wrote to a file, failing on JNI warnings other than the font scaler's. */
+    static String output(Path file, String... args) throws IOException {
+        String output = withoutFontScalerWarnings(Files.readString(file, StandardCharsets.UTF_8));
+        if (output.matches("(?s).*(WARNING in native method|FATAL ERROR in native method|JNI local refs).*")) {
+            fail("JNI warnings from " + String.join(" ", args) + ":\n" + output);
+        }
+        return output;
     }
 
     /** Takes out each warning whose native frame is the JDK's font scaler, with its stack. */

@@ -6,14 +6,14 @@ import java.util.List;
 import zt7310.tool.check.ConfigCheck;
 
 /** Before a job: what check would say about the section, in short. */
-final class ConfigSummary {
+public final class ConfigSummary {
     /** Warnings shown in full; check shows them all. */
     private static final int SHOWN = 3;
 
     private ConfigSummary() {}
 
     /** Nothing when the section is clean; quiet: the count only. */
-    static void show(Path file, String shown, String section, boolean quiet, PrintStream out) {
+    public static void show(Path file, String shown, String section, boolean quiet, PrintStream out) {
         ConfigCheck check = new ConfigCheck(file, shown);
         check.section(section);
         if (check.warnings.isEmpty()) return;

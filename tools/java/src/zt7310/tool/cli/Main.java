@@ -12,6 +12,7 @@ import zt7310.tool.common.Arguments;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.common.Workspace;
 import zt7310.tool.preview.PreviewCommand;
+import zt7310.tool.serve.ServeCommand;
 
 /** The command-line tool: ./zt7310 COMMAND ... (see USAGE). */
 public final class Main {
@@ -23,6 +24,8 @@ public final class Main {
         "  run [OPTIONS] JOBFILE        run a job file: one request per line, '#' for comments",
         "  preview [OPTIONS] CAPTURE    draw a capture file as sheets (text grid; --preview FILE for a PDF or pictures)",
         "  check FILE [SECTION]         check a configuration file, or show one section key by key",
+        "  serve [OPTIONS]              a virtual network printer: takes raw TCP jobs and shows their",
+        "                               sheets on a web page, as they come (Ctrl-C stops it)",
         "",
         "options of print and run:",
         "  --config FILE       configuration (default etc/Zt7310Driver.ini)",
@@ -43,6 +46,13 @@ public final class Main {
         "  --quiet             show the results only, not every write nor the configuration's warnings",
         "options of preview: --config FILE, --section NAME, --preview FILE (or --png FILE),",
         "  --form-length LINES, --grid SHEETS",
+        "options of serve:",
+        "  --listen HOST:PORT  where jobs are taken (default 127.0.0.1:9100)",
+        "  --http HOST:PORT    where the page is (default 127.0.0.1:9180)",
+        "  --config FILE, --section NAME, --form-length LINES: as above",
+        "  --keep JOBS         how many of the last jobs are kept (default 20)",
+        "  --job-bytes BYTES   the most a job may hold; a longer one is cut (default 16777216)",
+        "  --idle SECONDS      a job ends when its client sends nothing for this long (default 30)",
         "",
         "exit status: 0 done; 1 a request failed, delivery is not confirmed, or check found warnings;",
         "2 unusable input (a file, section, option or output)");
@@ -99,6 +109,13 @@ public final class Main {
             }
             case "preview":
                 return new PreviewCommand(workspace, out).run(Arguments.parse(command, args, 1, PreviewCommand.OPTIONS, Set.of()));
+            case "serve":
+                try {
+                    return new ServeCommand(workspace, out).run(Arguments.parse(command, args, 1, ServeCommand.OPTIONS, Set.of()));
+                } catch (InterruptedException e) {
+                    Thread.currentThread().interrupt();
+                    return 3;
+                }
             case "check":
                 return new CheckCommand(workspace, out).run(Arguments.parse(command, args, 1, Set.of(), Set.of()));
             default:

@@ -53,27 +53,12 @@ public final class Transcript {
         if (!detailed) return;
         boolean first = true;
         for (Token token : tokens) {
-            List<String> hex = wrap(Hex.of(bytes, token.start, token.end));
+            List<String> hex = Hex.lines(Hex.of(bytes, token.start, token.end), HEX_COLUMNS);
             for (int i = 0; i < hex.size(); i++) {
                 String line = (first ? WRITE : MORE) + hex.get(i);
                 line(i == 0 ? Width.pad(line, WRITE.length() + HEX_COLUMNS) + "  " + token.meaning : line);
                 first = false;
             }
         }
-    }
-
-    private static List<String> wrap(String hex) {
-        List<String> lines = new ArrayList<>();
-        StringBuilder line = new StringBuilder();
-        for (String pair : hex.split(" ")) {
-            if (line.length() > 0 && line.length() + 1 + pair.length() > HEX_COLUMNS) {
-                lines.add(line.toString());
-                line.setLength(0);
-            }
-            if (line.length() > 0) line.append(' ');
-            line.append(pair);
-        }
-        lines.add(line.toString());
-        return lines;
     }
 }

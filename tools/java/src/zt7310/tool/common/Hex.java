@@ -1,5 +1,8 @@
 package zt7310.tool.common;
 
+import java.util.ArrayList;
+import java.util.List;
+
 /** Bytes as hex pairs; a run of four or more equal bytes is written once with its count. */
 public final class Hex {
     private static final int RUN = 4;
@@ -25,5 +28,21 @@ public final class Hex {
             }
         }
         return hex.toString();
+    }
+
+    /** Hex of {@link #of} cut into lines of at most width characters, between pairs. */
+    public static List<String> lines(String hex, int width) {
+        List<String> lines = new ArrayList<>();
+        StringBuilder line = new StringBuilder();
+        for (String pair : hex.split(" ")) {
+            if (line.length() > 0 && line.length() + 1 + pair.length() > width) {
+                lines.add(line.toString());
+                line.setLength(0);
+            }
+            if (line.length() > 0) line.append(' ');
+            line.append(pair);
+        }
+        lines.add(line.toString());
+        return lines;
     }
 }

@@ -26,4 +26,6 @@ public enum Effect {
     NORMAL,
     /** Every print mode off, and forward feeding. */
     RESET,
+    /** A byte that is neither a sequence of the section nor text: the printer's guess. */
+    UNEXPLAINED,
 }

@@ -16,11 +16,11 @@ import zt7310.tool.driver.Section;
 
 /**
  * preview: draws a capture file. A capture holds the bytes without the bounds of the writes,
- * so it is read as one stream, a part at a time.
+ * so it is read as one stream.
  */
 public final class PreviewCommand {
     public static final Set<String> OPTIONS = options();
-    private static final int PART = 1 << 16;
+    private static final int BUFFER = 1 << 16;
 
     private final Workspace workspace;
     private final PrintStream out;
@@ -54,25 +54,14 @@ public final class PreviewCommand {
         PrinterReader reader = new PrinterReader(Section.load(sectionName));
         out.println("capture " + shown + ": " + size + " bytes, read with section [" + sectionName + "] of " + configShown);
         preview.open();
+        StreamReader stream = new StreamReader(reader, (bytes, token) -> preview.print(token));
         try (InputStream in = Files.newInputStream(capture)) {
-            byte[] part = new byte[PART];
-            int length = 0;
-            boolean last = false;
-            while (!last) {
-                int n = in.read(part, length, part.length - length);
-                if (n < 0) {
-                    last = true;
-                } else {
-                    length += n;
-                    if (length < part.length) continue;
-                }
-                int read = reader.readPart(part, length, last, preview::print);
-                System.arraycopy(part, read, part, 0, length - read);
-                length -= read;
-            }
+            byte[] buffer = new byte[BUFFER];
+            for (int n; (n = in.read(buffer)) >= 0;) stream.take(buffer, 0, n);
         } catch (IOException e) {
             throw ToolError.unusable("cannot read capture file " + shown + ": " + Failure.reason(e));
         }
+        stream.end();
         preview.finish(out);
         return 0;
     }

@@ -170,7 +170,7 @@ public final class PrinterReader {
     private static Token unknown(byte[] write, int i) {
         int b = write[i] & 0xFF;
         String meaning = b < 0x80 ? "control byte, no sequence of the section" : "starts no GBK character";
-        return new Token(i, i + 1, Effect.NONE, null, meaning);
+        return new Token(i, i + 1, Effect.UNEXPLAINED, null, meaning);
     }
 
     private static boolean matches(byte[] write, int i, int length, byte[] bytes) {

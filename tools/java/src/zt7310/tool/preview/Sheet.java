@@ -28,6 +28,10 @@ public final class Sheet {
         return Collections.unmodifiableList(glyphs);
     }
 
+    public int size() {
+        return glyphs.size();
+    }
+
     public boolean isEmpty() {
         return glyphs.isEmpty();
     }

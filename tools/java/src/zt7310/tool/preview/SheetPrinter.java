@@ -10,10 +10,18 @@ import java.util.List;
  *
  * A sheet ends at an eject, or when a line feed passes the form's last line, and goes to
  * the sink at once; the printer then forgets it.
+ *
+ * Like a real printer it has bounds, so that no stream of bytes, however wrong, makes a
+ * sheet too large to draw: the carriage ends at column MAX_COLUMNS (characters past it are
+ * not printed), reverse feeding stops a form's length above the top, and a sheet keeps at
+ * most MAX_GLYPHS characters (printing over each other, more add nothing to see).
  */
 public final class SheetPrinter {
     /** 11-inch fanfold at 6 lines per inch. */
     public static final int DEFAULT_FORM_LINES = 66;
+    /** Cells of the normal pitch: wider than the widest carriage (136 columns at 10 per inch). */
+    public static final int MAX_COLUMNS = 255;
+    public static final int MAX_GLYPHS = 100_000;
 
     private final int formLines;
     private final SheetSink sink;
@@ -60,7 +68,7 @@ public final class SheetPrinter {
             String character = new String(Character.toChars(c));
             int natural = c < 0x80 ? 1 : 2;
             Glyph glyph = new Glyph(row, x, column, character, natural, modes);
-            if (c != ' ') sheet.add(glyph);
+            if (c != ' ' && x + glyph.width() <= MAX_COLUMNS && sheet.size() < MAX_GLYPHS) sheet.add(glyph);
             x += glyph.width();
             column += glyph.gridWidth();
             i += Character.charCount(c);
@@ -76,13 +84,13 @@ public final class SheetPrinter {
             case LINE_FEED:
                 returnCarriage();
                 if (reverse) {
-                    row -= 1;
+                    feedBack();
                 } else if (++row >= formLines) {
                     nextSheet();
                 }
                 break;
             case REVERSE_LINE:
-                row -= 1;
+                feedBack();
                 returnCarriage();
                 break;
             case REVERSE_ON:
@@ -113,6 +121,10 @@ public final class SheetPrinter {
     private void deliver() {
         sheets++;
         sink.sheet(sheet);
+    }
+
+    private void feedBack() {
+        row = Math.max(row - 1, -formLines);
     }
 
     private void returnCarriage() {

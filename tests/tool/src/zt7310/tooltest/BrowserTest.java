@@ -1,0 +1,60 @@
+package zt7310.tooltest;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.time.Duration;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * The virtual printer's page in a real headless browser (Debian's chromium): it shows the
+ * sheets of a job sent by the tool, and a job sent while it is open appears in it without a
+ * reload. Screenshots of both are left in the test's folder (serve-page-1.png, -2.png).
+ */
+class BrowserTest {
+    private static final Duration WAIT = Duration.ofSeconds(90);
+
+    @TempDir static Path user;
+
+    /** The sheets of job `id` shown, each picture loaded: its count. */
+    private static String sheetsShown(int id) {
+        return "[...document.querySelectorAll('img.sheet')].filter(i => i.complete && i.naturalWidth > 0"
+                + " && new URL(i.src).pathname.startsWith('/jobs/" + id + "/')).length";
+    }
+
+    @Test
+    void pageShowsEachJobsSheetsAsTheyCome() throws IOException, InterruptedException {
+        Tool.userDir(user, Tool.SOURCE.resolve("examples/booklet.job"), Tool.DATA.resolve("printer.ini"));
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini");
+                Browser browser = Browser.open(printer.page + "/", user.resolve("profile"))) {
+            browser.waitFor("document.getElementById('state').textContent === '0 jobs taken; 0 kept'", WAIT);
+            // Gone if the page were loaded again.
+            browser.evaluate("window.openedOnce = 'yes'");
+
+            Tool.run(user, "run", "--quiet", "booklet.job", "--config", "printer.ini",
+                    "--tcp", "127.0.0.1:" + printer.printerPort).expect(0);
+            browser.waitFor(sheetsShown(1) + " === 2", WAIT);
+            assertEquals("1", browser.evaluate("document.querySelectorAll('#jobs tr.job').length"));
+            assertTrue(browser.evaluate("document.getElementById('title').textContent").startsWith("Job 1 from 127.0.0.1:"));
+            assertEquals("/jobs/1/job.pdf /jobs/1/raw.bin /jobs/1/hex.txt",
+                    browser.evaluate("[...document.querySelectorAll('#links a')].map(a => new URL(a.href).pathname).join(' ')"));
+            // A sheet of the form is taller than wide; sheet 1 before sheet 2.
+            assertEquals("true", browser.evaluate("(() => { const s = [...document.querySelectorAll('img.sheet')];"
+                    + " return s[0].naturalHeight > s[0].naturalWidth && s[0].src.endsWith('/sheet-1.png')"
+                    + " && s[1].src.endsWith('/sheet-2.png'); })()"));
+            Files.write(Path.of("serve-page-1.png"), browser.screenshot());
+
+            Tool.run(user, "print", "--quiet", "--config", "printer.ini", "--tcp", "127.0.0.1:" + printer.printerPort,
+                    "ABSROW 3 ABSCOL 10 DUWIDTH | 第二个作业").expect(0);
+            browser.waitFor(sheetsShown(2) + " === 1", WAIT);
+            assertEquals("2", browser.evaluate("document.querySelectorAll('#jobs tr.job').length"));
+            assertTrue(browser.evaluate("document.getElementById('title').textContent").startsWith("Job 2 from"));
+            assertEquals("yes", browser.evaluate("window.openedOnce"), "the page was not reloaded");
+            Files.write(Path.of("serve-page-2.png"), browser.screenshot());
+        }
+    }
+}

@@ -1,0 +1,264 @@
+package zt7310.tooltest;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.ByteArrayInputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.net.InetAddress;
+import java.net.InetSocketAddress;
+import java.net.ServerSocket;
+import java.net.Socket;
+import java.net.SocketTimeoutException;
+import java.net.URI;
+import java.net.http.HttpRequest;
+import java.net.http.HttpResponse;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.Random;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.TimeUnit;
+import javax.imageio.ImageIO;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+
+/** ./zt7310 serve: jobs sent over TCP, as a desk application sends them, and read back over HTTP. */
+class ServeTest {
+    private static final int JOB_BYTES = 100_000;
+
+    @TempDir static Path user;
+    static VirtualPrinter printer;
+    static byte[] booklet;
+    private static final ExecutorService clients = Executors.newCachedThreadPool();
+
+    @BeforeAll
+    static void start() throws IOException, InterruptedException {
+        Tool.userDir(user, Tool.SOURCE.resolve("examples/booklet.job"), Tool.DATA.resolve("printer.ini"));
+        Tool.run(user, "run", "--quiet", "booklet.job", "--config", "printer.ini", "--capture", "booklet.bin").expect(0);
+        booklet = Files.readAllBytes(user.resolve("booklet.bin"));
+        printer = VirtualPrinter.start(user, "--config", "printer.ini", "--job-bytes", Integer.toString(JOB_BYTES),
+                "--idle", "2", "--keep", "50");
+    }
+
+    @AfterAll
+    static void stop() {
+        clients.shutdownNow();
+        if (printer != null) printer.close();
+    }
+
+    /**
+     * The sample job sent by the tool itself: delivery is confirmed (the printer closed the
+     * connection), and the job is listed with the bytes sent and its two sheets, as pictures,
+     * as a PDF holding its text, and as raw bytes and their annotated hex.
+     */
+    @Test
+    void sampleJobIsListedWithItsSheetsAndFiles() throws IOException, InterruptedException {
+        int before = printer.jobs().size();
+        Tool.Run sent = Tool.run(user, "run", "--quiet", "booklet.job", "--config", "printer.ini",
+                "--tcp", "127.0.0.1:" + printer.printerPort).expect(0);
+        assertTrue(sent.out.contains("the printer closed the connection after the job"), sent.out);
+        Map<String, String> job = printer.awaitEnded(before + 1).get(before);
+        assertEquals(Integer.toString(booklet.length), job.get("bytes"));
+        assertEquals("2", job.get("sheets"));
+        assertEquals("2", job.get("pictures"));
+        assertEquals("0", job.get("unexplained"));
+        assertEquals("false", job.get("cut"));
+        assertEquals("the client closed the connection", job.get("end"));
+        String files = "/jobs/" + job.get("id") + "/";
+
+        assertArrayEquals(booklet, printer.bytes(files + "raw.bin"));
+        Path pdfFile = user.resolve("served.pdf");
+        Files.write(pdfFile, printer.bytes(files + "job.pdf"));
+        PdfText pdf = PdfText.read(pdfFile);
+        assertEquals(2, pdf.pages);
+        assertTrue(pdf.at(1, 3, 25).startsWith("活期储蓄存折"), pdf.text);
+        assertEquals("续页", pdf.at(2, 3, 5));
+        for (int sheet = 1; sheet <= 2; sheet++) {
+            assertNotNull(ImageIO.read(new ByteArrayInputStream(printer.bytes(files + "sheet-" + sheet + ".png"))));
+        }
+        String hex = new String(printer.bytes(files + "hex.txt"), StandardCharsets.UTF_8);
+        assertTrue(hex.startsWith("00000000  1B 40"), hex);
+        assertTrue(hex.contains("text \"活期储蓄存折\""), hex);
+    }
+
+    /** Only the page, the list and the kept jobs' own files are served; nothing a path says reaches further. */
+    @ParameterizedTest(name = "{0} {1}: {2}")
+    @CsvSource({
+        "GET, /jobs/99999/raw.bin, 404",
+        "GET, /jobs/1/sheet-999.png, 404",
+        "GET, /jobs/1/%2e%2e/%2e%2e/raw.bin, 404",
+        "GET, /jobs/1/stdout, 404",
+        "GET, /etc/passwd, 404",
+        "POST, /jobs, 405",
+        "GET, /, 200",
+    })
+    void pathsOutsideTheJobsAreNotServed(String method, String path, int status) throws IOException, InterruptedException {
+        printer.send("x".getBytes(StandardCharsets.US_ASCII));
+        HttpRequest request = HttpRequest.newBuilder(URI.create(printer.page + path))
+                .method(method, HttpRequest.BodyPublishers.noBody()).build();
+        HttpResponse<String> answer = java.net.http.HttpClient.newHttpClient().send(request, HttpResponse.BodyHandlers.ofString());
+        assertEquals(status, answer.statusCode(), answer.body());
+    }
+
+    /**
+     * Garbage, a client that sends forever, one that resets mid-job, one that goes quiet and
+     * a crowd at once: each becomes a job of its own, bounded, and the jobs taken before
+     * them keep their files.
+     */
+    @Test
+    void hostileClientsLeaveTheJobsTaken() throws Exception {
+        printer.send(booklet);
+        List<Map<String, String>> jobs = printer.awaitEnded(printer.jobs().size());
+        String first = jobs.get(jobs.size() - 1).get("id");
+        int before = jobs.size();
+
+        byte[] garbage = new byte[10_000];
+        new Random(7310).nextBytes(garbage);
+        List<Future<?>> sent = new ArrayList<>();
+        sent.add(clients.submit(() -> {
+            printer.send(garbage);
+            return null;
+        }));
+        Future<Long> forever = clients.submit(ServeTest::sendForever);
+        sent.add(clients.submit(() -> {
+            try (Socket socket = connect()) {
+                socket.getOutputStream().write(booklet, 0, 300);
+                Thread.sleep(300);
+                socket.setSoLinger(true, 0);
+            }
+            return null;
+        }));
+        Future<Integer> quiet = clients.submit(() -> {
+            try (Socket socket = connect()) {
+                socket.getOutputStream().write(booklet, 0, 20);
+                socket.setSoTimeout(30_000);
+                return socket.getInputStream().read();
+            }
+        });
+        int crowd = 12;
+        for (int i = 0; i < crowd; i++) {
+            byte[] job = ("crowd " + i + "\r\n").getBytes(StandardCharsets.US_ASCII);
+            sent.add(clients.submit(() -> {
+                printer.send(job);
+                return null;
+            }));
+        }
+        for (Future<?> client : sent) client.get(120, TimeUnit.SECONDS);
+        assertTrue(forever.get(120, TimeUnit.SECONDS) >= JOB_BYTES, "the endless client was cut");
+        assertEquals(-1, quiet.get(120, TimeUnit.SECONDS), "the quiet client's connection was closed");
+
+        jobs = printer.awaitEnded(before + 4 + crowd);
+        List<Map<String, String>> taken = jobs.subList(before, jobs.size());
+        assertEquals(4 + crowd, taken.size(), jobs.toString());
+        assertTrue(taken.stream().anyMatch(job -> job.get("bytes").equals("10000") && Integer.parseInt(job.get("unexplained")) > 0
+                && job.get("end").equals("the client closed the connection")), "garbage: " + taken);
+        assertTrue(taken.stream().anyMatch(job -> job.get("bytes").equals(Integer.toString(JOB_BYTES)) && job.get("cut").equals("true")
+                && job.get("end").startsWith("cut at " + JOB_BYTES + " bytes")), "endless: " + taken);
+        assertTrue(taken.stream().anyMatch(job -> job.get("bytes").equals("300") && job.get("end").startsWith("the connection failed")),
+                "reset: " + taken);
+        assertTrue(taken.stream().anyMatch(job -> job.get("bytes").equals("20") && job.get("end").equals("the client sent nothing for 2 s")),
+                "quiet: " + taken);
+        assertEquals(crowd, taken.stream().filter(job -> (job.get("bytes").equals("9") || job.get("bytes").equals("10"))
+                && job.get("end").equals("the client closed the connection")).count(), "crowd: " + taken);
+
+        assertArrayEquals(booklet, printer.bytes("/jobs/" + first + "/raw.bin"));
+        assertEquals(2, PdfText.read(Files.write(user.resolve("first.pdf"), printer.bytes("/jobs/" + first + "/job.pdf"))).pages);
+    }
+
+    /** Writes until the printer cuts the connection; returns the bytes written. */
+    private static long sendForever() throws IOException {
+        byte[] chunk = new byte[8192];
+        java.util.Arrays.fill(chunk, (byte) 'A');
+        long written = 0;
+        try (Socket socket = connect()) {
+            OutputStream out = socket.getOutputStream();
+            while (written < 100L * JOB_BYTES) {
+                out.write(chunk);
+                written += chunk.length;
+            }
+        } catch (IOException e) {
+            return written;
+        }
+        throw new AssertionError("the printer took " + written + " bytes of one job");
+    }
+
+    private static Socket connect() throws IOException {
+        Socket socket = new Socket();
+        socket.connect(new InetSocketAddress("127.0.0.1", printer.printerPort), 10_000);
+        return socket;
+    }
+
+    /**
+     * A printer keeping three jobs lets go of older ones and deletes their files; on Ctrl-C
+     * it cuts the job coming in, stops, and deletes the folder of the jobs.
+     */
+    @Test
+    void keepsTheLastJobsAndStopsOnInterrupt() throws Exception {
+        try (VirtualPrinter small = VirtualPrinter.start(user, "--config", "printer.ini", "--keep", "3")) {
+            for (int i = 1; i <= 5; i++) small.send(("job " + i + "\r\n").getBytes(StandardCharsets.US_ASCII));
+            List<Map<String, String>> jobs = small.awaitEnded(3);
+            assertEquals(List.of("3", "4", "5"), jobs.stream().map(job -> job.get("id")).collect(java.util.stream.Collectors.toList()));
+            assertEquals(404, small.get("/jobs/1/raw.bin").statusCode());
+            assertFalse(Files.exists(small.jobsFolder.resolve("1")));
+            assertTrue(Files.exists(small.jobsFolder.resolve("5").resolve("raw.bin")));
+
+            try (Socket coming = new Socket(InetAddress.getLoopbackAddress(), small.printerPort)) {
+                coming.getOutputStream().write("half a job".getBytes(StandardCharsets.US_ASCII));
+                long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(30);
+                while (small.jobs().stream().noneMatch(job -> job.get("id").equals("6")) && System.nanoTime() < deadline) {
+                    Thread.sleep(50);
+                }
+                assertEquals(130, small.interrupt());
+                coming.setSoTimeout(10_000);
+                InputStream in = coming.getInputStream();
+                try {
+                    assertEquals(-1, in.read(), "the job coming in was cut");
+                } catch (SocketTimeoutException e) {
+                    throw new AssertionError("the job coming in was left open", e);
+                } catch (IOException e) {
+                    // Reset: cut, as it should be.
+                }
+            }
+            String out = small.output();
+            assertTrue(out.contains("job 6 from 127.0.0.1:"), out);
+            assertTrue(out.contains("cut when the printer stopped"), out);
+            assertTrue(out.endsWith("stopped after 6 jobs\n"), out);
+            assertFalse(Files.exists(small.jobsFolder), "the jobs' folder is deleted");
+        }
+    }
+
+    /** Options that cannot be served stop it at once, with one line. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = ';', value = {
+        "--listen nowhere; --listen takes HOST:PORT, not nowhere",
+        "--listen 127.0.0.1:70000; --listen: bad port in 127.0.0.1:70000 (0-65535)",
+        "--keep 0; --keep takes a number from 1 to 10000, not 0",
+        "--section NOSUCH; no section [NOSUCH] in printer.ini",
+        "extra; serve takes options only, not extra",
+        "--listen 127.0.0.1:BUSY; cannot listen on 127.0.0.1:BUSY: ",
+    })
+    void unusableOptionsStopIt(String options, String message) throws IOException, InterruptedException {
+        try (ServerSocket busy = new ServerSocket(0, 1, InetAddress.getLoopbackAddress())) {
+            String port = Integer.toString(busy.getLocalPort());
+            List<String> args = new ArrayList<>(List.of("serve", "--config", "printer.ini", "--http", "127.0.0.1:0"));
+            args.addAll(List.of(options.replace("BUSY", port).split(" ")));
+            Tool.Run run = Tool.run(user, args.toArray(new String[0])).expect(2);
+            assertTrue(run.err.startsWith("zt7310: " + message.replace("BUSY", port)), run.err);
+        }
+    }
+}

@@ -1,0 +1,151 @@
+package zt7310.tooltest;
+
+import static org.junit.jupiter.api.Assertions.fail;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.net.InetSocketAddress;
+import java.net.Socket;
+import java.net.URI;
+import java.net.http.HttpClient;
+import java.net.http.HttpRequest;
+import java.net.http.HttpResponse;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.time.Duration;
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.TimeUnit;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+/**
+ * ./zt7310 serve in a JVM of its own under -Xcheck:jni, on ports the system chooses; read
+ * from what it prints at its start. The tests talk to it as a desk application (raw TCP)
+ * and a browser (HTTP) would.
+ */
+final class VirtualPrinter implements AutoCloseable {
+    private static final Duration START = Duration.ofSeconds(90);
+    private static final Pattern PRINTER = Pattern.compile("printer: raw jobs on 127\\.0\\.0\\.1:(\\d+)");
+    private static final Pattern PAGE = Pattern.compile("page: (http://127\\.0\\.0\\.1:\\d+)/");
+    private static final Pattern KEPT = Pattern.compile("jobs kept: the last \\d+, in (\\S+)");
+    private static final Pattern FIELD = Pattern.compile("\"(\\w+)\":(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]]+)");
+
+    private final Process process;
+    private final Path stdout;
+    private final String[] args;
+    final int printerPort;
+    final String page;
+    final Path jobsFolder;
+    private final HttpClient http = HttpClient.newBuilder().connectTimeout(Duration.ofSeconds(10)).build();
+
+    private VirtualPrinter(Process process, Path stdout, String[] args, int printerPort, String page, Path jobsFolder) {
+        this.process = process;
+        this.stdout = stdout;
+        this.args = args;
+        this.printerPort = printerPort;
+        this.page = page;
+        this.jobsFolder = jobsFolder;
+    }
+
+    static VirtualPrinter start(Path userDir, String... options) throws IOException, InterruptedException {
+        List<String> args = new ArrayList<>(List.of("serve", "--listen", "127.0.0.1:0", "--http", "127.0.0.1:0"));
+        args.addAll(List.of(options));
+        String[] all = args.toArray(new String[0]);
+        Path work = Files.createTempDirectory(userDir, "serve");
+        Path stdout = work.resolve("stdout");
+        ProcessBuilder builder = new ProcessBuilder(Tool.command(userDir, all)).directory(work.toFile())
+                .redirectOutput(stdout.toFile()).redirectErrorStream(true);
+        builder.environment().put("LC_ALL", "C.UTF-8");
+        Process process = builder.start();
+        long deadline = System.nanoTime() + START.toNanos();
+        while (System.nanoTime() < deadline) {
+            String out = Files.readString(stdout, StandardCharsets.UTF_8);
+            Matcher printer = PRINTER.matcher(out);
+            Matcher page = PAGE.matcher(out);
+            Matcher kept = KEPT.matcher(out);
+            if (printer.find() && page.find() && kept.find()) {
+                return new VirtualPrinter(process, stdout, all, Integer.parseInt(printer.group(1)), page.group(1),
+                        Path.of(kept.group(1)));
+            }
+            if (!process.isAlive()) fail("serve ended at its start (" + process.exitValue() + "):\n" + out);
+            Thread.sleep(100);
+        }
+        process.destroyForcibly();
+        fail("serve did not start in " + START + ":\n" + Files.readString(stdout, StandardCharsets.UTF_8));
+        return null;
+    }
+
+    /** Sends a job as a desk application would, and waits for the printer to close the connection. */
+    void send(byte[] job) throws IOException {
+        try (Socket socket = new Socket()) {
+            socket.connect(new InetSocketAddress("127.0.0.1", printerPort), 10_000);
+            socket.setSoTimeout(60_000);
+            OutputStream out = socket.getOutputStream();
+            out.write(job);
+            socket.shutdownOutput();
+            InputStream in = socket.getInputStream();
+            if (in.read() != -1) fail("the printer answered a job with bytes");
+        }
+    }
+
+    HttpResponse<byte[]> get(String path) throws IOException, InterruptedException {
+        HttpRequest request = HttpRequest.newBuilder(URI.create(page + path)).timeout(Duration.ofSeconds(30)).build();
+        return http.send(request, HttpResponse.BodyHandlers.ofByteArray());
+    }
+
+    byte[] bytes(String path) throws IOException, InterruptedException {
+        HttpResponse<byte[]> response = get(path);
+        if (response.statusCode() != 200) fail(path + ": " + response.statusCode() + " " + new String(response.body(), StandardCharsets.UTF_8));
+        return response.body();
+    }
+
+    /** The jobs kept, oldest first: each a map of the list's fields, strings without their quotes. */
+    List<Map<String, String>> jobs() throws IOException, InterruptedException {
+        String json = new String(bytes("/jobs"), StandardCharsets.UTF_8);
+        List<Map<String, String>> jobs = new ArrayList<>();
+        int list = json.indexOf("\"jobs\":[");
+        for (String object : json.substring(list).split("\\{")) {
+            Matcher field = FIELD.matcher(object);
+            Map<String, String> job = new HashMap<>();
+            while (field.find()) {
+                String value = field.group(2);
+                job.put(field.group(1), value.startsWith("\"") ? value.substring(1, value.length() - 1) : value);
+            }
+            if (job.containsKey("id")) jobs.add(job);
+        }
+        return jobs;
+    }
+
+    /** Waits, bounded, until the number of jobs taken and ended is at least count; returns the list. */
+    List<Map<String, String>> awaitEnded(int count) throws IOException, InterruptedException {
+        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(120);
+        List<Map<String, String>> jobs;
+        do {
+            jobs = jobs();
+            if (jobs.stream().filter(job -> job.get("ended").equals("true")).count() >= count) return jobs;
+            Thread.sleep(100);
+        } while (System.nanoTime() < deadline);
+        fail("fewer than " + count + " jobs ended: " + jobs + "\n" + output());
+        return jobs;
+    }
+
+    String output() throws IOException {
+        return Tool.output(stdout, args);
+    }
+
+    /** Ctrl-C: returns the exit status, failing if it takes longer than a few seconds. */
+    int interrupt() throws IOException, InterruptedException {
+        new ProcessBuilder("kill", "-INT", Long.toString(process.pid())).inheritIO().start().waitFor();
+        if (!process.waitFor(20, TimeUnit.SECONDS)) fail("serve did not stop on Ctrl-C:\n" + output());
+        return process.exitValue();
+    }
+
+    @Override public void close() {
+        process.destroyForcibly();
+    }
+}

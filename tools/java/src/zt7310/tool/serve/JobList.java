@@ -1,0 +1,94 @@
+package zt7310.tool.serve;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayDeque;
+import java.util.Comparator;
+import java.util.Deque;
+import java.util.stream.Stream;
+import zt7310.tool.preview.PrinterReader;
+import zt7310.tool.preview.SheetPicture;
+
+/**
+ * The jobs the virtual printer keeps: the last `keep` of them, each in a folder of its own
+ * under root. A job that has ended is let go of, its folder deleted, once `keep` newer
+ * ones have come; a job still coming in is never let go of.
+ */
+final class JobList {
+    private final Path root;
+    private final int keep;
+    private final PrinterReader reader;
+    private final int formLines;
+    private final SheetPicture picture = new SheetPicture();
+    private final Deque<Job> jobs = new ArrayDeque<>();
+    private int taken;
+
+    JobList(Path root, int keep, PrinterReader reader, int formLines) {
+        this.root = root;
+        this.keep = keep;
+        this.reader = reader;
+        this.formLines = formLines;
+    }
+
+    /** A new job from client; the oldest ended jobs beyond the number kept are let go of. */
+    Job start(String client) throws IOException {
+        int id;
+        synchronized (this) {
+            id = ++taken;
+        }
+        Job job = new Job(id, client, root.resolve(Integer.toString(id)), reader, formLines, picture);
+        synchronized (this) {
+            jobs.addLast(job);
+        }
+        letGo();
+        return job;
+    }
+
+    /** Lets go of the oldest ended jobs beyond the number kept; called as jobs start and end. */
+    synchronized void letGo() {
+        while (jobs.size() > keep) {
+            Job oldest = jobs.stream().filter(Job::ended).findFirst().orElse(null);
+            if (oldest == null) return;
+            jobs.remove(oldest);
+            delete(oldest.folder);
+        }
+    }
+
+    synchronized Job find(int id) {
+        for (Job job : jobs) {
+            if (job.id == id) return job;
+        }
+        return null;
+    }
+
+    synchronized int taken() {
+        return taken;
+    }
+
+    /** The jobs kept, oldest first, and the number taken since the start. */
+    synchronized String json() {
+        StringBuilder json = new StringBuilder("{\"taken\":").append(taken).append(",\"jobs\":[");
+        String comma = "";
+        for (Job job : jobs) {
+            json.append(comma).append(job.json());
+            comma = ",";
+        }
+        return json.append("]}").toString();
+    }
+
+    /** Deletes a folder and what it holds; what cannot be deleted is left. */
+    static void delete(Path folder) {
+        try (Stream<Path> files = Files.walk(folder)) {
+            files.sorted(Comparator.reverseOrder()).forEach(file -> {
+                try {
+                    Files.deleteIfExists(file);
+                } catch (IOException e) {
+                    // Left behind: a page may be reading it; the temporary folder goes at the end.
+                }
+            });
+        } catch (IOException e) {
+            // Nothing there to delete.
+        }
+    }
+}

@@ -1,0 +1,154 @@
+package zt7310.tool.serve;
+
+import com.sun.net.httpserver.HttpExchange;
+import com.sun.net.httpserver.HttpServer;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.io.UncheckedIOException;
+import java.net.InetSocketAddress;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.nio.file.Path;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+/**
+ * The virtual printer's web page: the page itself, the list of jobs as JSON (which the page
+ * asks for every second), and each job's files: its sheets as pictures, its PDF, its raw
+ * bytes and their annotated hex. Only reads; nothing a request says reaches a path but a
+ * job's number and a sheet's.
+ */
+final class WebPage {
+    private static final Pattern JOB_FILE = Pattern.compile("/jobs/([0-9]{1,9})/(sheet-([0-9]{1,6})\\.png|"
+            + Pattern.quote(Job.PDF) + "|" + Pattern.quote(Job.RAW) + "|" + Pattern.quote(Job.HEX) + ")");
+    private static final int THREADS = 4;
+
+    private final HttpServer server;
+    private final JobList jobs;
+    private final byte[] page;
+    private final ExecutorService threads = Executors.newFixedThreadPool(THREADS, runnable -> {
+        Thread thread = new Thread(runnable, "zt7310 web page");
+        thread.setDaemon(true);
+        return thread;
+    });
+
+    WebPage(InetSocketAddress address, JobList jobs) throws IOException {
+        this.jobs = jobs;
+        try (InputStream in = WebPage.class.getResourceAsStream("page.html")) {
+            if (in == null) throw new IOException("the page is missing from the tool's jar");
+            page = in.readAllBytes();
+        }
+        server = HttpServer.create(address, 0);
+        server.setExecutor(threads);
+        server.createContext("/", this::answer);
+    }
+
+    InetSocketAddress address() {
+        return server.getAddress();
+    }
+
+    void start() {
+        server.start();
+    }
+
+    void stop() {
+        server.stop(0);
+        threads.shutdownNow();
+    }
+
+    private void answer(HttpExchange exchange) throws IOException {
+        try (exchange) {
+            String method = exchange.getRequestMethod();
+            if (!method.equals("GET") && !method.equals("HEAD")) {
+                send(exchange, 405, "text/plain; charset=utf-8", "GET or HEAD only\n".getBytes(StandardCharsets.UTF_8));
+                return;
+            }
+            String path = exchange.getRequestURI().getRawPath();
+            if (path.equals("/")) {
+                send(exchange, 200, "text/html; charset=utf-8", page);
+            } else if (path.equals("/jobs")) {
+                send(exchange, 200, "application/json; charset=utf-8", jobs.json().getBytes(StandardCharsets.UTF_8));
+            } else {
+                Matcher file = JOB_FILE.matcher(path);
+                if (file.matches()) {
+                    sendJobFile(exchange, Integer.parseInt(file.group(1)), file.group(2), file.group(3));
+                } else {
+                    notFound(exchange, "no such page");
+                }
+            }
+        } catch (IOException | UncheckedIOException e) {
+            // The browser went away mid-answer.
+        }
+    }
+
+    private void sendJobFile(HttpExchange exchange, int id, String name, String sheet) throws IOException {
+        Job job = jobs.find(id);
+        if (job == null) {
+            notFound(exchange, "no job " + id + " is kept");
+            return;
+        }
+        String type;
+        if (sheet != null) {
+            if (Integer.parseInt(sheet) > job.pictures()) {
+                notFound(exchange, "job " + id + " has no picture of sheet " + sheet);
+                return;
+            }
+            type = "image/png";
+        } else if (!job.ended()) {
+            notFound(exchange, "job " + id + " is still coming in");
+            return;
+        } else if (name.equals(Job.PDF)) {
+            if (!job.hasPdf()) {
+                notFound(exchange, "job " + id + " has no PDF: its preview failed");
+                return;
+            }
+            type = "application/pdf";
+        } else if (name.equals(Job.HEX)) {
+            type = "text/plain; charset=utf-8";
+        } else {
+            type = "application/octet-stream";
+            exchange.getResponseHeaders().set("Content-Disposition", "attachment; filename=\"job-" + id + ".bin\"");
+        }
+        Path file = job.folder.resolve(name);
+        long size;
+        InputStream in;
+        try {
+            in = Files.newInputStream(file);
+            size = Files.size(file);
+        } catch (NoSuchFileException e) {
+            notFound(exchange, "job " + id + " is no longer kept");
+            return;
+        }
+        try (in) {
+            exchange.getResponseHeaders().set("Content-Type", type);
+            exchange.getResponseHeaders().set("Cache-Control", "no-store");
+            boolean head = exchange.getRequestMethod().equals("HEAD");
+            exchange.sendResponseHeaders(200, head ? -1 : size == 0 ? -1 : size);
+            if (!head) {
+                try (OutputStream out = exchange.getResponseBody()) {
+                    in.transferTo(out);
+                }
+            }
+        }
+    }
+
+    private static void notFound(HttpExchange exchange, String why) throws IOException {
+        send(exchange, 404, "text/plain; charset=utf-8", (why + "\n").getBytes(StandardCharsets.UTF_8));
+    }
+
+    private static void send(HttpExchange exchange, int status, String type, byte[] body) throws IOException {
+        exchange.getResponseHeaders().set("Content-Type", type);
+        exchange.getResponseHeaders().set("Cache-Control", "no-store");
+        boolean head = exchange.getRequestMethod().equals("HEAD");
+        exchange.sendResponseHeaders(status, head ? -1 : body.length == 0 ? -1 : body.length);
+        if (!head) {
+            try (OutputStream out = exchange.getResponseBody()) {
+                out.write(body);
+            }
+        }
+    }
+}
