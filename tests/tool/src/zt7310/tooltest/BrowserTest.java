@@ -37,7 +37,8 @@ class BrowserTest {
 
             Tool.run(user, "run", "--quiet", "booklet.job", "--config", "printer.ini",
                     "--tcp", "127.0.0.1:" + printer.printerPort).expect(0);
-            browser.waitFor(sheetsShown(1) + " === 2", WAIT);
+            // The links come when the job has ended, a moment after its last sheet.
+            browser.waitFor(sheetsShown(1) + " === 2 && document.querySelectorAll('#links a').length === 3", WAIT);
             assertEquals("1", browser.evaluate("document.querySelectorAll('#jobs tr.job').length"));
             assertTrue(browser.evaluate("document.getElementById('title').textContent").startsWith("Job 1 from 127.0.0.1:"));
             assertEquals("/jobs/1/job.pdf /jobs/1/raw.bin /jobs/1/hex.txt",

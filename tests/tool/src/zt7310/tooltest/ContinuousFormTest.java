@@ -4,11 +4,15 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.awt.image.BufferedImage;
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import javax.imageio.ImageIO;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -98,5 +102,24 @@ class ContinuousFormTest {
         assertTrue(jobGrid.contains("sheet 31 of 31\n"), jobGrid);
         assertEquals(jobGrid.replace("long-job.pdf", "long-capture.pdf"), captureGrid);
         assertEquals(PdfText.read(user.resolve("long-job.pdf")).text, PdfText.read(user.resolve("long-capture.pdf")).text);
+    }
+
+    /**
+     * Bytes no printer could print in full (a line of 20,000 characters, 500 reverse line
+     * feeds) stop at the carriage's end and a form's length above the top: the sheet stays
+     * a picture of a printable size, drawn in the tool's usual memory.
+     */
+    @Test
+    void aRunawayStreamStaysDrawable() throws IOException, InterruptedException {
+        ByteArrayOutputStream capture = new ByteArrayOutputStream();
+        capture.write("A".repeat(20_000).getBytes(StandardCharsets.US_ASCII));
+        for (int i = 0; i < 500; i++) capture.write(new byte[] {(byte) 0x8A, 0x00});
+        capture.write("B\n".getBytes(StandardCharsets.US_ASCII));
+        Files.write(user.resolve("runaway.bin"), capture.toByteArray());
+        Tool.run(user, "preview", "--config", "printer.ini", "runaway.bin", "--preview", "runaway.png").expect(0);
+        BufferedImage picture = ImageIO.read(user.resolve("runaway-1.png").toFile());
+        // 255 columns of 14 pixels and two forms of 66 lines of 30, with their margins.
+        assertTrue(picture.getWidth() < 256 * 14 + 200, "width " + picture.getWidth());
+        assertTrue(picture.getHeight() < 2 * 66 * 30 + 200, "height " + picture.getHeight());
     }
 }
