@@ -39,7 +39,7 @@ import org.junit.jupiter.params.provider.CsvSource;
 
 /** ./zt7310 serve: jobs sent over TCP, as a desk application sends them, and read back over HTTP. */
 class ServeTest {
-    private static final int JOB_BYTES = 100_000;
+    private static final int JOB_BYTES = 1_000_000;
 
     @TempDir static Path user;
     static VirtualPrinter printer;
@@ -127,11 +127,18 @@ class ServeTest {
         String first = jobs.get(jobs.size() - 1).get("id");
         int before = jobs.size();
 
-        byte[] garbage = new byte[10_000];
+        byte[] garbage = new byte[4_000];
         new Random(7310).nextBytes(garbage);
         List<Future<?>> sent = new ArrayList<>();
         sent.add(clients.submit(() -> {
             printer.send(garbage);
+            return null;
+        }));
+        // Each byte a line of the hex: more than its listing holds.
+        byte[] controls = new byte[400_000];
+        java.util.Arrays.fill(controls, (byte) 0x01);
+        sent.add(clients.submit(() -> {
+            printer.send(controls);
             return null;
         }));
         Future<Long> forever = clients.submit(ServeTest::sendForever);
@@ -162,10 +169,10 @@ class ServeTest {
         assertTrue(forever.get(120, TimeUnit.SECONDS) >= JOB_BYTES, "the endless client was cut");
         assertEquals(-1, quiet.get(120, TimeUnit.SECONDS), "the quiet client's connection was closed");
 
-        jobs = printer.awaitEnded(before + 4 + crowd);
+        jobs = printer.awaitEnded(before + 5 + crowd);
         List<Map<String, String>> taken = jobs.subList(before, jobs.size());
-        assertEquals(4 + crowd, taken.size(), jobs.toString());
-        assertTrue(taken.stream().anyMatch(job -> job.get("bytes").equals("10000") && Integer.parseInt(job.get("unexplained")) > 0
+        assertEquals(5 + crowd, taken.size(), jobs.toString());
+        assertTrue(taken.stream().anyMatch(job -> job.get("bytes").equals("4000") && Integer.parseInt(job.get("unexplained")) > 0
                 && job.get("end").equals("the client closed the connection")), "garbage: " + taken);
         assertTrue(taken.stream().anyMatch(job -> job.get("bytes").equals(Integer.toString(JOB_BYTES)) && job.get("cut").equals("true")
                 && job.get("end").startsWith("cut at " + JOB_BYTES + " bytes")), "endless: " + taken);
@@ -175,6 +182,13 @@ class ServeTest {
                 "quiet: " + taken);
         assertEquals(crowd, taken.stream().filter(job -> (job.get("bytes").equals("9") || job.get("bytes").equals("10"))
                 && job.get("end").equals("the client closed the connection")).count(), "crowd: " + taken);
+
+        Map<String, String> listed = taken.stream().filter(job -> job.get("bytes").equals("400000")).findFirst().orElseThrow();
+        assertEquals("400000", listed.get("unexplained"));
+        String hex = new String(printer.bytes("/jobs/" + listed.get("id") + "/hex.txt"), StandardCharsets.UTF_8);
+        assertTrue(hex.length() < (32 << 20) + 200, "listing of " + hex.length() + " characters");
+        assertTrue(hex.endsWith(" the listing stops here, at 32 MiB; raw.bin holds every byte\n"), hex.substring(hex.length() - 200));
+        assertEquals(400_000, printer.bytes("/jobs/" + listed.get("id") + "/raw.bin").length);
 
         assertArrayEquals(booklet, printer.bytes("/jobs/" + first + "/raw.bin"));
         assertEquals(2, PdfText.read(Files.write(user.resolve("first.pdf"), printer.bytes("/jobs/" + first + "/job.pdf"))).pages);

@@ -10,30 +10,41 @@ import zt7310.tool.preview.Token;
 
 /**
  * A job's bytes as annotated hex: each piece at its offset in the job with what it means
- * under the section; a long piece goes on over further lines.
+ * under the section; a long piece goes on over further lines. The listing stops at
+ * MAX_CHARS, some ten times the bytes it lists: garbage, a line a byte, would
+ * otherwise fill the disk (raw.bin keeps every byte).
  */
 final class HexListing {
     /** Sixteen pairs a line. */
     private static final int HEX_WIDTH = 47;
+    static final long MAX_CHARS = 32L << 20;
 
     private final BufferedWriter out;
     private long offset;
+    private long written;
 
     HexListing(Writer out) {
         this.out = new BufferedWriter(out);
     }
 
     void piece(byte[] bytes, Token token) {
+        if (written >= MAX_CHARS) {
+            offset += token.end - token.start;
+            return;
+        }
         try {
             List<String> lines = Hex.lines(Hex.of(bytes, token.start, token.end), HEX_WIDTH);
             for (int i = 0; i < lines.size(); i++) {
                 String hex = lines.get(i);
-                if (i == 0) {
-                    out.write(String.format("%08X  %s%s%s", offset, hex, " ".repeat(HEX_WIDTH - hex.length() + 2), token.meaning));
-                } else {
-                    out.write(" ".repeat(10) + hex);
-                }
+                String line = i > 0 ? " ".repeat(10) + hex
+                        : String.format("%08X  %s%s%s", offset, hex, " ".repeat(HEX_WIDTH - hex.length() + 2), token.meaning);
+                out.write(line);
                 out.write('\n');
+                written += line.length() + 1;
+            }
+            if (written >= MAX_CHARS) {
+                out.write(String.format("%08X  the listing stops here, at %d MiB; raw.bin holds every byte\n",
+                        offset + token.end - token.start, MAX_CHARS >> 20));
             }
         } catch (IOException e) {
             throw new UncheckedIOException(e);
