@@ -107,7 +107,8 @@ class ContinuousFormTest {
     /**
      * Bytes no printer could print in full (a line of 20,000 characters, 500 reverse line
      * feeds) stop at the carriage's end and a form's length above the top: the sheet stays
-     * a picture of a printable size, drawn in the tool's usual memory.
+     * a picture of a printable size. (A form of 10 lines keeps the picture small: under
+     * -Xcheck:jni every character drawn copies the whole picture.)
      */
     @Test
     void aRunawayStreamStaysDrawable() throws IOException, InterruptedException {
@@ -116,10 +117,11 @@ class ContinuousFormTest {
         for (int i = 0; i < 500; i++) capture.write(new byte[] {(byte) 0x8A, 0x00});
         capture.write("B\n".getBytes(StandardCharsets.US_ASCII));
         Files.write(user.resolve("runaway.bin"), capture.toByteArray());
-        Tool.run(user, "preview", "--config", "printer.ini", "runaway.bin", "--preview", "runaway.png").expect(0);
+        Tool.run(user, "preview", "--config", "printer.ini", "runaway.bin", "--form-length", "10", "--preview", "runaway.png")
+                .expect(0);
         BufferedImage picture = ImageIO.read(user.resolve("runaway-1.png").toFile());
-        // 255 columns of 14 pixels and two forms of 66 lines of 30, with their margins.
+        // 255 columns of 14 pixels and two forms of 10 lines of 30, with their margins.
         assertTrue(picture.getWidth() < 256 * 14 + 200, "width " + picture.getWidth());
-        assertTrue(picture.getHeight() < 2 * 66 * 30 + 200, "height " + picture.getHeight());
+        assertTrue(picture.getHeight() < 2 * 10 * 30 + 200, "height " + picture.getHeight());
     }
 }
