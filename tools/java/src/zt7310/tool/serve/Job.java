@@ -65,10 +65,26 @@ final class Job {
         this.folder = folder;
         this.picture = picture;
         Files.createDirectories(folder);
-        raw = Files.newOutputStream(folder.resolve(RAW));
-        pdfFile = Files.newOutputStream(folder.resolve(PDF + ".part"));
-        hex = new HexListing(new OutputStreamWriter(Files.newOutputStream(folder.resolve(HEX + ".part")), StandardCharsets.UTF_8));
-        pdf = new PdfSheets(pdfFile);
+        OutputStream[] files = new OutputStream[3];
+        try {
+            files[0] = Files.newOutputStream(folder.resolve(RAW));
+            files[1] = Files.newOutputStream(folder.resolve(PDF + ".part"));
+            files[2] = Files.newOutputStream(folder.resolve(HEX + ".part"));
+            pdf = new PdfSheets(files[1]);
+        } catch (IOException | RuntimeException e) {
+            for (OutputStream file : files) {
+                try {
+                    if (file != null) file.close();
+                } catch (IOException closing) {
+                    e.addSuppressed(closing);
+                }
+            }
+            JobList.delete(folder);
+            throw e;
+        }
+        raw = files[0];
+        pdfFile = files[1];
+        hex = new HexListing(new OutputStreamWriter(files[2], StandardCharsets.UTF_8));
         printer = new SheetPrinter(formLines, new SheetSink() {
             @Override public void sheet(Sheet sheet) {
                 pdf.sheet(sheet);
