@@ -145,7 +145,14 @@ final class VirtualPrinter implements AutoCloseable {
         return process.exitValue();
     }
 
+    /** Stops it as SIGTERM does, so that it deletes its jobs' folder; forcibly when that takes too long. */
     @Override public void close() {
+        process.destroy();
+        try {
+            if (process.waitFor(20, TimeUnit.SECONDS)) return;
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
         process.destroyForcibly();
     }
 }
