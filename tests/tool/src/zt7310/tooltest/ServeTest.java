@@ -225,8 +225,15 @@ class ServeTest {
     void keepsTheLastJobsAndStopsOnInterrupt() throws Exception {
         try (VirtualPrinter small = VirtualPrinter.start(user, "--config", "printer.ini", "--keep", "3")) {
             for (int i = 1; i <= 5; i++) small.send(("job " + i + "\r\n").getBytes(StandardCharsets.US_ASCII));
-            List<Map<String, String>> jobs = small.awaitEnded(3);
-            assertEquals(List.of("3", "4", "5"), jobs.stream().map(job -> job.get("id")).collect(java.util.stream.Collectors.toList()));
+            // The first job may still be drawing when later ones end: it goes once it has ended.
+            List<String> kept = List.of();
+            long until = System.nanoTime() + TimeUnit.SECONDS.toNanos(60);
+            while (!kept.equals(List.of("3", "4", "5")) && System.nanoTime() < until) {
+                Thread.sleep(50);
+                kept = small.jobs().stream().map(job -> job.get("id") + (job.get("ended").equals("true") ? "" : " coming in"))
+                        .collect(java.util.stream.Collectors.toList());
+            }
+            assertEquals(List.of("3", "4", "5"), kept);
             assertEquals(404, small.get("/jobs/1/raw.bin").statusCode());
             assertFalse(Files.exists(small.jobsFolder.resolve("1")));
             assertTrue(Files.exists(small.jobsFolder.resolve("5").resolve("raw.bin")));

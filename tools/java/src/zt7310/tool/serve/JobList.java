@@ -6,14 +6,15 @@ import java.nio.file.Path;
 import java.util.ArrayDeque;
 import java.util.Comparator;
 import java.util.Deque;
+import java.util.Iterator;
 import java.util.stream.Stream;
 import zt7310.tool.preview.PrinterReader;
 import zt7310.tool.preview.SheetPicture;
 
 /**
  * The jobs the virtual printer keeps: the last `keep` of them, each in a folder of its own
- * under root. A job that has ended is let go of, its folder deleted, once `keep` newer
- * ones have come; a job still coming in is never let go of.
+ * under root. A job is let go of, its folder deleted, once `keep` newer ones have come,
+ * but never while it is still coming in.
  */
 final class JobList {
     private final Path root;
@@ -45,13 +46,18 @@ final class JobList {
         return job;
     }
 
-    /** Lets go of the oldest ended jobs beyond the number kept; called as jobs start and end. */
+    /**
+     * Lets go of the jobs older than the last `keep` that have ended; one still coming in
+     * goes when it ends. Called as jobs start and end.
+     */
     synchronized void letGo() {
-        while (jobs.size() > keep) {
-            Job oldest = jobs.stream().filter(Job::ended).findFirst().orElse(null);
-            if (oldest == null) return;
-            jobs.remove(oldest);
-            delete(oldest.folder);
+        int beyond = jobs.size() - keep;
+        for (Iterator<Job> older = jobs.iterator(); beyond > 0 && older.hasNext(); beyond--) {
+            Job job = older.next();
+            if (job.ended()) {
+                older.remove();
+                delete(job.folder);
+            }
         }
     }
 
