@@ -6,10 +6,10 @@
 # driver), all in one run, and prints a table of wall time and peak resident memory.
 # Targets, 1,000 sheets against 100: time at most 11 times, peak memory at most 1.3
 # times; the 10,000-sheet PDF job completes with a page per sheet. Exits with 3 when a
-# target is missed.
+# target is missed, and with 1 when a job does not come out as a page or picture per sheet.
 #
 #     scripts/preview-bench.sh          PDF: 100, 1,000, 10,000 sheets; PNG: 100, 1,000
-#     scripts/preview-bench.sh --quick  PDF and PNG, 5 and 50 sheets; no target checked (the CI stage)
+#     scripts/preview-bench.sh --quick  PDF and PNG, 5 and 50 sheets; no target checked, the counts are (the CI stage)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 quick=false
@@ -74,6 +74,7 @@ else
 fi
 declare -A seconds kib
 missed=0
+wrong=0
 echo "| output | sheets | seconds | peak resident MiB | sheets reported | pages or files |"
 echo "|---|--:|--:|--:|--:|--:|"
 for run in "${runs[@]}"; do
@@ -85,9 +86,11 @@ for run in "${runs[@]}"; do
     printf '| %s | %s | %s | %s | %s | %s |\n' "$format" "$sheets" "$s" "$((k / 1024))" "$reported" "$pages"
     if [ "$reported" != "$sheets" ] || [ "$pages" != "$sheets" ]; then
         echo "preview-bench: the $sheets-sheet $format job gave $reported sheets and $pages pages or files" >&2
-        missed=1
+        wrong=1
     fi
 done
+# A wrong count is a fault, not a missed target: --quick fails on it too.
+[ "$wrong" -eq 0 ] || exit 1
 $quick && exit 0
 
 echo
