@@ -99,14 +99,21 @@ public final class PassbookDesk {
                 port.close();
                 throw new PrintFailure("initialize answered " + bound);
             }
-            // Always 0: a section that cannot be read is reported on standard output.
-            driver.readCfg(bytes(section));
-            int opened = driver.deviceOpen();
-            if (opened < 0) {
-                driver.release();
-                port.close();
-                throw new PrintFailure("the printer's port did not open (" + opened + ")");
+            // A section that is not loaded would print forms without their control codes.
+            int loaded = driver.readCfg(bytes(section));
+            if (loaded != 0) {
+                throw giveUp("section " + section + " was not loaded (" + (loaded == -1 ? "no configuration file"
+                        : loaded == -2 ? "no such section" : "answer " + loaded) + ")");
             }
+            int opened = driver.deviceOpen();
+            if (opened < 0) throw giveUp("the printer's port did not open (" + opened + ")");
+        }
+
+        /** Lets go of the driver and the port after a failure at the start; the failure to throw. */
+        private PrintFailure giveUp(String why) throws IOException {
+            driver.release();
+            port.close();
+            return new PrintFailure(why);
         }
 
         /** Waits until the printer reports paper: the passbook is in. */

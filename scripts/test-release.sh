@@ -103,6 +103,13 @@ for way in compiled source; do
         { od -A d -t x1 "$work/entry.prn"; fail "the example ($way) wrote other bytes than expected"; }
     echo "example ($way): $(cat "$work/example.log")"
 done
+# A section that is not in the configuration: the example stops before printing anything.
+status=0
+(cd "$linux" && LC_ALL=C.UTF-8 java -Djava.library.path=. -cp "zt7310.jar:$work/example" PassbookDesk \
+    "${entry[@]/PIN24/NOSUCH}") >"$work/example.log" 2>&1 || status=$?
+[ "$status" = 1 ] && grep -q "section NOSUCH was not loaded (no such section)" "$work/example.log" ||
+    { cat "$work/example.log"; fail "the example printed, or failed otherwise, without its section (exit $status)"; }
+echo "example, no such section: $(grep -v '^$' "$work/example.log" | tail -n 1)"
 
 # The DLLs: exactly the eight native methods (decorated for 32-bit), nothing imported but
 # the system's DLLs; the configuration with CR LF line ends and otherwise the sample's bytes.
