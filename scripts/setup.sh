@@ -2,16 +2,18 @@
 # Installs the Debian packages that are missing, sourced by the other scripts; safe to run
 # again. What it installs depends on ZT7310_SETUP, set by the caller:
 #     build   the library and the jar: a compiler, CMake and a JDK (the tool is left out
-#             without PDFBox)
-#     tool    that, and what the tool's preview needs: the font it draws Chinese text in
-#             and Apache PDFBox, with which it is built and writes PDF
-#     all     (the default) that, and what the tests need: GoogleTest and JUnit
+#             without FontBox)
+#     tool    that, and what the tool's preview needs: the font it draws Chinese text in,
+#             and FontBox with Commons Logging, with which it embeds that font in its PDFs
+#     all     (the default) that, and what the tests need: GoogleTest, JUnit, Apache PDFBox
+#             (they read the preview's PDFs back) and chromium (they open the virtual
+#             printer's page)
 # Stages that need more (MinGW-w64, Wine, clang) install it themselves with zt7310_install.
 set -euo pipefail
 
 ZT7310_BUILD_PACKAGES=(cmake g++ make openjdk-17-jdk-headless)
-ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei libpdfbox2-java)
-ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5 chromium)
+ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei libfontbox2-java libcommons-logging-java)
+ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5 libpdfbox2-java chromium)
 
 zt7310_missing_packages() {
     local package
