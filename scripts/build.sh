@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into the folder given (default build/all), passing any further
-# arguments to CMake. With -DZT7310_TESTS=OFF it installs only what the library, the jar
-# and the tool need; otherwise the tests' packages too.
+# arguments to CMake. With -DZT7310_TESTS=OFF it installs only what the library and the jar
+# need (unless ZT7310_SETUP asks for more, as ./zt7310 does); otherwise the tests' packages too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 for arg in "$@"; do

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "test-release: $*" >&2; exit 1; }
 
 "$root/scripts/release.sh" --out "$work/dist"
-version=$(sed -n 's/^project(Zt7310 VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(cat "$root/build/release/linux-x86_64/version.txt")
 linux=zt7310-$version-linux-x86_64
 windows_x86=zt7310-$version-windows-x86
 windows_x64=zt7310-$version-windows-x64

@@ -33,8 +33,6 @@ import java.nio.file.StandardOpenOption;
  */
 public class Zt7310StreamPort implements Zt7310Port, Closeable {
     private final OutputStream out;
-    // What close() closes: the stream, or the socket under it.
-    private final Closeable resource;
     private long bytesWritten;
     private boolean closed;
 
@@ -45,15 +43,10 @@ public class Zt7310StreamPort implements Zt7310Port, Closeable {
      *     {@link #close(byte)} is acceptable
      */
     public Zt7310StreamPort(OutputStream out) {
-        this(out, out);
-    }
-
-    private Zt7310StreamPort(OutputStream out, Closeable resource) {
         if (out == null) {
             throw new NullPointerException("out");
         }
         this.out = out;
-        this.resource = resource;
     }
 
     /**
@@ -94,7 +87,8 @@ public class Zt7310StreamPort implements Zt7310Port, Closeable {
         Socket socket = new Socket();
         try {
             socket.connect(new InetSocketAddress(host, port), connectTimeoutMillis);
-            return new Zt7310StreamPort(socket.getOutputStream(), socket);
+            // Closing a socket's stream closes the socket.
+            return new Zt7310StreamPort(socket.getOutputStream());
         } catch (IOException | RuntimeException e) {
             socket.close();
             throw e;
@@ -115,7 +109,7 @@ public class Zt7310StreamPort implements Zt7310Port, Closeable {
     public synchronized void close() throws IOException {
         if (!closed) {
             closed = true;
-            resource.close();
+            out.close();
         }
     }
 
