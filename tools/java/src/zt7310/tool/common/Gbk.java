@@ -14,8 +14,10 @@ import java.nio.charset.CodingErrorAction;
  */
 public final class Gbk {
     public static final Charset CHARSET = Charset.forName("GBK");
-    private static final CharsetDecoder DECODER = CHARSET.newDecoder()
-            .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT);
+    // A decoder keeps state while it decodes: one per thread, as the virtual printer reads
+    // several jobs at once.
+    private static final ThreadLocal<CharsetDecoder> DECODER = ThreadLocal.withInitial(() -> CHARSET.newDecoder()
+            .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT));
 
     private Gbk() {}
 
@@ -80,7 +82,7 @@ public final class Gbk {
 
     private static boolean decodes(byte[] bytes, int i, int length) {
         try {
-            DECODER.reset().decode(ByteBuffer.wrap(bytes, i, length));
+            DECODER.get().reset().decode(ByteBuffer.wrap(bytes, i, length));
             return true;
         } catch (CharacterCodingException e) {
             return false;
