@@ -100,10 +100,6 @@ JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_keywordCodes(JNIEn
     return result;
 }
 
-JNIEXPORT jboolean JNICALL Java_zt7310_tool_driver_Inspector_takesArgument(JNIEnv*, jclass, jint code) {
-    return takesArgument(code) ? JNI_TRUE : JNI_FALSE;
-}
-
 JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_read(JNIEnv* env, jclass, jbyteArray command) {
     const std::string bytes = copyByteArray(env, command);  // ends at its first 00, as for the driver
     const auto* start = reinterpret_cast<const unsigned char*>(bytes.c_str());
@@ -123,10 +119,11 @@ JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_read(JNIEnv* env, 
         const auto tokenStart = static_cast<jint>(token.bytes - start);
         const jint argumentStart = argumentToken.bytes == nullptr ? -1 : static_cast<jint>(argumentToken.bytes - start);
         const jint argumentEnd = argumentToken.bytes == nullptr ? -1 : argumentStart + argumentToken.length;
-        fields.insert(fields.end(), {code, tokenStart, tokenStart + token.length, argument.status, argumentStart,
-                                     argumentEnd, argument.value});
+        const jint step[] = {code, tokenStart, tokenStart + token.length, argument.status, argumentStart, argumentEnd,
+                             argument.value};
+        static_assert(std::size(step) == kStepFields, "Inspector.STEP_FIELDS counts these");
+        fields.insert(fields.end(), std::begin(step), std::end(step));
     }
-    static_assert(kStepFields == 7, "the fields above");
     jintArray result = env->NewIntArray(static_cast<jsize>(fields.size()));
     if (result != nullptr) env->SetIntArrayRegion(result, 0, static_cast<jsize>(fields.size()), fields.data());
     return result;

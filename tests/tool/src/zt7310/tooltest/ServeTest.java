@@ -53,6 +53,9 @@ class ServeTest {
         booklet = Files.readAllBytes(user.resolve("booklet.bin"));
         printer = VirtualPrinter.start(user, "--config", "printer.ini", "--job-bytes", Integer.toString(JOB_BYTES),
                 "--idle", "2", "--keep", "50");
+        // Jobs 1 and 2, whose files the paths below aim at.
+        for (String text : new String[] {"x", "y"}) printer.send(text.getBytes(StandardCharsets.US_ASCII));
+        printer.awaitEnded(2);
     }
 
     @AfterAll
@@ -96,19 +99,23 @@ class ServeTest {
         assertTrue(hex.contains("text \"活期储蓄存折\""), hex);
     }
 
-    /** Only the page, the list and the kept jobs' own files are served; nothing a path says reaches further. */
+    /**
+     * Only the page, the list and the kept jobs' own files are served; nothing a path says
+     * reaches further. The files aimed at exist: job 1's raw bytes, reached from job 2's
+     * folder, and the folder of the jobs.
+     */
     @ParameterizedTest(name = "{0} {1}: {2}")
     @CsvSource({
+        "GET, /jobs/1/raw.bin, 200",
+        "GET, /jobs/2/%2e%2e/1/raw.bin, 404",
+        "GET, /jobs/2/..%2f1%2fraw.bin, 404",
+        "GET, /jobs/1, 404",
         "GET, /jobs/99999/raw.bin, 404",
         "GET, /jobs/1/sheet-999.png, 404",
-        "GET, /jobs/1/%2e%2e/%2e%2e/raw.bin, 404",
-        "GET, /jobs/1/stdout, 404",
-        "GET, /etc/passwd, 404",
         "POST, /jobs, 405",
         "GET, /, 200",
     })
     void pathsOutsideTheJobsAreNotServed(String method, String path, int status) throws IOException, InterruptedException {
-        printer.send("x".getBytes(StandardCharsets.US_ASCII));
         HttpRequest request = HttpRequest.newBuilder(URI.create(printer.page + path))
                 .method(method, HttpRequest.BodyPublishers.noBody()).build();
         HttpResponse<String> answer = java.net.http.HttpClient.newHttpClient().send(request, HttpResponse.BodyHandlers.ofString());

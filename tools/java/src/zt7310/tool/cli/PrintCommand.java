@@ -57,7 +57,7 @@ public final class PrintCommand {
 
         Transcript transcript = new Transcript(out, !quiet);
         PrinterReader reader = new PrinterReader(section);
-        ToolPort port = new ToolPort(output, status, transcript, reader, preview == null ? tokens -> { } : preview::print);
+        ToolPort port = new ToolPort(output, status, transcript, reader, preview == null ? tokens -> { } : tokens -> tokens.forEach(preview::print));
         DriverSession session = new DriverSession(port, transcript);
         transcript.line("configuration " + configShown + ", section [" + sectionName + "], output " + output.describe());
         int done = 0;

@@ -60,8 +60,6 @@ public final class Inspector {
 
     static native int[] keywordCodes();
 
-    static native boolean takesArgument(int code);
-
     /** Fields per step in {@link #read}. */
     static final int STEP_FIELDS = 7;
 

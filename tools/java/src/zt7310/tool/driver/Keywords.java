@@ -21,10 +21,6 @@ public final class Keywords {
         return BY_CODE.get(code);
     }
 
-    public static boolean takesArgument(int code) {
-        return Inspector.takesArgument(code);
-    }
-
     /** The keyword a token most likely meant: the same letters in another case, else the closest spelling. */
     public static String nearest(String token) {
         String best = null;

@@ -93,9 +93,6 @@ public final class PdfSheets implements SheetSink {
         font.close();
     }
 
-    public int pages() {
-        return pages;
-    }
 
     private void text(StringBuilder content, Sheet sheet, float height, int first) throws IOException {
         if (sheet.isEmpty()) return;

@@ -31,7 +31,6 @@ public final class Preview {
     private final String shown;
     private final TextGrid grid;
     private SheetPrinter printer;
-    private String kind;
     private PdfSheets pdf;
     private OutputStream pdfFile;
     private String failure;
@@ -66,7 +65,6 @@ public final class Preview {
         List<SheetSink> sinks = new ArrayList<>();
         sinks.add(grid);
         if (file != null && isPdf(shown)) {
-            kind = "pdf";
             try {
                 pdfFile = Files.newOutputStream(file);
             } catch (IOException e) {
@@ -75,7 +73,6 @@ public final class Preview {
             pdf = new PdfSheets(pdfFile);
             sinks.add(pdf);
         } else if (file != null) {
-            kind = "png";
             if (!Files.isDirectory(file.toAbsolutePath().getParent())) {
                 throw ToolError.unusable("cannot write the preview " + shown + ": no such folder");
             }
@@ -109,16 +106,7 @@ public final class Preview {
                 + (option.equals("--grid") ? ", or all" : "") + ", not " + text);
     }
 
-    /** One write's pieces, as the printer reads them. After a failure to write the preview, nothing more is drawn. */
-    public void print(List<Token> tokens) {
-        if (failure != null) return;
-        try {
-            printer.print(tokens);
-        } catch (UncheckedIOException | ToolError e) {
-            fail(e);
-        }
-    }
-
+    /** A piece of what the printer received. After a failure to write the preview, nothing more is drawn. */
     public void print(Token token) {
         if (failure != null) return;
         try {
@@ -142,9 +130,9 @@ public final class Preview {
         grid.show(out);
         if (failure != null) throw ToolError.unusable("cannot write the preview " + shown + ": " + failure);
         String form = sheets + (sheets == 1 ? " sheet" : " sheets") + " of " + formLines + " lines";
-        if ("pdf".equals(kind)) {
+        if (pdf != null) {
             out.println("preview " + shown + ": " + form + ", a PDF page each");
-        } else if ("png".equals(kind)) {
+        } else if (file != null) {
             String first = PngSheets.fileOf(Path.of(shown), 1).toString();
             String last = PngSheets.fileOf(Path.of(shown), sheets).toString();
             out.println("preview " + (sheets == 1 ? first : first + " to " + last) + ": " + form + ", a picture each");

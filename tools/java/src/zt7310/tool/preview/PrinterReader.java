@@ -136,15 +136,16 @@ public final class PrinterReader {
         if (!matches(write, i, length, columnSpacing)) return null;
         int digits = i + columnSpacing.length;
         int value = 0;
+        int taken = -1;
         int end = -1;
         for (int j = digits; j < length && j < digits + MAX_SPACING_DIGITS && isDigit(write[j]); j++) {
             value = value * 10 + (write[j] - '0');
             if (value > MAX_COLUMN_SPACING || (j > digits && write[digits] == '0')) break;
+            taken = value;
             end = j + 1;
         }
         if (end < 0) return null;
-        int n = Integer.parseInt(new String(write, digits, end - digits, Gbk.CHARSET));
-        return new Token(i, end, Effect.NONE, null, "column spacing " + n + " (" + columnSpacingKey + ")");
+        return new Token(i, end, Effect.NONE, null, "column spacing " + taken + " (" + columnSpacingKey + ")");
     }
 
     /** End of the run of printable characters from i, stopping where a sequence starts or at limit. */

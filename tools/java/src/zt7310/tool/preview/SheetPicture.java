@@ -9,10 +9,8 @@ import java.awt.Graphics2D;
 import java.awt.RenderingHints;
 import java.awt.geom.AffineTransform;
 import java.awt.image.BufferedImage;
-import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
-import java.io.UncheckedIOException;
 import javax.imageio.ImageIO;
 
 /**
@@ -44,17 +42,6 @@ public final class SheetPicture {
     public void writePng(Sheet sheet, OutputStream out) throws IOException {
         BufferedImage image = draw(sheet);
         if (!ImageIO.write(image, "png", out)) throw new IOException("no PNG writer");
-    }
-
-    /** The sheet as a PNG file's bytes. */
-    public byte[] png(Sheet sheet) {
-        ByteArrayOutputStream bytes = new ByteArrayOutputStream();
-        try {
-            writePng(sheet, bytes);
-        } catch (IOException e) {
-            throw new UncheckedIOException(e);
-        }
-        return bytes.toByteArray();
     }
 
     public BufferedImage draw(Sheet sheet) {

@@ -1,7 +1,5 @@
 package zt7310.tool.preview;
 
-import java.util.List;
-
 /**
  * The preview's printer: moves its head and prints characters as the pieces of the byte
  * stream say, on continuous forms of a set length. It knows nothing of the driver's own
@@ -38,10 +36,6 @@ public final class SheetPrinter {
         this.formLines = formLines;
         this.sink = sink;
         sheet = new Sheet(1, formLines);
-    }
-
-    public void print(List<Token> tokens) {
-        for (Token token : tokens) print(token);
     }
 
     public void print(Token token) {

@@ -13,9 +13,9 @@ import java.time.format.DateTimeFormatter;
 import zt7310.tool.common.Failure;
 import zt7310.tool.preview.Effect;
 import zt7310.tool.preview.PdfSheets;
+import zt7310.tool.preview.PngSheets;
 import zt7310.tool.preview.PrinterReader;
 import zt7310.tool.preview.Sheet;
-import zt7310.tool.preview.SheetPicture;
 import zt7310.tool.preview.SheetPrinter;
 import zt7310.tool.preview.SheetSink;
 import zt7310.tool.preview.StreamReader;
@@ -33,6 +33,8 @@ final class Job {
     static final String RAW = "raw.bin";
     static final String PDF = "job.pdf";
     static final String HEX = "hex.txt";
+    /** The pictures' files are named after it: sheet-1.png, sheet-2.png, ... */
+    static final String PICTURES = "sheet.png";
     /** Sheets drawn as pictures; the PDF holds them all. */
     static final int MAX_PICTURES = 100;
     private static final DateTimeFormatter TIME = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss");
@@ -46,7 +48,7 @@ final class Job {
     private final OutputStream pdfFile;
     private final PdfSheets pdf;
     private final HexListing hex;
-    private final SheetPicture picture;
+    private final PngSheets pictureFiles;
     private final SheetPrinter printer;
     private final StreamReader stream;
 
@@ -59,11 +61,10 @@ final class Job {
     private boolean ended;
     private String drawingFailure;
 
-    Job(int id, String client, Path folder, PrinterReader reader, int formLines, SheetPicture picture) throws IOException {
+    Job(int id, String client, Path folder, PrinterReader reader, int formLines) throws IOException {
         this.id = id;
         this.client = client;
         this.folder = folder;
-        this.picture = picture;
         Files.createDirectories(folder);
         OutputStream[] files = new OutputStream[3];
         try {
@@ -82,15 +83,17 @@ final class Job {
             JobList.delete(folder);
             throw e;
         }
+        pictureFiles = new PngSheets(folder.resolve(PICTURES), MAX_PICTURES);
         raw = files[0];
         pdfFile = files[1];
         hex = new HexListing(new OutputStreamWriter(files[2], StandardCharsets.UTF_8));
         printer = new SheetPrinter(formLines, new SheetSink() {
             @Override public void sheet(Sheet sheet) {
                 pdf.sheet(sheet);
-                if (sheet.number <= MAX_PICTURES) writePicture(sheet);
+                pictureFiles.sheet(sheet);
                 synchronized (Job.this) {
                     sheets++;
+                    pictures = pictureFiles.files();
                 }
             }
 
@@ -99,11 +102,6 @@ final class Job {
             }
         });
         stream = new StreamReader(reader, this::piece);
-    }
-
-    /** The picture file of a sheet, counted from 1. */
-    static String pictureName(int sheet) {
-        return "sheet-" + sheet + ".png";
     }
 
     /** Takes the next bytes of the job; says why when they cannot be kept, else null. */
@@ -162,25 +160,6 @@ final class Job {
         pdf.close();
     }
 
-    /** Written under a name of its own, then renamed: the page never shows half a picture. */
-    private void writePicture(Sheet sheet) {
-        Path file = folder.resolve(pictureName(sheet.number));
-        Path part = folder.resolve(pictureName(sheet.number) + ".part");
-        try (OutputStream out = Files.newOutputStream(part)) {
-            picture.writePng(sheet, out);
-        } catch (IOException e) {
-            throw new UncheckedIOException(e);
-        }
-        try {
-            Files.move(part, file, StandardCopyOption.ATOMIC_MOVE);
-        } catch (IOException e) {
-            throw new UncheckedIOException(e);
-        }
-        synchronized (this) {
-            pictures++;
-        }
-    }
-
     /** Closes the job's files; the PDF and the listing take their names once complete. Returns a failure or null. */
     private String closeFiles() {
         String failure = null;
@@ -210,13 +189,7 @@ final class Job {
         return pictures;
     }
 
-    synchronized long bytes() {
-        return bytes;
-    }
 
-    synchronized int sheets() {
-        return sheets;
-    }
 
     synchronized boolean hasPdf() {
         return ended && drawingFailure == null;

@@ -9,7 +9,6 @@ import java.util.Deque;
 import java.util.Iterator;
 import java.util.stream.Stream;
 import zt7310.tool.preview.PrinterReader;
-import zt7310.tool.preview.SheetPicture;
 
 /**
  * The jobs the virtual printer keeps: the last `keep` of them, each in a folder of its own
@@ -21,7 +20,6 @@ final class JobList {
     private final int keep;
     private final PrinterReader reader;
     private final int formLines;
-    private final SheetPicture picture = new SheetPicture();
     private final Deque<Job> jobs = new ArrayDeque<>();
     private int taken;
 
@@ -32,16 +30,14 @@ final class JobList {
         this.formLines = formLines;
     }
 
-    /** A new job from client; the oldest ended jobs beyond the number kept are let go of. */
-    Job start(String client) throws IOException {
-        int id;
-        synchronized (this) {
-            id = ++taken;
-        }
-        Job job = new Job(id, client, root.resolve(Integer.toString(id)), reader, formLines, picture);
-        synchronized (this) {
-            jobs.addLast(job);
-        }
+    /**
+     * A new job from client, numbered and listed in the order jobs start; the oldest ended
+     * jobs beyond the number kept are let go of.
+     */
+    synchronized Job start(String client) throws IOException {
+        Job job = new Job(taken + 1, client, root.resolve(Integer.toString(taken + 1)), reader, formLines);
+        taken++;
+        jobs.addLast(job);
         letGo();
         return job;
     }

@@ -28,7 +28,6 @@ final class JobListener {
     private static final int WAITING = 32;
     private static final int BUFFER = 1 << 16;
     private static final long STOP_WAIT_SECONDS = 10;
-    private static final String CUT = "cut ";
 
     private final ServerSocket server;
     private final JobList jobs;
@@ -108,42 +107,40 @@ final class JobListener {
             reset(socket);
             return;
         }
-        String how;
-        boolean cut = false;
+        End end;
         try (InputStream in = socket.getInputStream()) {
             socket.setSoTimeout(idleMillis);
-            how = read(in, job);
-            if (how.startsWith(CUT)) {
-                cut = true;
-                reset(socket);
-            } else {
-                socket.close();
-            }
+            end = read(in, job);
+            if (end.cut()) reset(socket);
         } catch (SocketTimeoutException e) {
-            how = "the client sent nothing for " + idleMillis / 1000 + " s";
+            end = new End("the client sent nothing for " + idleMillis / 1000 + " s", false);
         } catch (IOException e) {
-            how = stopping ? CUT + "when the printer stopped" : "the connection failed: " + Failure.reason(e);
-            cut = stopping;
+            end = stopping ? new End("cut when the printer stopped", true)
+                    : new End("the connection failed: " + Failure.reason(e), false);
         } finally {
+            // A job taken in full is confirmed by this close; one cut was reset above.
             closeQuietly(socket);
             open.remove(socket);
         }
-        job.end(how, cut);
+        job.end(end.how(), end.cut());
         log.println(job.summary());
         jobs.letGo();
     }
 
-    /** Reads the job to its end; says how it ended, starting with CUT when not all of it was taken. */
-    private String read(InputStream in, Job job) throws IOException {
+    /** How a job ended, in a few words; cut: not all of it was taken. */
+    private record End(String how, boolean cut) {}
+
+    /** Reads the job to its end. */
+    private End read(InputStream in, Job job) throws IOException {
         byte[] buffer = new byte[BUFFER];
         long taken = 0;
         while (true) {
             int n = in.read(buffer, 0, (int) Math.min(buffer.length, Math.max(1, maxBytes - taken)));
-            if (n < 0) return "the client closed the connection";
+            if (n < 0) return new End("the client closed the connection", false);
             // One byte past the most a job holds tells a job that fills it from one that goes on.
-            if (taken == maxBytes) return CUT + "at " + maxBytes + " bytes, the most a job may hold";
+            if (taken == maxBytes) return new End("cut at " + maxBytes + " bytes, the most a job may hold", true);
             String failure = job.take(buffer, n);
-            if (failure != null) return CUT + failure;
+            if (failure != null) return new End("cut " + failure, true);
             taken += n;
         }
     }
