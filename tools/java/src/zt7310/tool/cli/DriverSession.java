@@ -6,6 +6,7 @@ import zt7310.tool.common.ToolError;
 import zt7310.tool.driver.CommandReading;
 import zt7310.tool.driver.Results;
 import zt7310.tool.port.ToolPort;
+import zt7310.tool.port.Transcript;
 
 /**
  * The driver, called as a desk application calls it: initialize, readCfg, deviceOpen,

@@ -1,9 +1,8 @@
 package zt7310.tool.cli;
 
 import java.io.PrintStream;
-import java.nio.file.Path;
 import java.util.Set;
-import zt7310.tool.check.ConfigFile;
+import zt7310.tool.check.Configuration;
 import zt7310.tool.common.Arguments;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.common.Workspace;
@@ -14,6 +13,7 @@ import zt7310.tool.port.PortFailure;
 import zt7310.tool.port.StatusScript;
 import zt7310.tool.port.TcpOutput;
 import zt7310.tool.port.ToolPort;
+import zt7310.tool.port.Transcript;
 import zt7310.tool.port.VirtualPrinter;
 import zt7310.tool.preview.Preview;
 import zt7310.tool.preview.PrinterReader;
@@ -43,23 +43,22 @@ public final class PrintCommand {
      * when every request was done, 1 when any failed.
      */
     public int run(Iterable<Request> requests, int count, Arguments args) {
-        String configShown = args.value("config") == null ? Workspace.DEFAULT_CONFIG : args.value("config");
         Output output = output(args);
         StatusScript status = StatusScript.parse(args.value("status"));
-        byte portCode = portCode(args.value("port-code"));
+        byte portCode = (byte) args.number("port-code", DEFAULT_PORT_CODE, Byte.MIN_VALUE, Byte.MAX_VALUE);
         Preview preview = Preview.fromArguments(args, "preview", false, workspace);
-        Path configFile = workspace.useConfiguration(configShown);
-        String sectionName = ConfigFile.chooseSection(args.value("section"), configShown);
-        Section section = Section.load(sectionName);
+        Configuration configuration = Configuration.choose(args, workspace);
+        String sectionName = configuration.section;
+        Section section = configuration.load();
         boolean quiet = args.flag("quiet");
-        ConfigSummary.show(configFile, configShown, sectionName, quiet, out);
+        configuration.summarize(quiet, out);
         if (preview != null) preview.open();
 
         Transcript transcript = new Transcript(out, !quiet);
         PrinterReader reader = new PrinterReader(section);
         ToolPort port = new ToolPort(output, status, transcript, reader, preview == null ? tokens -> { } : tokens -> tokens.forEach(preview::print));
         DriverSession session = new DriverSession(port, transcript);
-        transcript.line("configuration " + configShown + ", section [" + sectionName + "], output " + output.describe());
+        transcript.line("configuration " + configuration.shown + ", section [" + sectionName + "], output " + output.describe());
         int done = 0;
         String undelivered = null;
         try {
@@ -108,21 +107,13 @@ public final class PrintCommand {
         String capture = args.value("capture");
         int chosen = (device == null ? 0 : 1) + (tcp == null ? 0 : 1) + (capture == null ? 0 : 1);
         if (chosen > 1) throw ToolError.unusable("choose one output: --device, --tcp or --capture");
+        if (tcp == null && args.value("tcp-wait") != null) throw ToolError.usage("--tcp-wait goes with --tcp");
         if (device != null) return FileOutput.device(workspace.resolve(device), device);
-        if (tcp != null) return TcpOutput.parse(tcp, TcpOutput.closeWait(args.value("tcp-wait")));
-        if (args.value("tcp-wait") != null) throw ToolError.usage("--tcp-wait goes with --tcp");
+        if (tcp != null) {
+            int wait = (int) args.number("tcp-wait", TcpOutput.DEFAULT_CLOSE_WAIT_SECONDS, 1, TcpOutput.MAX_CLOSE_WAIT_SECONDS);
+            return TcpOutput.parse(tcp, wait);
+        }
         if (capture != null) return FileOutput.capture(workspace.resolve(capture), capture);
         return new VirtualPrinter();
-    }
-
-    private static byte portCode(String text) {
-        if (text == null) return DEFAULT_PORT_CODE;
-        try {
-            int code = Integer.parseInt(text);
-            if (code >= Byte.MIN_VALUE && code <= Byte.MAX_VALUE) return (byte) code;
-        } catch (NumberFormatException e) {
-            // reported below
-        }
-        throw ToolError.unusable("bad port code " + text + " (-128 to 127)");
     }
 }

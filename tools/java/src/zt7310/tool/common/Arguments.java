@@ -53,6 +53,35 @@ public final class Arguments {
         return values.get(name);
     }
 
+    /** The option's value, or absent when it was not given. */
+    public String value(String name, String absent) {
+        String value = values.get(name);
+        return value == null ? absent : value;
+    }
+
+    /**
+     * The option's whole number from min to max, or absent when it was not given; anything
+     * else is a command-line error that names the range.
+     */
+    public long number(String name, long absent, long min, long max) {
+        return number(name, null, 0, absent, min, max);
+    }
+
+    /** As {@link #number(String, long, long, long)}, and the word (such as "all") stands for wordValue. */
+    public long number(String name, String word, long wordValue, long absent, long min, long max) {
+        String text = value(name);
+        if (text == null) return absent;
+        if (text.equals(word)) return wordValue;
+        try {
+            long n = Long.parseLong(text);
+            if (n >= min && n <= max) return n;
+        } catch (NumberFormatException e) {
+            // reported below
+        }
+        throw ToolError.usage("--" + name + " takes a number from " + min + (max == Integer.MAX_VALUE ? "" : " to " + max)
+                + (word == null ? "" : ", or " + word) + ", not " + text);
+    }
+
     public boolean flag(String name) {
         return flags.contains(name);
     }

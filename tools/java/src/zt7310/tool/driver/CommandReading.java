@@ -13,7 +13,7 @@ import zt7310.tool.common.Gbk;
  */
 public final class CommandReading {
     private static final BigInteger LARGEST_NUMBER = BigInteger.valueOf(Integer.MAX_VALUE);
-    private static final int PAUSE = code("PAUSE");
+    private static final int PAUSE = Keywords.code("PAUSE");
 
     /** One keyword (or a token that is none) with its argument. */
     public static final class Step {
@@ -93,14 +93,5 @@ public final class CommandReading {
         }
         if (named.isEmpty()) return null;
         return "numbers above " + Integer.MAX_VALUE + " wrap around in the driver: " + String.join(", ", named);
-    }
-
-    private static int code(String keyword) {
-        String[] names = Inspector.keywordNames();
-        int[] codes = Inspector.keywordCodes();
-        for (int i = 0; i < names.length; i++) {
-            if (names[i].equals(keyword)) return codes[i];
-        }
-        throw new IllegalStateException("the driver has no keyword " + keyword);
     }
 }

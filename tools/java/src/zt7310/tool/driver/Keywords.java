@@ -16,6 +16,14 @@ public final class Keywords {
 
     private Keywords() {}
 
+    /** The code of a keyword the driver has. */
+    public static int code(String keyword) {
+        for (int i = 0; i < NAMES.length; i++) {
+            if (NAMES[i].equals(keyword)) return CODES[i];
+        }
+        throw new IllegalStateException("the driver has no keyword " + keyword);
+    }
+
     /** The keyword of a code, or null. */
     public static String name(int code) {
         return BY_CODE.get(code);

@@ -20,7 +20,7 @@ public final class TcpOutput implements Output {
     /** How long the printer may take to close its side after the end of the job, by default. */
     public static final int DEFAULT_CLOSE_WAIT_SECONDS = 10;
     private static final int CONNECT_TIMEOUT_MILLIS = 5000;
-    private static final int MAX_CLOSE_WAIT_SECONDS = 3600;
+    public static final int MAX_CLOSE_WAIT_SECONDS = 3600;
 
     private final String host;
     private final int port;
@@ -32,18 +32,6 @@ public final class TcpOutput implements Output {
         this.host = host;
         this.port = port;
         this.closeWaitSeconds = closeWaitSeconds;
-    }
-
-    /** The seconds of --tcp-wait, or the default when null. */
-    public static int closeWait(String seconds) {
-        if (seconds == null) return DEFAULT_CLOSE_WAIT_SECONDS;
-        try {
-            int value = Integer.parseInt(seconds);
-            if (value >= 1 && value <= MAX_CLOSE_WAIT_SECONDS) return value;
-        } catch (NumberFormatException e) {
-            // reported below
-        }
-        throw ToolError.unusable("bad wait " + seconds + " for the printer's close (1-" + MAX_CLOSE_WAIT_SECONDS + " seconds)");
     }
 
     /** host, host:port, or [address]:port for an IPv6 address. */

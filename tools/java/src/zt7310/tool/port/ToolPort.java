@@ -7,7 +7,6 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.function.Consumer;
 import java.util.function.Supplier;
-import zt7310.tool.cli.Transcript;
 import zt7310.tool.common.Failure;
 import zt7310.tool.common.Gbk;
 import zt7310.tool.driver.Console;

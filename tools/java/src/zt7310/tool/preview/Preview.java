@@ -24,7 +24,6 @@ import zt7310.tool.common.Workspace;
 public final class Preview {
     /** The options of print, run and preview that shape the preview. */
     public static final Set<String> OPTIONS = Set.of("preview", "form-length", "grid");
-    private static final int MAX_FORM_LINES = 10_000;
 
     private final int formLines;
     private final Path file;
@@ -54,9 +53,8 @@ public final class Preview {
         if (shown != null && !isPdf(shown) && !shown.toLowerCase(Locale.ROOT).endsWith(".png")) {
             throw ToolError.usage("--" + fileOption + " takes a FILE.pdf (a page per sheet) or a FILE.png (FILE-1.png, FILE-2.png, ...)");
         }
-        int formLines = number(args.value("form-length"), SheetPrinter.DEFAULT_FORM_LINES, MAX_FORM_LINES, "--form-length");
-        String grid = args.value("grid");
-        int gridSheets = "all".equals(grid) ? Integer.MAX_VALUE : number(grid, 1, Integer.MAX_VALUE, "--grid");
+        int formLines = (int) args.number("form-length", SheetPrinter.DEFAULT_FORM_LINES, 1, SheetPrinter.MAX_FORM_LINES);
+        int gridSheets = (int) args.number("grid", "all", Integer.MAX_VALUE, 1, 1, Integer.MAX_VALUE);
         return new Preview(formLines, gridSheets, shown == null ? null : workspace.resolve(shown), shown);
     }
 
@@ -92,18 +90,6 @@ public final class Preview {
 
     private static boolean isPdf(String name) {
         return name.toLowerCase(Locale.ROOT).endsWith(".pdf");
-    }
-
-    private static int number(String text, int absent, int max, String option) {
-        if (text == null) return absent;
-        try {
-            int n = Integer.parseInt(text);
-            if (n >= 1 && n <= max) return n;
-        } catch (NumberFormatException e) {
-            // reported below
-        }
-        throw ToolError.usage(option + " takes a number from 1" + (max == Integer.MAX_VALUE ? "" : " to " + max)
-                + (option.equals("--grid") ? ", or all" : "") + ", not " + text);
     }
 
     /** A piece of what the printer received. After a failure to write the preview, nothing more is drawn. */

@@ -7,12 +7,11 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.HashSet;
 import java.util.Set;
-import zt7310.tool.check.ConfigFile;
+import zt7310.tool.check.Configuration;
 import zt7310.tool.common.Arguments;
 import zt7310.tool.common.Failure;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.common.Workspace;
-import zt7310.tool.driver.Section;
 
 /**
  * preview: draws a capture file. A capture holds the bytes without the bounds of the writes,
@@ -48,11 +47,10 @@ public final class PreviewCommand {
         } catch (IOException e) {
             throw ToolError.unusable("cannot read capture file " + shown + ": " + Failure.reason(e));
         }
-        String configShown = args.value("config") == null ? Workspace.DEFAULT_CONFIG : args.value("config");
-        workspace.useConfiguration(configShown);
-        String sectionName = ConfigFile.chooseSection(args.value("section"), configShown);
-        PrinterReader reader = new PrinterReader(Section.load(sectionName));
-        out.println("capture " + shown + ": " + size + " bytes, read with section [" + sectionName + "] of " + configShown);
+        Configuration configuration = Configuration.choose(args, workspace);
+        PrinterReader reader = new PrinterReader(configuration.load());
+        out.println("capture " + shown + ": " + size + " bytes, read with section [" + configuration.section + "] of "
+                + configuration.shown);
         preview.open();
         StreamReader stream = new StreamReader(reader, (bytes, token) -> preview.print(token));
         try (InputStream in = Files.newInputStream(capture)) {

@@ -17,6 +17,8 @@ package zt7310.tool.preview;
 public final class SheetPrinter {
     /** 11-inch fanfold at 6 lines per inch. */
     public static final int DEFAULT_FORM_LINES = 66;
+    /** The longest form the preview takes: some 140 feet of fanfold. */
+    public static final int MAX_FORM_LINES = 10_000;
     /** Cells of the normal pitch: wider than the widest carriage (136 columns at 10 per inch). */
     public static final int MAX_COLUMNS = 255;
     public static final int MAX_GLYPHS = 100_000;

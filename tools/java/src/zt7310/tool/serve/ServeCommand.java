@@ -8,13 +8,11 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Set;
 import java.util.concurrent.CountDownLatch;
-import zt7310.tool.check.ConfigFile;
-import zt7310.tool.cli.ConfigSummary;
+import zt7310.tool.check.Configuration;
 import zt7310.tool.common.Arguments;
 import zt7310.tool.common.Failure;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.common.Workspace;
-import zt7310.tool.driver.Section;
 import zt7310.tool.preview.CjkFont;
 import zt7310.tool.preview.PrinterReader;
 import zt7310.tool.preview.SheetPrinter;
@@ -45,18 +43,16 @@ public final class ServeCommand {
 
     public int run(Arguments args) throws InterruptedException {
         if (!args.positional.isEmpty()) throw ToolError.usage("serve takes options only, not " + args.positional.get(0));
-        InetSocketAddress listen = Address.parse(value(args, "listen", DEFAULT_LISTEN), "listen");
-        InetSocketAddress http = Address.parse(value(args, "http", DEFAULT_HTTP), "http");
-        int formLines = (int) number(args, "form-length", SheetPrinter.DEFAULT_FORM_LINES, 10_000);
-        int keep = (int) number(args, "keep", DEFAULT_KEEP, 10_000);
-        long jobBytes = number(args, "job-bytes", DEFAULT_JOB_BYTES, 1L << 40);
-        int idle = (int) number(args, "idle", DEFAULT_IDLE_SECONDS, 86_400);
+        InetSocketAddress listen = Address.parse(args.value("listen", DEFAULT_LISTEN), "listen");
+        InetSocketAddress http = Address.parse(args.value("http", DEFAULT_HTTP), "http");
+        int formLines = (int) args.number("form-length", SheetPrinter.DEFAULT_FORM_LINES, 1, SheetPrinter.MAX_FORM_LINES);
+        int keep = (int) args.number("keep", DEFAULT_KEEP, 1, 10_000);
+        long jobBytes = args.number("job-bytes", DEFAULT_JOB_BYTES, 1, 1L << 40);
+        int idle = (int) args.number("idle", DEFAULT_IDLE_SECONDS, 1, 86_400);
 
-        String configShown = value(args, "config", Workspace.DEFAULT_CONFIG);
-        Path config = workspace.useConfiguration(configShown);
-        String sectionName = ConfigFile.chooseSection(args.value("section"), configShown);
-        PrinterReader reader = new PrinterReader(Section.load(sectionName));
-        ConfigSummary.show(config, configShown, sectionName, false, out);
+        Configuration configuration = Configuration.choose(args, workspace);
+        PrinterReader reader = new PrinterReader(configuration.load());
+        configuration.summarize(false, out);
         // The font is looked for now, not when the first job comes.
         CjkFont.file();
 
@@ -79,7 +75,8 @@ public final class ServeCommand {
         }
         JobListener listener = new JobListener(printerPort, jobs, jobBytes, idle, out);
 
-        out.println("virtual printer, section [" + sectionName + "] of " + configShown + ", forms of " + formLines + " lines");
+        out.println("virtual printer, section [" + configuration.section + "] of " + configuration.shown + ", forms of "
+                + formLines + " lines");
         out.println("printer: raw jobs on " + Address.show((InetSocketAddress) printerPort.getLocalSocketAddress()));
         out.println("page: http://" + Address.show(page.address()) + "/");
         out.println("jobs kept: the last " + keep + ", in " + root);
@@ -105,23 +102,6 @@ public final class ServeCommand {
         // Runs until the process is stopped: the hook above then ends it.
         new CountDownLatch(1).await();
         return 0;
-    }
-
-    private static String value(Arguments args, String option, String absent) {
-        String value = args.value(option);
-        return value == null ? absent : value;
-    }
-
-    private static long number(Arguments args, String option, long absent, long max) {
-        String text = args.value(option);
-        if (text == null) return absent;
-        try {
-            long n = Long.parseLong(text);
-            if (n >= 1 && n <= max) return n;
-        } catch (NumberFormatException e) {
-            // reported below
-        }
-        throw ToolError.usage("--" + option + " takes a number from 1 to " + max + ", not " + text);
     }
 
     private static Path temporaryFolder() {

@@ -1,4 +1,4 @@
-package zt7310.tool.cli;
+package zt7310.tool.port;
 
 import java.io.PrintStream;
 import java.util.ArrayList;
