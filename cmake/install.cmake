@@ -11,16 +11,6 @@ install(TARGETS Zt7310
     RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 # The application reads etc/Zt7310Driver.ini below its working directory; the installed
-# copy is the sample to start from. For Windows it gets CR LF line ends, as Notepad and
-# other Windows editors expect (the driver reads either).
-set(zt7310_sample_config "${PROJECT_SOURCE_DIR}/etc/Zt7310Driver.ini")
-if(WIN32)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${zt7310_sample_config}")
-    # CMake strings are byte strings: the GBK keys pass through unchanged.
-    file(READ "${zt7310_sample_config}" zt7310_config_text)
-    string(REPLACE "\r\n" "\n" zt7310_config_text "${zt7310_config_text}")
-    string(REPLACE "\n" "\r\n" zt7310_config_text "${zt7310_config_text}")
-    set(zt7310_sample_config "${PROJECT_BINARY_DIR}/etc/Zt7310Driver.ini")
-    file(WRITE "${zt7310_sample_config}" "${zt7310_config_text}")
-endif()
-install(FILES "${zt7310_sample_config}" DESTINATION "${CMAKE_INSTALL_SYSCONFDIR}")
+# copy is the sample to start from. The sample is kept with CR LF line ends, as Notepad and
+# other Windows editors expect (the driver reads either), so every platform installs it as is.
+install(FILES "${PROJECT_SOURCE_DIR}/etc/Zt7310Driver.ini" DESTINATION "${CMAKE_INSTALL_SYSCONFDIR}")

@@ -1,6 +1,7 @@
 // What the interpreter's keyword groups share.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "tokens.h"
@@ -22,7 +23,8 @@ int sendSlot(int slot);
 // The positioning keywords without an argument: CR, LF and FF.
 int runPositionKeyword(int code);
 // The positioning keywords with one: TOPMARGIN, PAGELEN, ABSROW, RLTROW, ABSCOL, RLTCOL.
-int runPositionKeyword(int code, const Argument& argument);
+// n is the argument as read; a missing or bad one never reaches here.
+int runPositionKeyword(int code, std::int32_t n);
 
 // Expands '$' by the currency code, sends the result in one write and counts it on the
 // column counter. text is 00-terminated.

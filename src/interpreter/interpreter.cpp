@@ -58,9 +58,7 @@ int writeDecimal(unsigned value, unsigned char* out) {
     return count;
 }
 
-int setColumnSpacing(const Argument& argument) {
-    if (argument.status != kOk) return argument.status;
-    const std::int32_t n = argument.value;
+int setColumnSpacing(std::int32_t n) {
     if (aboveUnsigned(n, kMaxCpi)) return kBadArgument;
     // The digits replace whatever followed the prefix and stay there until the next
     // CPI or load.
@@ -69,9 +67,7 @@ int setColumnSpacing(const Argument& argument) {
     return sendBytes(slot, kColumnSpacingPrefix + digits);
 }
 
-int setLineSpacing(const Argument& argument) {
-    if (argument.status != kOk) return argument.status;
-    const std::int32_t n = argument.value;
+int setLineSpacing(std::int32_t n) {
     if (aboveUnsigned(n, kMaxLpi)) return kBadArgument;
     if (n == 0) return kOk;
     // The argument byte follows the configured sequence for this one write; the slot
@@ -83,7 +79,7 @@ int setLineSpacing(const Argument& argument) {
     return sendBytes(bytes, length + 1);
 }
 
-int runKeyword(int code, const Argument& argument) {
+int runKeyword(int code, std::int32_t argument) {
     switch (code) {
         case kCPI:
             return setColumnSpacing(argument);
@@ -92,6 +88,14 @@ int runKeyword(int code, const Argument& argument) {
         default:
             return runPositionKeyword(code, argument);
     }
+}
+
+// A missing or bad argument fails its keyword before the keyword does anything; RLTCOL
+// alone closes the port then.
+int refuseArgument(int code, int status) {
+    if (code != kRltCol) return status;
+    portClose();
+    return portFaulted() ? kPortException : status;
 }
 
 int runKeyword(int code) {
@@ -128,8 +132,14 @@ int runCommand(const unsigned char* command) {
     Token token;
     while (nextToken(cursor, token)) {
         const int code = indexedKeywordCode(token.bytes, token.length);
-        // The token after such a keyword is its argument, whatever that token is.
-        const int result = takesArgument(code) ? runKeyword(code, nextArgument(cursor)) : runKeyword(code);
+        int result;
+        if (takesArgument(code)) {
+            // The token after such a keyword is its argument, whatever that token is.
+            const Argument argument = nextArgument(cursor);
+            result = argument.status == kOk ? runKeyword(code, argument.value) : refuseArgument(code, argument.status);
+        } else {
+            result = runKeyword(code);
+        }
         if (result != kOk) return result;
     }
     return kOk;

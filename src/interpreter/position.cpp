@@ -6,7 +6,6 @@
 #include "fixed_bytes.h"
 #include "keywords.h"
 #include "zt7310/driver_state.h"
-#include "zt7310/port.h"
 #include "zt7310/result.h"
 
 namespace zt7310 {
@@ -130,20 +129,14 @@ int runPositionKeyword(int code) {
     return result;
 }
 
-int runPositionKeyword(int code, const Argument& argument) {
-    if (argument.status != kOk) {
-        // RLTCOL alone closes the port when its argument is missing or bad.
-        if (code == kRltCol) portClose();
-        return portFaulted() ? kPortException : argument.status;
-    }
-    const std::int32_t n = argument.value;
+int runPositionKeyword(int code, std::int32_t n) {
     switch (code) {
         case kTopMargin: return checkTopMargin(n);
         case kPageLen: return setPageLength(n);
         case kAbsRow: return moveToRow(n);
         case kRltRow: return feedLines(n);
         case kAbsCol: return moveToColumn(n);
-        default: return kOk;  // RLTCOL: the argument is only checked
+        default: return kOk;  // RLTCOL: nothing beyond the check of its argument
     }
 }
 

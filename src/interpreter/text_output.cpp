@@ -22,7 +22,7 @@ constexpr std::size_t kStackOutputSize = 8192;
 constexpr std::size_t kMaxWrite = static_cast<std::size_t>(std::numeric_limits<int>::max());
 
 struct Replacement {
-    const unsigned char* bytes;
+    const unsigned char* bytes;  // never null, also for an empty code: memcpy may take it as is
     std::size_t length;
 };
 
@@ -42,22 +42,20 @@ std::size_t countDollars(const unsigned char* text, std::size_t length) {
     return dollars;
 }
 
-// Copies text into output with each '$' replaced; the end of the output.
-unsigned char* expandDollars(const unsigned char* text, std::size_t length, const Replacement& currency,
-                             unsigned char* output) {
+// Copies text into output with each '$' replaced.
+void expandDollars(const unsigned char* text, std::size_t length, const Replacement& currency, unsigned char* output) {
     const unsigned char* end = text + length;
     while (const void* found = std::memchr(text, kDollar, static_cast<std::size_t>(end - text))) {
         const unsigned char* dollar = static_cast<const unsigned char*>(found);
         const std::size_t run = static_cast<std::size_t>(dollar - text);
         std::memcpy(output, text, run);
         output += run;
-        if (currency.length != 0) std::memcpy(output, currency.bytes, currency.length);
+        std::memcpy(output, currency.bytes, currency.length);
         output += currency.length;
         text = dollar + 1;
     }
     const std::size_t rest = static_cast<std::size_t>(end - text);
     std::memcpy(output, text, rest);
-    return output + rest;
 }
 
 // One write of the output, counted on the column counter (16 bits, wrapping).
@@ -81,9 +79,9 @@ int printText(const unsigned char* text) {
     const Replacement currency = currencyReplacement();
     const std::size_t kept = length - dollars;
     if (currency.length != 0 && dollars > (kMaxWrite - kept) / currency.length) return kBadArgument;
+    // Empty when every byte was a '$' and the currency code is empty: the port writes
+    // nothing for it, and the column stays.
     const std::size_t outputLength = kept + dollars * currency.length;
-    // Nothing to send when every byte was a '$' and the currency code is empty.
-    if (outputLength == 0) return kOk;
 
     unsigned char stackOutput[kStackOutputSize];
     std::unique_ptr<unsigned char[]> heapOutput;

@@ -67,6 +67,16 @@ std::string readFile(const std::string& path) {
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeConfig(const std::string& bytes) { writeFile(std::string("etc/") + kConfigFileName, bytes); }
+
+std::string loadErrorLine() { return gbk("配置载入错误：") + "Zt7310Driver.ini\n"; }
+std::string cannotOpenLine() { return gbk("无法打开文件") + "./etc/Zt7310Driver.ini\n"; }
+
 void ConfigTest::SetUp() {
     previousDirectory_ = std::filesystem::current_path().string();
     std::string pattern = (std::filesystem::temp_directory_path() / "zt7310-config-XXXXXX").string();
@@ -80,11 +90,6 @@ void ConfigTest::TearDown() {
     if (previousDirectory_.empty()) return;
     std::filesystem::current_path(previousDirectory_);
     if (!directory_.empty()) std::filesystem::remove_all(directory_);
-}
-
-void ConfigTest::writeConfig(const std::string& bytes) {
-    std::ofstream out(std::string("etc/") + kConfigFileName, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool ConfigTest::read(const std::string& section, EntryTable& table) {

@@ -11,11 +11,6 @@
 namespace zt7310::testing {
 namespace {
 
-const std::string kPath = "./etc/Zt7310Driver.ini";
-
-std::string cannotOpenLine() { return gbk("无法打开文件") + kPath + "\n"; }
-std::string loadErrorLine() { return gbk("配置载入错误：") + "Zt7310Driver.ini\n"; }
-
 int load(const std::string& section) {
     return loadSequences(reinterpret_cast<const unsigned char*>(section.c_str()));
 }

@@ -1,12 +1,10 @@
 // Configuration files no one would write on purpose, and no file at all: each gives a
-// clear result (loaded, or a negative code with the console line), leaves the driver intact,
-// and is
-// built to run under the address and undefined-behaviour sanitizers too.
+// clear result (loaded, or a negative code with the console line) and leaves the driver
+// intact. The sanitizer stage runs these too.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
@@ -23,12 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kConfigPath = fs::path("etc") / kConfigFileName;
-const std::string kCarriageReturnKey = "\xBB\xD8\xB3\xB5";  // 回车
-const std::string kBoldKey = "\xBA\xDA\xCC\xE5";            // 黑体
-const std::string kLoadError =
-    "\xC5\xE4\xD6\xC3\xD4\xD8\xC8\xEB\xB4\xED\xCE\xF3\xA3\xBA" /* 配置载入错误： */ "Zt7310Driver.ini\n";
-const std::string kCannotOpen =
-    "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE" /* 无法打开文件 */ "./etc/Zt7310Driver.ini\n";
+const std::string kCarriageReturnKey = gbk("回车");
+const std::string kBoldKey = gbk("黑体");
 constexpr std::size_t kMiB = 1 << 20;
 
 // Reproducible noise; without '[' bytes unless asked, so no header hides in it.
@@ -41,13 +35,6 @@ std::string garbage(std::size_t size, bool brackets) {
     }
     return bytes;
 }
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void writeConfig(const std::string& bytes) { writeFile(kConfigPath, bytes); }
 
 struct HostileCase {
     const char* name;
@@ -135,12 +122,12 @@ TEST_P(HostileConfigTest, GivesAClearResultAndKeepsTheDriverIntact) {
     } else {
         EXPECT_EQ(result, c.result);
     }
-    EXPECT_EQ(console, result == 0 ? "" : kLoadError);
+    EXPECT_EQ(console, result == 0 ? "" : loadErrorLine());
     if (c.bold) {
         EXPECT_EQ(toHex(slotBytes(4)), *c.bold);
     }
     if (c.logged) {
-        EXPECT_EQ(readFile("log.txt"), *c.logged ? kCannotOpen : "");
+        EXPECT_EQ(readFile("log.txt"), *c.logged ? cannotOpenLine() : "");
     }
     for (int slot = 0; slot < kBufferedSlots; ++slot) {
         EXPECT_NE(std::memchr(g_driver.sequences[slot], 0, kSequenceSize), nullptr) << "slot " << slot;

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int slot = 0; slot < zt7310::kLoadedSlots; ++slot) check(terminated(g_driver.sequences[slot]));
     check(terminated(g_driver.currency));
-    // Slot 35, the state words and the print position are not the loader's.
+    // Slot 35, the pause request and the print position are not the loader's.
     const int last = zt7310::kBufferedSlots - 1;
     check(std::memcmp(before.sequences[last], g_driver.sequences[last], zt7310::kSequenceSize) == 0);
     check(before.pauseRequested == g_driver.pauseRequested);

@@ -66,20 +66,15 @@ Loaded loaded() {
     return copy;
 }
 
-int runOnce(int index, const std::string& command, const std::string& text) {
+void runRequest(int index, const std::string& command, const std::string& text) {
     testing::resetPort();
     testing::RecordingPort& port = testing::port();
     port.statusAnswers.assign(static_cast<std::size_t>(index % 4), -1);
     if (index % 2 == 1) port.throwOnCall = static_cast<int>(command.size() % 7);
     testing::sleeps().clear();
-    return interpretCommands(reinterpret_cast<const unsigned char*>(command.c_str()),
-                             reinterpret_cast<const unsigned char*>(text.c_str()));
-}
-
-void runRequest(int index, const std::string& command, const std::string& text) {
     const Loaded before = loaded();
-    const int result = runOnce(index, command, text);
-    const testing::RecordingPort& port = testing::port();
+    const int result = interpretCommands(reinterpret_cast<const unsigned char*>(command.c_str()),
+                                         reinterpret_cast<const unsigned char*>(text.c_str()));
 
     const Loaded after = loaded();
     check(std::memcmp(&before, &after, sizeof before) == 0);
@@ -107,7 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> split = parts(data, size);
     if (split.size() < 3) return -1;
     g_driver = DriverState{};
-    testing::sleeps().clear();
     fuzz::writeConfigFile(reinterpret_cast<const std::uint8_t*>(split[0].data()), split[0].size());
     loadSequences(kSection);
     const std::string& text = split[1];

@@ -70,32 +70,53 @@ TEST_F(RequestReadingTest, RequestsFromWithinAWriteLeaveTheOuterOneIntact) {
     EXPECT_EQ(toHex(port().writes), toHex(expected));
 }
 
-// Currency codes of every kind, '$' at both ends and in runs, and outputs on either side
-// of the size that is built without the heap.
+// The expanded text is built on the stack up to this size (text_output.cpp), on the heap
+// above it.
+constexpr std::size_t kStackOutputSize = 8192;
+
+// Currency codes of every kind, '$' at both ends and in runs, and outputs one byte under,
+// at and over the size that is built without the heap (the sanitizer stage would catch a
+// write past the stack's room).
 TEST_F(RequestReadingTest, TextsExpandByTheRuleForDollars) {
     const std::string longCode(kMaxSequenceLength, 'C');
     for (const std::string& currency : {hex("A3 A4"), std::string("$"), std::string("USD"), std::string(), longCode}) {
         const std::string dollar = currency == "$" ? hex("1C 2E 1B 5B 24 1C 26") : currency;
-        for (std::size_t length : {1u, 2u, 63u, 64u, 65u, 130u, 1025u}) {
-            for (const std::vector<std::size_t>& dollars :
-                 {std::vector<std::size_t>{}, {0}, {length - 1}, {0, length / 2, length - 1}, {62, 63, 64}}) {
-                std::string text(length, 'a');
-                for (std::size_t at : dollars) {
-                    if (at < length) text[at] = '$';
-                }
-                std::string expected;
-                for (char byte : text) expected += byte == '$' ? dollar : std::string(1, byte);
-                SCOPED_TRACE("currency of " + std::to_string(currency.size()) + " bytes, text of " +
-                             std::to_string(length) + " with " + std::to_string(dollars.size()) + " '$'");
-                SetUp();
-                setCurrency(currency);
-                ASSERT_EQ(run("", text), kOk);
-                // An empty expansion is no write at all.
-                const std::vector<std::string> writes =
-                    expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected};
-                EXPECT_EQ(port().writes, writes);
-                EXPECT_EQ(g_driver.column, static_cast<std::int16_t>(expected.size()));
+        struct Text {
+            std::size_t length;
+            std::vector<std::size_t> dollars;  // where the '$' stand; those past the end are left out
+        };
+        std::vector<Text> texts;
+        for (std::size_t length : {1u, 2u, 130u, 1025u}) {
+            const std::size_t middle = length / 2;
+            const std::vector<std::size_t> patterns[] = {
+                {}, {0}, {length - 1}, {0, middle, length - 1}, {middle, middle + 1, middle + 2}};
+            for (const std::vector<std::size_t>& dollars : patterns) texts.push_back({length, dollars});
+        }
+        for (std::size_t output : {kStackOutputSize - 1, kStackOutputSize, kStackOutputSize + 1}) {
+            // Each '$' grows by the code's length less one: the text is that much shorter.
+            const std::size_t oneDollar = output + 1 - dollar.size();
+            const std::size_t threeDollars = output + 3 - 3 * dollar.size();
+            texts.push_back({oneDollar, {oneDollar - 1}});
+            texts.push_back({threeDollars, {0, threeDollars / 2, threeDollars - 1}});
+        }
+        for (const Text& t : texts) {
+            std::string text(t.length, 'a');
+            for (std::size_t at : t.dollars) {
+                if (at < t.length) text[at] = '$';
             }
+            std::string expected;
+            for (char byte : text) expected += byte == '$' ? dollar : std::string(1, byte);
+            SCOPED_TRACE("currency of " + std::to_string(currency.size()) + " bytes, text of " +
+                         std::to_string(t.length) + " with " + std::to_string(t.dollars.size()) + " '$', output of " +
+                         std::to_string(expected.size()));
+            SetUp();
+            setCurrency(currency);
+            ASSERT_EQ(run("", text), kOk);
+            // An empty expansion is no write at all.
+            const std::vector<std::string> writes =
+                expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected};
+            EXPECT_EQ(port().writes, writes);
+            EXPECT_EQ(g_driver.column, static_cast<std::int16_t>(expected.size()));
         }
     }
     // Far beyond the stack's room: a page of nothing but '$', each the longest code.

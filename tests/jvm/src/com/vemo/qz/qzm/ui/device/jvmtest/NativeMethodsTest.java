@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.io.IOException;
 import java.util.Arrays;
 import java.util.Collections;
 import org.junit.jupiter.api.Test;
@@ -67,6 +68,19 @@ class NativeMethodsTest {
         RecordingPort port = driver.bind();
         assertEquals(0, driver.run("", new byte[] {0x41, 0x00, 0x42}));
         assertEquals(Collections.singletonList("41"), port.writtenHex());
+    }
+
+    @Test
+    void aZeroByteEndsTheCommand() throws IOException {
+        ConfigFile.write(ConfigFile.STANDARD);
+        driver.load("TEST");
+        RecordingPort alone = driver.bind();
+        assertEquals(0, driver.run("BOLDFONT", ""));
+        assertEquals(Collections.singletonList("1B 45"), alone.writtenHex());
+        // NORMFONT after the 00 byte would add a write of 1B 46.
+        RecordingPort cut = driver.bind();
+        assertEquals(0, driver.run("BOLDFONT\0NORMFONT", ""));
+        assertEquals(alone.calls, cut.calls);
     }
 
     @Test
