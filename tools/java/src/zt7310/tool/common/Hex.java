@@ -45,4 +45,14 @@ public final class Hex {
         lines.add(line.toString());
         return lines;
     }
+
+    /**
+     * A piece of bytes as annotated hex: its hex in lines of at most width characters, the
+     * first padded to width and followed by what the piece means.
+     */
+    public static List<String> annotated(byte[] bytes, int from, int to, int width, String meaning) {
+        List<String> lines = lines(of(bytes, from, to), width);
+        lines.set(0, Width.pad(lines.get(0), width) + "  " + meaning);
+        return lines;
+    }
 }

@@ -4,7 +4,6 @@ import java.io.PrintStream;
 import java.util.ArrayList;
 import java.util.List;
 import zt7310.tool.common.Hex;
-import zt7310.tool.common.Width;
 import zt7310.tool.preview.Token;
 
 /** What the tool shows of a run: the driver calls, every write annotated, the port's answers. */
@@ -53,10 +52,8 @@ public final class Transcript {
         if (!detailed) return;
         boolean first = true;
         for (Token token : tokens) {
-            List<String> hex = Hex.lines(Hex.of(bytes, token.start, token.end), HEX_COLUMNS);
-            for (int i = 0; i < hex.size(); i++) {
-                String line = (first ? WRITE : MORE) + hex.get(i);
-                line(i == 0 ? Width.pad(line, WRITE.length() + HEX_COLUMNS) + "  " + token.meaning : line);
+            for (String line : Hex.annotated(bytes, token.start, token.end, HEX_COLUMNS, token.meaning)) {
+                line((first ? WRITE : MORE) + line);
                 first = false;
             }
         }

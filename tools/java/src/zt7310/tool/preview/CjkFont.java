@@ -14,7 +14,7 @@ public final class CjkFont {
         "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
     };
     /** Its face whose Latin letters are half as wide as its Chinese characters. */
-    private static final String MONOSPACED_FACE = "Mono";
+    static final String MONOSPACED_FACE = "Mono";
 
     private CjkFont() {}
 

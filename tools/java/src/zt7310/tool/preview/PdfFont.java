@@ -22,7 +22,6 @@ import zt7310.tool.common.ToolError;
  * each glyph back to its character so that readers can search and copy the text.
  */
 final class PdfFont {
-    private static final String MONOSPACED_FACE = "Mono";
     /** Tables a subset for PDF needs; the others (names, cmap, layout) are left out. */
     private static final java.util.List<String> SUBSET_TABLES =
             java.util.List.of("head", "hhea", "loca", "maxp", "cvt ", "prep", "glyf", "hmtx", "fpgm", "gasp");
@@ -53,7 +52,7 @@ final class PdfFont {
         try {
             TrueTypeFont[] chosen = new TrueTypeFont[1];
             collection.processAllFonts(face -> {
-                if (chosen[0] == null || face.getName().contains(MONOSPACED_FACE)) chosen[0] = face;
+                if (chosen[0] == null || face.getName().contains(CjkFont.MONOSPACED_FACE)) chosen[0] = face;
             });
             if (chosen[0] == null) throw new IOException("it holds no font");
             return new PdfFont(collection, chosen[0]);

@@ -33,11 +33,9 @@ final class HexListing {
             return;
         }
         try {
-            List<String> lines = Hex.lines(Hex.of(bytes, token.start, token.end), HEX_WIDTH);
+            List<String> lines = Hex.annotated(bytes, token.start, token.end, HEX_WIDTH, token.meaning);
             for (int i = 0; i < lines.size(); i++) {
-                String hex = lines.get(i);
-                String line = i > 0 ? " ".repeat(10) + hex
-                        : String.format("%08X  %s%s%s", offset, hex, " ".repeat(HEX_WIDTH - hex.length() + 2), token.meaning);
+                String line = (i == 0 ? String.format("%08X  ", offset) : " ".repeat(10)) + lines.get(i);
                 out.write(line);
                 out.write('\n');
                 written += line.length() + 1;

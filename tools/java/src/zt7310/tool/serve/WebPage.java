@@ -2,6 +2,7 @@ package zt7310.tool.serve;
 
 import com.sun.net.httpserver.HttpExchange;
 import com.sun.net.httpserver.HttpServer;
+import java.io.ByteArrayInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
@@ -124,15 +125,7 @@ final class WebPage {
             return;
         }
         try (in) {
-            exchange.getResponseHeaders().set("Content-Type", type);
-            exchange.getResponseHeaders().set("Cache-Control", "no-store");
-            boolean head = exchange.getRequestMethod().equals("HEAD");
-            exchange.sendResponseHeaders(200, head ? -1 : size == 0 ? -1 : size);
-            if (!head) {
-                try (OutputStream out = exchange.getResponseBody()) {
-                    in.transferTo(out);
-                }
-            }
+            send(exchange, 200, type, in, size);
         }
     }
 
@@ -141,13 +134,19 @@ final class WebPage {
     }
 
     private static void send(HttpExchange exchange, int status, String type, byte[] body) throws IOException {
+        send(exchange, status, type, new ByteArrayInputStream(body), body.length);
+    }
+
+    /** The answer's head, and its body unless the request was HEAD. */
+    private static void send(HttpExchange exchange, int status, String type, InputStream body, long length)
+            throws IOException {
         exchange.getResponseHeaders().set("Content-Type", type);
         exchange.getResponseHeaders().set("Cache-Control", "no-store");
         boolean head = exchange.getRequestMethod().equals("HEAD");
-        exchange.sendResponseHeaders(status, head ? -1 : body.length == 0 ? -1 : body.length);
+        exchange.sendResponseHeaders(status, head || length == 0 ? -1 : length);
         if (!head) {
             try (OutputStream out = exchange.getResponseBody()) {
-                out.write(body);
+                body.transferTo(out);
             }
         }
     }
