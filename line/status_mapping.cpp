@@ -67,11 +67,11 @@ StatusAnswer modemLineStatus(const DeviceAnswer& answer, ReadyLine line) {
         return StatusAnswer::notReady("the modem lines could not be read: " + answer.why);
     }
     std::string lines;
-    appendItem(lines, std::string("DSR ") + (answer.bits & kModemDsr ? "high" : "low"));
-    appendItem(lines, std::string("CTS ") + (answer.bits & kModemCts ? "high" : "low"));
-    appendItem(lines, std::string("DCD ") + (answer.bits & kModemDcd ? "high" : "low"));
+    appendItem(lines, std::string("DSR ") + (answer.value & kModemDsr ? "high" : "low"));
+    appendItem(lines, std::string("CTS ") + (answer.value & kModemCts ? "high" : "low"));
+    appendItem(lines, std::string("DCD ") + (answer.value & kModemDcd ? "high" : "low"));
     const unsigned wanted = line == ReadyLine::dsr ? kModemDsr : kModemCts;
-    if (answer.bits & wanted) return StatusAnswer::ready(lines + ": ready");
+    if (answer.value & wanted) return StatusAnswer::ready(lines + ": ready");
     return StatusAnswer::notReady(lines + ": not ready (" + readyLineName(line) + " is low)");
 }
 
@@ -82,10 +82,10 @@ StatusAnswer printerPortStatus(const DeviceAnswer& answer, int query) {
     if (answer.kind == DeviceAnswer::Kind::failed) {
         return StatusAnswer::notReady("the printer's status could not be read: " + answer.why);
     }
-    const bool selected = (answer.bits & kPortSelected) != 0;
-    const bool error = (answer.bits & kPortNoError) == 0;
-    const bool paperOut = (answer.bits & kPortPaperOut) != 0;
-    std::string lines = "status " + hexByte(answer.bits) + ": ";
+    const bool selected = (answer.value & kPortSelected) != 0;
+    const bool error = (answer.value & kPortNoError) == 0;
+    const bool paperOut = (answer.value & kPortPaperOut) != 0;
+    std::string lines = "status " + hexByte(answer.value) + ": ";
     std::string items;
     appendItem(items, selected ? "selected" : "not selected");
     appendItem(items, error ? "error" : "no error");

@@ -33,16 +33,20 @@ struct DeviceAnswer {
         failed,      // the device should tell but did not (unplugged, an I/O error)
     };
     Kind kind = Kind::answered;
-    unsigned bits = 0;
-    std::string why;  // the system's reason, unless answered
+    unsigned value = 0;  // the lines as bits (above), or a count
+    std::string why;     // the system's reason, unless answered
 };
 
 // The device-answer seam: each call asks the open device once.
 class DeviceQueries {
 public:
     virtual ~DeviceQueries() = default;
+    // A serial line's modem lines.
     virtual DeviceAnswer modemLines() = 0;
+    // A printer-class device's status byte.
     virtual DeviceAnswer printerPort() = 0;
+    // How many bytes a serial line holds that have not gone out yet.
+    virtual DeviceAnswer outputQueue() = 0;
 };
 
 // Which modem line a serial printer raises when it is ready.

@@ -57,6 +57,7 @@ void FdLine::readAvailable() {
 }
 
 WriteOutcome FdLine::write(const unsigned char* bytes, std::size_t length, int timeoutMillis) {
+    readAvailable();
     WriteOutcome outcome;
     Deadline stall(timeoutMillis);
     bool wokenInVain = false;

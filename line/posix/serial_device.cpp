@@ -49,11 +49,17 @@ public:
 
     // Waits while the output queue empties, for as long as it keeps going down.
     Outcome finish(int timeoutMillis) override {
+        line_.readAvailable();
         Deadline stall(timeoutMillis);
-        int before = -1;
+        long before = -1;
         for (;;) {
-            int queued = 0;
-            if (::ioctl(line_.fd(), TIOCOUTQ, &queued) != 0) queued = 0;  // the device cannot tell
+            const DeviceAnswer queue = queries_->outputQueue();
+            if (queue.kind == DeviceAnswer::Kind::failed) {
+                discard();
+                return Outcome::failure("cannot tell whether the line sent everything: " + queue.why);
+            }
+            // A device that cannot tell (a pseudo-terminal) has no queue to wait for.
+            const long queued = queue.kind == DeviceAnswer::Kind::answered ? static_cast<long>(queue.value) : 0;
             if (queued <= 0) break;
             if (before < 0 || queued < before) stall.restart();
             before = queued;

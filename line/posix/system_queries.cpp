@@ -32,9 +32,9 @@ public:
         int lines = 0;
         if (::ioctl(fd_, TIOCMGET, &lines) != 0) return refused(errno);
         DeviceAnswer answer;
-        if (lines & TIOCM_DSR) answer.bits |= kModemDsr;
-        if (lines & TIOCM_CTS) answer.bits |= kModemCts;
-        if (lines & TIOCM_CAR) answer.bits |= kModemDcd;
+        if (lines & TIOCM_DSR) answer.value |= kModemDsr;
+        if (lines & TIOCM_CTS) answer.value |= kModemCts;
+        if (lines & TIOCM_CAR) answer.value |= kModemDcd;
         return answer;
     }
 
@@ -43,11 +43,19 @@ public:
         int status = 0;
         if (::ioctl(fd_, LPGETSTATUS, &status) != 0) return refused(errno);
         DeviceAnswer answer;
-        answer.bits = static_cast<unsigned>(status) & 0xFFu;
+        answer.value = static_cast<unsigned>(status) & 0xFFu;
         return answer;
 #else
         return refused(ENOTTY);
 #endif
+    }
+
+    DeviceAnswer outputQueue() override {
+        int queued = 0;
+        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) return refused(errno);
+        DeviceAnswer answer;
+        answer.value = queued > 0 ? static_cast<unsigned>(queued) : 0;
+        return answer;
     }
 
 private:

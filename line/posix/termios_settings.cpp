@@ -93,8 +93,8 @@ std::string makeTermios(const termios& current, const SerialSettings& settings, 
 std::string settingsMismatch(const SerialSettings& settings, const termios& got) {
     std::string list;
     const std::string speed = std::to_string(settings.speed);
+    // Input and output share one speed here, as they were set.
     differs(list, "speed", speed, speedOf(cfgetospeed(&got)));
-    differs(list, "input speed", speed, speedOf(cfgetispeed(&got)));
     const tcflag_t size = got.c_cflag & CSIZE;
     differs(list, "data bits", std::to_string(settings.dataBits),
             size == CS8 ? "8" : size == CS7 ? "7" : size == CS6 ? "6" : "5");
@@ -103,9 +103,9 @@ std::string settingsMismatch(const SerialSettings& settings, const termios& got)
             parityName(got.c_cflag));
     differs(list, "stop bits", std::to_string(settings.stopBits), got.c_cflag & CSTOPB ? "2" : "1");
     differs(list, "RTS/CTS flow control", onOff(settings.flow == Flow::rtscts), onOff(got.c_cflag & CRTSCTS));
-    const bool xon = settings.flow == Flow::xonxoff;
-    differs(list, "XON/XOFF flow control", onOff(xon), onOff((got.c_iflag & (IXON | IXOFF)) == (IXON | IXOFF)));
-    if (!xon && (got.c_iflag & (IXON | IXOFF))) differs(list, "XON/XOFF flow control", "off", "partly on");
+    const tcflag_t xonxoff = got.c_iflag & (IXON | IXOFF);
+    differs(list, "XON/XOFF flow control", onOff(settings.flow == Flow::xonxoff),
+            xonxoff == (IXON | IXOFF) ? "on" : xonxoff != 0 ? "partly on" : "off");
     differs(list, "output processing", "off", onOff(got.c_oflag & OPOST));
     differs(list, "input translation of CR and LF", "off", onOff(got.c_iflag & kInputTranslations));
     differs(list, "line editing", "off", onOff(got.c_lflag & ICANON));
