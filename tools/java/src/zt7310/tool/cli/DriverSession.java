@@ -21,10 +21,13 @@ final class DriverSession {
     private final Zt7310 driver = new Zt7310();
     private final ToolPort port;
     private final Transcript transcript;
+    /** Shows each request on one line at most. */
+    private final boolean brief;
 
-    DriverSession(ToolPort port, Transcript transcript) {
+    DriverSession(ToolPort port, Transcript transcript, boolean brief) {
         this.port = port;
         this.transcript = transcript;
+        this.brief = brief;
     }
 
     /** Binds the port, loads the section and opens the port; false when the port did not open. */
@@ -50,9 +53,9 @@ final class DriverSession {
     int execute(Request request, String heading) {
         byte[] command = request.commandBytes();
         byte[] text = request.textBytes();
-        transcript.line(heading + " " + request);
+        transcript.line(heading + " " + (brief ? request.oneLine() : request.toString()));
         CommandReading reading = CommandReading.of(command);
-        for (String warning : new String[] {reading.unknownTokens(), reading.wrappedNumbers()}) {
+        for (String warning : new String[] {reading.unknownTokens(), reading.silentKeywords(), reading.wrappedNumbers()}) {
             if (warning != null) transcript.line("  warning: " + warning);
         }
         int closesBefore = port.closes();
