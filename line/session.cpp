@@ -13,12 +13,12 @@ constexpr const char kCancelled[] = "cancelled";
 Session::Session(std::unique_ptr<Device> device) : device_(std::move(device)) {}
 
 void Session::setPhase(Phase phase) {
-    const std::lock_guard<std::mutex> lock(phaseMutex_);
+    const std::lock_guard<LineMutex> lock(phaseMutex_);
     phase_ = phase;
 }
 
 Session::Phase Session::phase() const {
-    const std::lock_guard<std::mutex> lock(phaseMutex_);
+    const std::lock_guard<LineMutex> lock(phaseMutex_);
     return phase_;
 }
 
@@ -26,7 +26,7 @@ Outcome Session::open(int timeoutMillis) {
     if (phase() == Phase::open) return Outcome::success();
     {
         // A cancel() from here on reaches this open.
-        const std::lock_guard<std::mutex> lock(phaseMutex_);
+        const std::lock_guard<LineMutex> lock(phaseMutex_);
         phase_ = Phase::opening;
         device_->clearInterrupt();
     }
@@ -80,7 +80,7 @@ StatusAnswer Session::status(int query, int timeoutMillis) {
 }
 
 void Session::cancel() {
-    const std::lock_guard<std::mutex> lock(phaseMutex_);
+    const std::lock_guard<LineMutex> lock(phaseMutex_);
     if (phase_ != Phase::closed) device_->interrupt();
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "device.h"
+#include "line_mutex.h"
 #include "outcome.h"
 
 namespace zt7310::line {
@@ -48,7 +49,7 @@ private:
 
     std::unique_ptr<Device> device_;
     // Guards phase_ between cancel() and the calls that change it.
-    mutable std::mutex phaseMutex_;
+    mutable LineMutex phaseMutex_;
     Phase phase_ = Phase::closed;
     // Why the job can no longer be delivered; empty while it goes well.
     std::string brokenBy_;
