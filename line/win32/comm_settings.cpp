@@ -79,9 +79,10 @@ std::string dcbMismatch(const SerialSettings& settings, const DCB& got) {
             settings.parity == Parity::none ? "none" : settings.parity == Parity::even ? "even" : "odd",
             parityName(got.Parity));
     differs(list, "stop bits", std::to_string(settings.stopBits), stopBitsName(got.StopBits));
-    const bool rtscts = got.fOutxCtsFlow && got.fRtsControl == RTS_CONTROL_HANDSHAKE;
-    differs(list, "RTS/CTS flow control", onOff(settings.flow == Flow::rtscts),
-            rtscts ? "on" : got.fOutxCtsFlow || got.fRtsControl == RTS_CONTROL_HANDSHAKE ? "partly on" : "off");
+    // Of RTS/CTS, the printer's side is what keeps the job's bytes: CTS holding our
+    // output. How RTS is driven is set but not compared: some ports (Wine's, for one) hand
+    // it to the terminal's flow control and report it as merely raised.
+    differs(list, "RTS/CTS flow control", onOff(settings.flow == Flow::rtscts), onOff(got.fOutxCtsFlow));
     differs(list, "XON/XOFF flow control", onOff(settings.flow == Flow::xonxoff),
             got.fOutX && got.fInX ? "on" : got.fOutX || got.fInX ? "partly on" : "off");
     differs(list, "DSR flow control", "off", onOff(got.fOutxDsrFlow));

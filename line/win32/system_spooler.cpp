@@ -17,6 +17,27 @@ std::string printerFailure(const std::string& what, DWORD error) {
     return failedBecause(what, error);
 }
 
+// Calls a winspool function that fills a buffer of the size it asks for, as often as the
+// size it needs grows meanwhile.
+template <typename Call>
+bool ask(Call call, std::vector<BYTE>& buffer) {
+    DWORD needed = 0;
+    for (int tries = 0; tries < 4; ++tries) {
+        if (buffer.empty()) buffer.resize(1);
+        if (call(buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) return true;
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size()) return false;
+        buffer.resize(needed);
+    }
+    return false;
+}
+
+void describe(const JOB_INFO_1W& job, JobState* state) {
+    state->kind = JobState::Kind::listed;
+    state->status = job.Status;
+    state->pagesPrinted = job.PagesPrinted;
+    state->statusText = utf8(job.pStatus);
+}
+
 class SystemSpooler : public Spooler {
 public:
     explicit SystemSpooler(const std::string& name) : name_(wide(name)) {}
@@ -62,22 +83,23 @@ public:
 
     JobState job(DWORD jobId) override {
         JobState state;
-        DWORD needed = 0;
-        GetJobW(printer_, jobId, 1, nullptr, 0, &needed);
-        DWORD error = GetLastError();
-        if (needed > 0) {
-            std::vector<BYTE> buffer(needed);
-            if (GetJobW(printer_, jobId, 1, buffer.data(), needed, &needed)) {
-                const auto* info = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
-                state.status = info->Status;
-                state.pagesPrinted = info->PagesPrinted;
-                state.statusText = utf8(info->pStatus);
-                return state;
-            }
-            error = GetLastError();
+        std::vector<BYTE> buffer;
+        if (ask([&](BYTE* into, DWORD size, DWORD* needed) { return GetJobW(printer_, jobId, 1, into, size, needed); },
+                buffer)) {
+            describe(*reinterpret_cast<const JOB_INFO_1W*>(buffer.data()), &state);
+            return state;
         }
-        // The spooler knows no such job: it has left the queue.
-        state.kind = error == ERROR_INVALID_PARAMETER ? JobState::Kind::gone : JobState::Kind::failed;
+        const DWORD error = GetLastError();
+        // A job the spooler no longer knows is refused as a bad parameter (or, by some
+        // spoolers, as a bad handle): it has left the queue if the same handle still
+        // answers for the printer.
+        if ((error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_HANDLE) &&
+            ask([&](BYTE* into, DWORD size, DWORD* needed) { return GetPrinterW(printer_, 2, into, size, needed); },
+                buffer)) {
+            state.kind = JobState::Kind::gone;
+            return state;
+        }
+        state.kind = JobState::Kind::failed;
         state.why = systemReason(error);
         return state;
     }
@@ -108,10 +130,9 @@ public:
             state.why = printerFailure("cannot open the printer", GetLastError());
             return state;
         }
-        DWORD needed = 0;
-        GetPrinterW(printer, 2, nullptr, 0, &needed);
-        std::vector<BYTE> buffer(needed > 0 ? needed : 1);
-        if (needed > 0 && GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
+        std::vector<BYTE> buffer;
+        if (ask([&](BYTE* into, DWORD size, DWORD* needed) { return GetPrinterW(printer, 2, into, size, needed); },
+                buffer)) {
             const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
             state.known = true;
             state.status = info->Status;

@@ -1,0 +1,278 @@
+// The lines on what Wine makes of real devices and services: COM1 and LPT1 are links to a
+// pseudo-terminal and a file, the spooler hands RAW jobs to a private print server, and
+// loopback has a raw TCP printer. The harness (run_line_tests.sh) sets them up and checks
+// on its side what arrived.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "backend.h"
+#include "checks.h"
+#include "fake_line_jni.h"
+#include "line_checks.h"
+#include "line_mutex.h"
+#include "line_natives.h"
+#include "session.h"
+#include "test_support.h"
+#include "win32/system_queries.h"
+#include "win32/win32_devices.h"
+
+using namespace zt7310::line;
+using smoke::Checks;
+
+namespace linetest {
+
+namespace {
+
+// Zt7310LinePort's numbers for the settings (see its SerialSettings).
+constexpr int kParityNone = 0, kParityEven = 1;
+constexpr int kFlowNone = 0, kFlowRtsCts = 1;
+constexpr int kReadyDsr = 0, kReadyNone = 2;
+
+bool exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Says "opened" to the harness and waits, bounded, for its "checked".
+bool handOver(const char* opened, const char* checked) {
+    if (std::FILE* flag = std::fopen(opened, "wb")) std::fclose(flag);
+    for (int waited = 0; waited < 400; ++waited) {
+        if (exists(checked)) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// The modem lines of a printer that no test machine has, on a real port.
+struct ModemAnswers {
+    using Lock = LineMutex;
+    Lock mutex;
+    DeviceAnswer answer;
+};
+
+class FedQueries : public DeviceQueries {
+public:
+    explicit FedQueries(std::shared_ptr<ModemAnswers> answers) : answers_(std::move(answers)) {}
+    DeviceAnswer modemLines() override {
+        const std::lock_guard<ModemAnswers::Lock> lock(answers_->mutex);
+        return answers_->answer;
+    }
+    DeviceAnswer printerPort() override { return {}; }
+    DeviceAnswer outputQueue() override { return {}; }
+
+private:
+    std::shared_ptr<ModemAnswers> answers_;
+};
+
+}  // namespace
+
+std::string readFile(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[8192];
+        std::size_t count;
+        while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+void checkSerialJob(HMODULE dll, Checks& checks, const std::string& port, const std::string& jobFile) {
+    LineNatives natives(dll, checks);
+    if (!natives.complete()) return;
+    const std::string job = readFile(jobFile);
+    const jlong line = natives.createSerial(port, 19200, 8, kParityNone, 2, kFlowRtsCts, kReadyNone);
+    checks.expect(line != 0, "nativeCreateSerial makes a line for " + port);
+    if (line == 0) return;
+    const jint opened = natives.open(line, 5000);
+    checks.expect(opened == 0, "nativeOpen opens " + port + " at 19200,8N2,rtscts: " + std::to_string(opened) + " " +
+                                   quoted(natives.failure(line)));
+    checks.expect(handOver("opened.flag", "checked.flag"), "the harness looked at the terminal's settings");
+    const jint taken = natives.write(line, job, 5000);
+    checks.expect(taken == static_cast<jint>(job.size()),
+                  "nativeWrite hands over the job: " + std::to_string(taken) + " of " + std::to_string(job.size()) +
+                      " bytes " + quoted(natives.failure(line)));
+    const jint status = natives.status(line, 101, 5000);
+    checks.expect(status == 0 && contains(natives.statusText(line), "not asked"),
+                  "nativeStatus with ready=none answers 0 without asking: " + quoted(natives.statusText(line)));
+    const jint closed = natives.close(line, 5000);
+    checks.expect(closed == 0, "nativeClose confirms once the line has sent it all: " + std::to_string(closed) + " " +
+                                   quoted(natives.failure(line)));
+    natives.destroy(line);
+}
+
+void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
+    LineNatives natives(dll, checks);
+    if (!natives.complete()) return;
+    // Settings the port does not take: a pseudo-terminal keeps eight data bits and no
+    // parity whatever it is told, and Wine refuses a speed that is not a standard one.
+    const struct {
+        int speed, dataBits, parity;
+        const char* says;
+    } refused[] = {
+        {9600, 7, kParityEven, "the port did not take its settings: data bits (asked 7, has 8), parity (asked even, has none)"},
+        {123457, 8, kParityNone, "the port refused its settings"},
+    };
+    for (const auto& r : refused) {
+        const jlong kept = natives.createSerial(port, r.speed, r.dataBits, r.parity, 1, kFlowNone, kReadyNone);
+        const jint opened = natives.open(kept, 5000);
+        const std::string why = natives.failure(kept);
+        checks.expect(opened == -1 && contains(why, r.says), "settings the port does not take fail the open: " + quoted(why));
+        natives.destroy(kept);
+    }
+
+    const std::string big(4 * 1024 * 1024, 'x');
+    const jlong line = natives.createSerial(port, 9600, 8, kParityNone, 1, kFlowNone, kReadyDsr);
+    jint opened = natives.open(line, 5000);
+    checks.expect(opened == 0, "nativeOpen opens " + port + ": " + quoted(natives.failure(line)));
+
+    // What the port itself says of its modem lines.
+    const jint status = natives.status(line, 101, 5000);
+    const std::string said = natives.statusText(line);
+    const bool saysNotReady = contains(said, "not ready") || contains(said, "could not be read");
+    checks.expect(!said.empty() && (status == 0) != saysNotReady,
+                  "nativeStatus on the port's own modem lines answers " + std::to_string(status) + ", as its text says: " +
+                      quoted(said));
+
+    Stopwatch clock;
+    jint taken = natives.write(line, big, 500);
+    long returned = clock.millis();
+    checks.expect(taken < static_cast<jint>(big.size()) && contains(natives.failure(line), "500 ms (write timeout)") &&
+                      returned >= 500 && returned < 2500,
+                  "a write the line does not take ends after " + std::to_string(returned) + " ms at the 500 ms write timeout, " +
+                      std::to_string(taken) + " bytes taken: " + quoted(natives.failure(line)));
+    jint closed = natives.close(line, 500);
+    checks.expect(closed == -1, "nativeClose then answers -1: " + quoted(natives.failure(line)));
+
+    opened = natives.open(line, 5000);
+    checks.expect(opened == 0, "nativeOpen opens it again: " + quoted(natives.failure(line)));
+    clock = Stopwatch();
+    std::atomic<long> cancelledAt{-1};
+    Later cancel(300, [&] {
+        cancelledAt = clock.millis();
+        natives.cancel(line);
+    });
+    taken = natives.write(line, big, 20000);
+    returned = clock.millis();
+    cancel.join();
+    checks.expect(taken < static_cast<jint>(big.size()) && natives.failure(line) == "cancelled" && cancelledAt >= 0 &&
+                      returned - cancelledAt <= 100,
+                  "nativeCancel from another thread ends the blocked write " + std::to_string(returned - cancelledAt) +
+                      " ms after the call, " + std::to_string(taken) + " bytes taken");
+    closed = natives.close(line, 500);
+    checks.expect(closed == -1 && contains(natives.failure(line), "cancelled"),
+                  "nativeClose after cancel answers -1: " + quoted(natives.failure(line)));
+    natives.destroy(line);
+
+    // The status through the seam, on the real port: the answers of a printer's modem lines.
+    auto answers = std::make_shared<ModemAnswers>();
+    const auto fed = [answers](HANDLE) { return std::make_unique<FedQueries>(answers); };
+    const struct {
+        ReadyLine ready;
+        DeviceAnswer::Kind kind;
+        unsigned lines;
+        int answer;
+        const char* says;
+    } cases[] = {
+        {ReadyLine::dsr, DeviceAnswer::Kind::answered, kModemDsr | kModemCts, 0, "DSR high, CTS high, DCD low: ready"},
+        {ReadyLine::dsr, DeviceAnswer::Kind::answered, kModemCts, -1, "not ready (DSR is low)"},
+        {ReadyLine::cts, DeviceAnswer::Kind::answered, kModemCts, 0, "CTS high"},
+        {ReadyLine::cts, DeviceAnswer::Kind::answered, kModemDsr | kModemDcd, -1, "not ready (CTS is low)"},
+        {ReadyLine::dsr, DeviceAnswer::Kind::failed, 0, -1, "could not be read"},
+        {ReadyLine::none, DeviceAnswer::Kind::failed, 0, 0, "not asked"},
+    };
+    for (const auto& c : cases) {
+        SerialSettings settings;
+        settings.ready = c.ready;
+        Session seamed(win32::makeSerialDevice(port, settings, fed));
+        {
+            const std::lock_guard<ModemAnswers::Lock> lock(answers->mutex);
+            answers->answer = DeviceAnswer{};
+            answers->answer.kind = c.kind;
+            answers->answer.value = c.lines;
+            answers->answer.why = "The device does not recognize the command. (error 22)";
+        }
+        const bool opened = seamed.open(5000).ok;
+        const StatusAnswer online = seamed.status(kQueryOnline, 5000);
+        const StatusAnswer paper = seamed.status(kQueryPaper, 5000);
+        seamed.close(500);
+        const StatusAnswer closed = seamed.status(kQueryOnline, 5000);
+        checks.expect(opened && online.answer == c.answer && paper.answer == c.answer && contains(online.explanation, c.says) &&
+                          closed.answer == -1,
+                      std::string("ready=") + readyLineName(c.ready) + ", the seam's modem lines: " +
+                          online.explanation + "; closed: " + closed.explanation);
+    }
+}
+
+void checkPrinterJob(HMODULE dll, Checks& checks, const std::string& device, const std::string& jobFile) {
+    LineNatives natives(dll, checks);
+    if (!natives.complete()) return;
+    const std::string job = readFile(jobFile);
+    const jlong line = natives.createPrinter(device);
+    const jint opened = natives.open(line, 5000);
+    checks.expect(opened == 0, "nativeOpen opens " + device + ": " + quoted(natives.failure(line)));
+    const jint taken = natives.write(line, job, 5000);
+    checks.expect(taken == static_cast<jint>(job.size()), "nativeWrite hands " + device + " the job: " +
+                                                               std::to_string(taken) + " bytes");
+    const jint status = natives.status(line, 100, 5000);
+    checks.expect(status == 0 && contains(natives.statusText(line), "cannot tell"),
+                  "nativeStatus on a port without status lines answers 0 and says so: " + quoted(natives.statusText(line)));
+    const jint closed = natives.close(line, 5000);
+    checks.expect(closed == 0, "nativeClose answers 0: " + quoted(natives.failure(line)));
+    natives.destroy(line);
+
+    const jlong missing = natives.createPrinter("LPT9");
+    const jint refused = natives.open(missing, 5000);
+    const std::string why = natives.failure(missing);
+    checks.expect(refused == -1 && contains(why, "no such port"), "a port that is not there fails the open: " + quoted(why));
+    natives.destroy(missing);
+}
+
+void checkSpoolerJob(Checks& checks, const std::string& printer, const std::string& jobFile) {
+    const std::string job = readFile(jobFile);
+    Session line(makeQueueDevice(printer, ""));
+    const StatusAnswer status = line.status(kQueryOnline, 5000);
+    checks.expect(status.answer == 0 && contains(status.explanation, "printer idle"),
+                  "the spooler's printer " + printer + " answers from its state: " + status.explanation);
+    const Outcome opened = line.open(5000);
+    checks.expect(opened.ok, "a RAW job starts on " + printer + ": " + quoted(opened.reason));
+    const WriteOutcome written = line.write(reinterpret_cast<const unsigned char*>(job.data()), job.size(), 5000);
+    checks.expect(written.ok && written.taken == job.size(),
+                  "the spooler takes the job's " + std::to_string(job.size()) + " bytes: " + quoted(written.reason));
+    const Outcome closed = line.close(20000);
+    checks.expect(closed.ok, "close confirms once the spooler has sent the job: " + quoted(closed.reason));
+
+    Session missing(makeQueueDevice("No such printer", ""));
+    const StatusAnswer unknown = missing.status(kQueryOnline, 5000);
+    const Outcome refused = missing.open(5000);
+    checks.expect(unknown.answer == -1 && !refused.ok && contains(refused.reason, "cannot open the printer"),
+                  "a printer the spooler does not know: not ready (" + unknown.explanation + "), and the open fails: " +
+                      refused.reason);
+}
+
+void checkSpoolerRefusal(Checks& checks, const std::string& printer, const std::string& jobFile) {
+    const std::string job = readFile(jobFile);
+    Session line(makeQueueDevice(printer, ""));
+    const bool opened = line.open(5000).ok;
+    const bool written = line.write(reinterpret_cast<const unsigned char*>(job.data()), job.size(), 5000).ok;
+    const Outcome closed = line.close(20000);
+    checks.expect(opened && written && !closed.ok && contains(closed.reason, "the spooler did not take the job"),
+                  "a job the print server refuses: close fails: " + quoted(closed.reason));
+}
+
+void checkTcpJob(Checks& checks, const std::string& host, int port, const std::string& jobFile) {
+    WSADATA winsock;
+    WSAStartup(MAKEWORD(2, 2), &winsock);
+    const std::string job = readFile(jobFile);
+    Session line(makeTcpDevice(host, port));
+    const Outcome opened = line.open(5000);
+    const WriteOutcome written = line.write(reinterpret_cast<const unsigned char*>(job.data()), job.size(), 5000);
+    const Outcome closed = line.close(20000);
+    checks.expect(opened.ok && written.ok && closed.ok,
+                  "a job to the raw TCP printer at " + host + ":" + std::to_string(port) + " is confirmed: " +
+                      quoted(opened.reason + written.reason + closed.reason));
+    WSACleanup();
+}
+
+}  // namespace linetest
