@@ -4,8 +4,10 @@
 #     zt7310-VERSION-linux-x86_64.tar.gz  libZt7310.so, zt7310.jar with its sources and
 #                                         Javadoc, etc/Zt7310Driver.ini, the example, a note,
 #                                         and the command-line tool: bin/zt7310 and tool/
-#     zt7310-VERSION-windows-x86.zip      Zt7310.dll for 32-bit Java runtimes (decorated
-#                                         exports), etc\Zt7310Driver.ini with CR LF, a note
+#     zt7310-VERSION-windows-x86.zip      Zt7310.dll and Zt7310Line.dll for 32-bit Java
+#                                         runtimes (decorated exports), the jar with its
+#                                         sources and Javadoc, etc\Zt7310Driver.ini with
+#                                         CR LF, a note
 #     zt7310-VERSION-windows-x64.zip      the same for 64-bit Java runtimes
 #     SHA256SUMS
 # The files come from the project's install rules. The DLLs are cross-built with
@@ -108,17 +110,24 @@ note SHIPPING-linux.txt "GLIBC=$(newest_symbol_version GLIBC "$library")" "GLIBC
 linux=$(basename "$stage")
 
 # Windows: the build type of the Windows test stage. A cross build leaves out the Java
-# side, the tool and the tests by itself.
-build windows-x86 Zt7310 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release
-note SHIPPING-windows.txt "PLATFORM=32-bit (x86)" \
-    "JVM=A 32-bit (x86) Java runtime, version 8 or later; a 64-bit one cannot load this DLL." \
+# side, the tool and the tests by itself; the jars, the same on every platform, come from
+# the Linux build.
+jars=("$builds/stage/$linux/zt7310.jar" "$builds/stage/$linux/zt7310-sources.jar"
+      "$builds/stage/$linux/zt7310-javadoc.jar")
+build windows-x86 "Zt7310 Zt7310Line" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release
+cp "${jars[@]}" "$stage/"
+note SHIPPING-windows.txt "PLATFORM=32-bit (x86)" "OTHER=64-bit (x64)" \
+    "JVM=A 32-bit (x86) Java runtime, version 8 or later; a 64-bit one cannot load these DLLs." \
     "EXPORT_KIND=their decorated standard-call names" \
     "EXPORT_EXAMPLE=_Java_com_vemo_qz_qzm_ui_device_Zt7310_initialize@20" | sed 's/$/\r/' >"$stage/SHIPPING.txt"
 windows_x86=$(basename "$stage")
 
-build windows-x64 Zt7310 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
-note SHIPPING-windows.txt "PLATFORM=64-bit (x64)" \
-    "JVM=A 64-bit (x64) Java runtime, version 8 or later; a 32-bit one cannot load this DLL." \
+build windows-x64 "Zt7310 Zt7310Line" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release
+cp "${jars[@]}" "$stage/"
+note SHIPPING-windows.txt "PLATFORM=64-bit (x64)" "OTHER=32-bit (x86)" \
+    "JVM=A 64-bit (x64) Java runtime, version 8 or later; a 32-bit one cannot load these DLLs." \
     "EXPORT_KIND=their plain names" \
     "EXPORT_EXAMPLE=Java_com_vemo_qz_qzm_ui_device_Zt7310_initialize" | sed 's/$/\r/' >"$stage/SHIPPING.txt"
 windows_x64=$(basename "$stage")

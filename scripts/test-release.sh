@@ -41,7 +41,12 @@ expect_files "$linux" SHIPPING.txt libZt7310.so zt7310.jar zt7310-sources.jar zt
     etc/Zt7310Driver.ini examples/PassbookDesk.java bin/zt7310 tool/zt7310-tool.jar tool/libZt7310Inspect.so \
     tool/version.txt $tool_jars
 for folder in "$windows_x86" "$windows_x64"; do
-    expect_files "$folder" SHIPPING.txt Zt7310.dll etc/Zt7310Driver.ini
+    expect_files "$folder" SHIPPING.txt Zt7310.dll Zt7310Line.dll zt7310.jar zt7310-sources.jar zt7310-javadoc.jar \
+        etc/Zt7310Driver.ini
+    # The jars are the same on every platform: the Linux archive's.
+    for jar in zt7310.jar zt7310-sources.jar zt7310-javadoc.jar; do
+        cmp "$linux/$jar" "$folder/$jar" || fail "$folder/$jar is not the Linux archive's $jar"
+    done
 done
 
 # The jar: Java 8 class files (major version 52), the version of the build, and a source
@@ -150,18 +155,30 @@ tool=$work/unpacked/$linux/bin/zt7310
 [ "$(head -c 5 "$operator/job.pdf")" = "%PDF-" ] || fail "bin/zt7310 preview wrote no PDF"
 echo "tool from the archive, as $("${as_operator[@]}" id -un) $tree_note: print and preview work"
 
-# The DLLs: exactly the eight native methods (decorated for 32-bit), nothing imported but
-# the system's DLLs; the configuration with CR LF line ends and otherwise the sample's bytes.
-check_windows() {  # check_windows FOLDER OBJDUMP FORMAT EXPORTS
-    local folder=$1 objdump=$2 format=$3 exports=$4
-    "$objdump" -f "$folder/Zt7310.dll" | grep -q "file format $format" || fail "$folder/Zt7310.dll is not $format"
+# The DLLs: the driver's exactly its eight native methods, the line library's exactly the
+# natives of Zt7310LinePort (decorated for 32-bit), nothing imported but the system's
+# DLLs; the note naming the runtime the DLLs are for; the configuration with CR LF line
+# ends and otherwise the sample's bytes.
+check_windows() {  # check_windows FOLDER OBJDUMP FORMAT EXPORTS LINE-EXPORTS BITS
+    local folder=$1 objdump=$2 format=$3 exports=$4 line_exports=$5 bits=$6 dll
+    for dll in Zt7310.dll Zt7310Line.dll; do
+        "$objdump" -f "$folder/$dll" | grep -q "file format $format" || fail "$folder/$dll is not $format"
+    done
     "$root/tests/windows/check_dll_tables.sh" "$objdump" "$folder/Zt7310.dll" \
         "$root/tests/windows/$exports" "$root/tests/windows/allowed_imports.txt"
+    "$root/tests/windows/check_dll_tables.sh" "$objdump" "$folder/Zt7310Line.dll" \
+        "$root/tests/windows/$line_exports" "$root/tests/windows/allowed_line_imports.txt"
+    local note
+    note=$(tr -d '\r' <"$folder/SHIPPING.txt")
+    grep -q "^Zt7310 printer driver $version for $bits-bit" <<<"$note" || fail "$folder/SHIPPING.txt is not for $bits-bit JVMs"
+    grep -q -- "-Djava.library.path=" <<<"$note" && grep -q "Zt7310Line.dll" <<<"$note" ||
+        fail "$folder/SHIPPING.txt does not say how to put the DLLs on java.library.path"
     local config=$folder/etc/Zt7310Driver.ini
     [ "$(grep -c $'\r$' "$config")" = "$(wc -l <"$config")" ] || fail "$config has lines without CR LF"
     cmp <(tr -d '\r' <"$config") <(tr -d '\r' <"$root/etc/Zt7310Driver.ini") ||
         fail "$config is not the sample configuration"
 }
-check_windows "$windows_x86" i686-w64-mingw32-objdump pei-i386 expected_exports.txt
-check_windows "$windows_x64" x86_64-w64-mingw32-objdump pei-x86-64 expected_exports_x64.txt
+check_windows "$windows_x86" i686-w64-mingw32-objdump pei-i386 expected_exports.txt expected_line_exports.txt 32
+check_windows "$windows_x64" x86_64-w64-mingw32-objdump pei-x86-64 expected_exports_x64.txt \
+    expected_line_exports_x64.txt 64
 echo "release $version: three archives checked"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds Zt7310.dll for 32-bit Windows into build/windows and tests it: its export
-# and import tables, and the real DLL driven by a test program under Wine. Then builds
-# the same sources for 64-bit Windows into build/windows64 and runs the same tests under
-# Wine's 64-bit loader, which starts even where 32-bit programs cannot be executed.
+# Cross-builds Zt7310.dll and Zt7310Line.dll for 32-bit Windows into build/windows and
+# tests them: their export and import tables, and the real DLLs driven by test programs
+# under Wine (the line library with a socat pseudo-terminal as COM1 and a private cupsd
+# behind Wine's spooler, printing to ./zt7310 serve). Then builds the same sources for
+# 64-bit Windows into build/windows64 and runs the same tests under Wine's 64-bit loader,
+# which starts even where 32-bit programs cannot be executed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/setup.sh"
@@ -14,7 +16,10 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo dpkg --add-architecture i386
 fi
-zt7310_install g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine32:i386 wine64
+# The line tests' peers: socat's pseudo-terminals, a print server and its tools; Wine's
+# spooler reaches the server through libcups of its own architecture.
+zt7310_install g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine32:i386 wine64 \
+    socat cups-daemon cups-client libcups2:i386
 
 # Builds and tests one target: build folder, toolchain file.
 windows_stage() {

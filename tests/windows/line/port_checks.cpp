@@ -106,19 +106,23 @@ void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
     LineNatives natives(dll, checks);
     if (!natives.complete()) return;
     // Settings the port does not take: a pseudo-terminal keeps eight data bits and no
-    // parity whatever it is told, and Wine refuses a speed that is not a standard one.
+    // parity whatever it is told; a speed that is not a standard one Wine refuses, or
+    // sets as another.
     const struct {
         int speed, dataBits, parity;
         const char* says;
+        const char* orSays;
     } refused[] = {
-        {9600, 7, kParityEven, "the port did not take its settings: data bits (asked 7, has 8), parity (asked even, has none)"},
-        {123457, 8, kParityNone, "the port refused its settings"},
+        {9600, 7, kParityEven, "the port did not take its settings: data bits (asked 7, has 8), parity (asked even, has none)",
+         nullptr},
+        {123457, 8, kParityNone, "the port refused its settings", "the port did not take its settings: speed (asked 123457"},
     };
     for (const auto& r : refused) {
         const jlong kept = natives.createSerial(port, r.speed, r.dataBits, r.parity, 1, kFlowNone, kReadyNone);
         const jint opened = natives.open(kept, 5000);
         const std::string why = natives.failure(kept);
-        checks.expect(opened == -1 && contains(why, r.says), "settings the port does not take fail the open: " + quoted(why));
+        checks.expect(opened == -1 && (contains(why, r.says) || (r.orSays != nullptr && contains(why, r.orSays))),
+                      "settings the port does not take fail the open: " + quoted(why));
         natives.destroy(kept);
     }
 
@@ -193,15 +197,15 @@ void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
             answers->answer.value = c.lines;
             answers->answer.why = "The device does not recognize the command. (error 22)";
         }
-        const bool opened = seamed.open(5000).ok;
+        const bool seamedOpen = seamed.open(5000).ok;
         const StatusAnswer online = seamed.status(kQueryOnline, 5000);
         const StatusAnswer paper = seamed.status(kQueryPaper, 5000);
         seamed.close(500);
-        const StatusAnswer closed = seamed.status(kQueryOnline, 5000);
-        checks.expect(opened && online.answer == c.answer && paper.answer == c.answer && contains(online.explanation, c.says) &&
-                          closed.answer == -1,
+        const StatusAnswer afterClose = seamed.status(kQueryOnline, 5000);
+        checks.expect(seamedOpen && online.answer == c.answer && paper.answer == c.answer &&
+                          contains(online.explanation, c.says) && afterClose.answer == -1,
                       std::string("ready=") + readyLineName(c.ready) + ", the seam's modem lines: " +
-                          online.explanation + "; closed: " + closed.explanation);
+                          online.explanation + "; closed: " + afterClose.explanation);
     }
 }
 

@@ -77,7 +77,10 @@ started() {
 # The jobs: every byte value (NUL, CR, LF, XON, XOFF and ESC among them) again and again.
 every_byte=$(printf '%s' "$(for i in $(seq 0 255); do printf '\\%03o' "$i"; done)")
 for i in $(seq 200); do printf "$every_byte"; done >job.bin
-{ printf '\033@tcp job\r\n'; head -c 30000 job.bin; } >job2.bin
+# For serve, which draws each job's sheets, jobs of a few sheets: every byte value holds
+# one form feed.
+{ printf '\033@spooled job\r\n'; for i in 1 2 3; do printf "$every_byte"; done; } >spooled.bin
+{ printf '\033@tcp job\r\n'; for i in 1 2; do printf "$every_byte"; done; } >tcp.bin
 
 # COM1 and LPT1 of the prefix: a pseudo-terminal's link and a file, both in this folder.
 "$loader" reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$run/com1" /f >/dev/null
@@ -143,20 +146,24 @@ lpadmin -h "127.0.0.1:$cups_port" -p zt7310 -E -v "socket://127.0.0.1:$serve_por
 # Wine's spooler finds the queues of this server.
 export CUPS_SERVER=127.0.0.1:$cups_port
 
-verify "the program's checks of the RAW job through the spooler" program spooler-job zt7310 job.bin
-wait_for 30 grep -q '^job 1 ' serve.log || true
-verify "serve received the spooler's RAW job whole: $(grep '^job 1 ' serve.log || echo 'no job')" \
-    cmp job.bin "$jobs/1/raw.bin"
+# served N FILE: serve has ended its job N (it says so once the job's sheets are drawn)
+# and kept exactly FILE's bytes.
+served() {
+    wait_for 120 grep -q "^job $1 " serve.log && cmp "$2" "$jobs/$1/raw.bin"
+}
+verify "the program's checks of the RAW job through the spooler" program spooler-job zt7310 spooled.bin
+verify "serve received the spooler's RAW job whole" served 1 spooled.bin
+grep '^job 1 ' serve.log || true
 
-verify "the program's checks of the job to the raw TCP port" program tcp-job 127.0.0.1 "$serve_port" job2.bin
-wait_for 30 grep -q '^job 2 ' serve.log || true
-verify "serve received the raw TCP job whole: $(grep '^job 2 ' serve.log || echo 'no job')" \
-    cmp job2.bin "$jobs/2/raw.bin"
+verify "the program's checks of the job to the raw TCP port" program tcp-job 127.0.0.1 "$serve_port" tcp.bin
+verify "serve received the raw TCP job whole" served 2 tcp.bin
+grep '^job 2 ' serve.log || true
 
 cupsreject -h "127.0.0.1:$cups_port" zt7310
-verify "the program's checks of a job the queue refuses" program spooler-refused zt7310 job.bin
-sleep 1
-verify "nothing of the refused job reached serve" test ! -e "$jobs/3"
+verify "the program's checks of a job the queue refuses" program spooler-refused zt7310 spooled.bin
+# The server's list of jobs, done or not, holds the spooler's first job alone.
+verify "the print server took nothing of the refused job" \
+    test "$(lpstat -h "127.0.0.1:$cups_port" -W all -o zt7310 | wc -l)" = 1
 
 echo "line_under_wine: $passed passed, $failed failed"
 [ "$failed" = 0 ]

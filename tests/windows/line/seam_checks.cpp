@@ -201,10 +201,10 @@ std::unique_ptr<Session> queueOn(const std::shared_ptr<SpoolerScript>& script) {
 
 void checkQueueJobs(Checks& checks) {
     const std::string job = "\x1B@passbook\r\n\x00\xFF", bytes(job.data(), 15);
+    // A page at every question: the wait, a question each 50 ms, lasts well past the
+    // timeout, and each page starts the timeout anew.
     std::vector<win32::JobState> progress;
-    for (DWORD page = 0; page < 6; ++page) {
-        for (int i = 0; i < 4; ++i) progress.push_back(listed(JOB_STATUS_PRINTING, page));
-    }
+    for (DWORD page = 0; page < 20; ++page) progress.push_back(listed(JOB_STATUS_PRINTING, page));
     progress.push_back(gone());
     const struct {
         const char* what;
@@ -226,7 +226,7 @@ void checkQueueJobs(Checks& checks) {
          "had not printed after 300 ms without progress (write timeout): paper out; it is deleted so that it does "
          "not print later",
          300},
-        {"printing slowly, a page at a time", progress, false, true, "", 600},
+        {"printing slowly, a page at a time", progress, false, true, "", 900},
         {"the spooler cannot be asked", {unanswered()}, false, false, "cannot ask the spooler about job 7", 0},
         {"the spooler does not take the document", {gone()}, true, false, "the spooler did not take the job", 0},
     };
