@@ -165,6 +165,47 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     }
 
     /**
+     * A port on a queue of the system's print spooler (CUPS on Linux), as set up on this
+     * computer. See {@link #queue(String, String)}.
+     *
+     * @param name the queue's name, as {@code lpstat -p} lists it
+     * @return the port; nothing is asked of the spooler yet
+     */
+    public static Zt7310LinePort queue(String name) {
+        return queue(name, "");
+    }
+
+    /**
+     * A port on a queue of a print spooler. Each job, from {@link #open(byte)} to
+     * {@link #close(byte)}, is one raw job of the queue: the spooler passes its bytes to the
+     * printer as they are. {@code close} waits, within the write timeout, for the spooler to
+     * report the job's end: completed is confirmed; cancelled, aborted or stopped by the
+     * spooler, or not ended within the wait, answers -1 ({@link #lastFailure()} says which;
+     * a job still waiting stays in the queue). A job that is cancelled or abandoned is
+     * cancelled at the spooler, so that no part of it prints. The status comes from the
+     * queue's state and the reasons the spooler gives (see the class description).
+     *
+     * @param name the queue's name, as {@code lpstat -p} lists it
+     * @param server the spooler as {@code host:port} (such as {@code "printserver:631"}), or
+     *     {@code ""} for the one this computer's settings name
+     * @return the port; nothing is asked of the spooler yet
+     * @throws IllegalArgumentException if the name is empty or holds a {@code /}
+     */
+    public static Zt7310LinePort queue(String name, String server) {
+        checkName(name, "queue");
+        if (name.indexOf('/') >= 0) {
+            throw new IllegalArgumentException("bad queue name \"" + name + "\"");
+        }
+        if (server == null) {
+            throw new NullPointerException("server");
+        }
+        if (server.indexOf('\0') >= 0) {
+            throw new IllegalArgumentException("bad server name \"" + server + "\"");
+        }
+        return made("print queue " + name + (server.isEmpty() ? "" : " at " + server), nativeCreateQueue(name, server));
+    }
+
+    /**
      * Sets how long any wait of the line may last: open, a write that the line does not
      * take, the drain and the confirmation at the end of the job. It applies from the next
      * wait on.
@@ -530,6 +571,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native long nativeCreatePrinter(String device);
 
     private static native long nativeCreateTcp(String host, int port);
+
+    private static native long nativeCreateQueue(String name, String server);
 
     private static native int nativeOpen(long line, int timeoutMillis);
 
