@@ -66,14 +66,14 @@ public:
         http_t* http = connect(timeoutMillis, &why);
         if (http == nullptr) return Outcome::failure(why);
         wait_ = Deadline(timeoutMillis);
-        jobId_ = cupsCreateJob(http, name_.c_str(), kJobTitle, 0, nullptr);
+        jobId_ = createJob(http);
         if (jobId_ == 0) {
             const std::string refused = interrupted() ? "cancelled" : "the queue did not take a job: " + lastError();
             httpClose(http);
             return Outcome::failure(refused);
         }
         wait_ = Deadline(timeoutMillis);
-        if (cupsStartDocument(http, name_.c_str(), jobId_, kJobTitle, CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+        if (!startDocument(http)) {
             const std::string refused = interrupted() ? "cancelled" : "the queue did not take the job's bytes: " + lastError();
             httpClose(http);
             cancelJob();
@@ -100,8 +100,7 @@ public:
         lastTimeout_ = timeoutMillis;
         const Deadline deadline(timeoutMillis);
         wait_ = deadline;
-        const ipp_status_t finished = cupsFinishDocument(http_, name_.c_str());
-        if (finished > IPP_STATUS_OK_CONFLICTING) {
+        if (!finishDocument()) {
             const std::string why = interrupted() ? "cancelled" : "the spooler did not take the job: " + lastError();
             discard();
             return Outcome::failure(why);
@@ -199,6 +198,55 @@ private:
         return http;
     }
 
+    // The queue's own address; the spooler's other names for it (its device's, say) are
+    // not asked for, as libcups's job functions would.
+    std::string queueUri() const {
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                         name_.c_str());
+        return uri;
+    }
+
+    std::string resource() const { return "/printers/" + name_; }
+
+    ipp_t* jobRequest(ipp_op_t operation) const {
+        ipp_t* request = ippNewRequest(operation);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri().c_str());
+        if (jobId_ != 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        return request;
+    }
+
+    // The new job's number, or 0.
+    int createJob(http_t* http) {
+        ipp_t* request = jobRequest(IPP_OP_CREATE_JOB);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobTitle);
+        ipp_t* response = cupsDoRequest(http, request, resource().c_str());
+        int id = 0;
+        if (response != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
+            if (ipp_attribute_t* job = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) id = ippGetInteger(job, 0);
+        }
+        ippDelete(response);
+        return id;
+    }
+
+    // The job's one document, raw, its bytes to follow.
+    bool startDocument(http_t* http) {
+        ipp_t* request = jobRequest(IPP_OP_SEND_DOCUMENT);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, kJobTitle);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
+        ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+        const http_status_t status = cupsSendRequest(http, request, resource().c_str(), CUPS_LENGTH_VARIABLE);
+        ippDelete(request);
+        return status == HTTP_STATUS_CONTINUE;
+    }
+
+    bool finishDocument() {
+        ipp_t* response = cupsGetResponse(http_, resource().c_str());
+        ippDelete(response);
+        return response != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    }
+
     // The job's state, or -1 when it cannot be asked.
     int jobState(std::string* reasons) {
         ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -229,7 +277,7 @@ private:
         http_t* http = connect(timeout, &why);
         if (http != nullptr) {
             httpSetTimeout(http, kLibraryWaitSeconds, stopAtDeadline, this);
-            cupsCancelJob2(http, name_.c_str(), jobId_, 0);
+            ippDelete(cupsDoRequest(http, jobRequest(IPP_OP_CANCEL_JOB), resource().c_str()));
             httpClose(http);
         }
         __atomic_store_n(&cancelConnect_, cancelled, __ATOMIC_SEQ_CST);
@@ -254,14 +302,11 @@ private:
             return queue;
         }
         ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                         name_.c_str());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri().c_str());
         static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
                                              "printer-state-message"};
         ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
-        ipp_t* response = cupsDoRequest(http, request, "/");
+        ipp_t* response = cupsDoRequest(http, request, resource().c_str());
         if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
             queue.why = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? "the spooler has no queue " + name_
                                                                       : "the spooler did not answer: " + lastError();
