@@ -4,8 +4,8 @@
 #include <errno.h>
 #include <netdb.h>
 
+#include <atomic>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -18,12 +18,19 @@ namespace {
 // How often the wait for the resolver's thread looks whether it is done.
 constexpr int kResolverPollMillis = 10;
 
+// Shared by the wait and the resolver's thread; the last of the two to let go frees it.
+// (A counter of its own, not a shared_ptr: the library needs no newer C library for it.)
 struct Resolution {
+    std::atomic<int> holders{2};
     std::mutex mutex;
     bool done = false;
     int error = 0;
     int systemError = 0;
-    std::vector<Address> addresses;
+    Addresses addresses;
+
+    void letGo() {
+        if (holders.fetch_sub(1) == 1) delete this;
+    }
 };
 
 addrinfo hints(int flags) {
@@ -34,7 +41,7 @@ addrinfo hints(int flags) {
     return hints;
 }
 
-int lookUp(const std::string& host, int port, int flags, std::vector<Address>* addresses, int* systemError) {
+int lookUp(const std::string& host, int port, int flags, Addresses* addresses, int* systemError) {
     const addrinfo wanted = hints(flags);
     addrinfo* found = nullptr;
     const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &wanted, &found);
@@ -42,13 +49,13 @@ int lookUp(const std::string& host, int port, int flags, std::vector<Address>* a
         *systemError = errno;
         return error;
     }
-    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    for (const addrinfo* entry = found; entry != nullptr && addresses->count < Addresses::kMost;
+         entry = entry->ai_next) {
         if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
-        Address address;
+        Address& address = addresses->entries[addresses->count++];
         std::memcpy(&address.storage, entry->ai_addr, entry->ai_addrlen);
         address.length = entry->ai_addrlen;
         address.family = entry->ai_family;
-        addresses->push_back(address);
     }
     ::freeaddrinfo(found);
     return 0;
@@ -61,23 +68,25 @@ std::string lookUpFailure(const std::string& host, int error, int systemError) {
 
 }  // namespace
 
-std::vector<Address> resolve(const std::string& host, int port, Waiter& waiter, const Deadline& deadline,
-                             std::string* why) {
-    std::vector<Address> addresses;
+Addresses resolve(const std::string& host, int port, Waiter& waiter, const Deadline& deadline, std::string* why) {
+    Addresses addresses;
     int systemError = 0;
     // An address written as one needs no resolver.
     if (lookUp(host, port, AI_NUMERICHOST, &addresses, &systemError) == 0) return addresses;
 
-    auto resolution = std::make_shared<Resolution>();
+    auto* resolution = new Resolution;
     std::thread([resolution, host, port] {
-        std::vector<Address> found;
+        Addresses found;
         int lookUpError = 0;
         const int error = lookUp(host, port, AI_ADDRCONFIG, &found, &lookUpError);
-        const std::lock_guard<std::mutex> lock(resolution->mutex);
-        resolution->addresses = std::move(found);
-        resolution->error = error;
-        resolution->systemError = lookUpError;
-        resolution->done = true;
+        {
+            const std::lock_guard<std::mutex> lock(resolution->mutex);
+            resolution->addresses = found;
+            resolution->error = error;
+            resolution->systemError = lookUpError;
+            resolution->done = true;
+        }
+        resolution->letGo();
     }).detach();
 
     for (;;) {
@@ -89,18 +98,20 @@ std::vector<Address> resolve(const std::string& host, int port, Waiter& waiter, 
                 } else if (resolution->addresses.empty()) {
                     *why = "no address of " + host + " can be connected to";
                 }
-                return resolution->addresses;
+                addresses = resolution->addresses;
+                break;
             }
         }
-        switch (waiter.pause(kResolverPollMillis, deadline)) {
-            case Waiter::Wake::ready: continue;
-            case Waiter::Wake::interrupted: *why = "cancelled"; return {};
-            case Waiter::Wake::timedOut:
-                *why = "cannot find the address of " + host + " within " + std::to_string(deadline.millis()) + " ms";
-                return {};
-            case Waiter::Wake::failed: *why = "cannot wait for the resolver"; return {};
-        }
+        const Waiter::Wake wake = waiter.pause(kResolverPollMillis, deadline);
+        if (wake == Waiter::Wake::ready) continue;
+        *why = wake == Waiter::Wake::interrupted ? "cancelled"
+               : wake == Waiter::Wake::timedOut
+                   ? "cannot find the address of " + host + " within " + std::to_string(deadline.millis()) + " ms"
+                   : "cannot wait for the resolver";
+        break;
     }
+    resolution->letGo();
+    return addresses;
 }
 
 std::string describe(const Address& address) {

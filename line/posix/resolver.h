@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 
 #include <string>
-#include <vector>
 
 #include "../deadline.h"
 #include "waiter.h"
@@ -19,10 +18,21 @@ struct Address {
     int family = AF_UNSPEC;
 };
 
-// The addresses of host for a TCP port, in the resolver's order; empty with why set when
-// there are none, the deadline passed or the waiter was interrupted.
-std::vector<Address> resolve(const std::string& host, int port, Waiter& waiter, const Deadline& deadline,
-                             std::string* why);
+// The first addresses the resolver gives, in its order: more are never tried within one
+// connection's time.
+struct Addresses {
+    static constexpr int kMost = 8;
+    Address entries[kMost];
+    int count = 0;
+
+    const Address* begin() const { return entries; }
+    const Address* end() const { return entries + count; }
+    bool empty() const { return count == 0; }
+};
+
+// The addresses of host for a TCP port; none, with why set, when there are none, the
+// deadline passed or the waiter was interrupted.
+Addresses resolve(const std::string& host, int port, Waiter& waiter, const Deadline& deadline, std::string* why);
 
 // An address as people read it: "127.0.0.1:9100", "[::1]:9100".
 std::string describe(const Address& address);

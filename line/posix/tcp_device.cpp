@@ -51,7 +51,7 @@ public:
         if (!line_.waiter.unusable().empty()) return Outcome::failure(line_.waiter.unusable());
         const Deadline deadline(timeoutMillis);
         std::string why;
-        const std::vector<Address> addresses = resolve(host_, port_, line_.waiter, deadline, &why);
+        const Addresses addresses = resolve(host_, port_, line_.waiter, deadline, &why);
         if (addresses.empty()) return Outcome::failure(why);
         std::string failures;
         for (const Address& address : addresses) {
