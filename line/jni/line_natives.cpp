@@ -100,6 +100,19 @@ JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCrea
     return guarded(nullptr, [&] { return created(makePrinterDevice(path)); }, jlong{0});
 }
 
+JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCreateTcp(JNIEnv* env, jclass,
+                                                                                   jstring host, jint port) {
+    const std::string name = utf8(env, host);
+    return guarded(nullptr, [&] { return created(makeTcpDevice(name, port)); }, jlong{0});
+}
+
+JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCreateQueue(JNIEnv* env, jclass,
+                                                                                     jstring name, jstring server) {
+    const std::string queue = utf8(env, name);
+    const std::string spooler = utf8(env, server);
+    return guarded(nullptr, [&] { return created(makeQueueDevice(queue, spooler)); }, jlong{0});
+}
+
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeOpen(JNIEnv*, jclass, jlong line,
                                                                               jint timeoutMillis) {
     LineHandle* handle = handleOf(line);

@@ -74,7 +74,8 @@ WriteOutcome FdLine::write(const unsigned char* bytes, std::size_t length, int t
         }
         if (count < 0 && errno == EINTR) continue;
         if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            return {outcome.taken, false, systemReason(errno)};
+            // A reset read first leaves the write only a broken pipe to report.
+            return {outcome.taken, false, readFailure.empty() ? systemReason(errno) : readFailure};
         }
         if (wokenInVain) {
             const Waiter::Wake wake = waiter.pause(kRetryMillis, stall);

@@ -139,6 +139,73 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     }
 
     /**
+     * A port on a printer's raw TCP port (commonly 9100), as print servers and network
+     * printers offer it. {@link #open(byte)} connects, within the write timeout, with
+     * keep-alive on, so that a printer that vanishes during a long wait is noticed. At the
+     * end of the job {@link #close(byte)} ends the sending side of the connection and waits,
+     * within the write timeout, for the printer to close the connection, as raw-port
+     * printers do once they have taken the job: only then is the job confirmed. A reset, a
+     * write that fails, bytes the printer did not acknowledge, or a printer that keeps the
+     * connection open past the wait make {@code close} answer -1. A job that is cancelled or
+     * abandoned is cut off with a reset, so the printer knows it is incomplete. What the
+     * printer sends back is kept ({@link #received()}).
+     *
+     * @param host the printer's host name or address (an IPv6 address without brackets)
+     * @param port the TCP port, 1 to 65535
+     * @return the port, not yet connected
+     * @throws IllegalArgumentException if the port number is out of range
+     */
+    public static Zt7310LinePort tcp(String host, int port) {
+        checkName(host, "host");
+        if (port < 1 || port > 65535) {
+            throw new IllegalArgumentException("the TCP port is 1 to 65535, not " + port);
+        }
+        String shown = host.indexOf(':') >= 0 ? "[" + host + "]" : host;
+        return made("printer port " + shown + ":" + port, nativeCreateTcp(host, port));
+    }
+
+    /**
+     * A port on a queue of the system's print spooler (CUPS on Linux), as set up on this
+     * computer. See {@link #queue(String, String)}.
+     *
+     * @param name the queue's name, as {@code lpstat -p} lists it
+     * @return the port; nothing is asked of the spooler yet
+     */
+    public static Zt7310LinePort queue(String name) {
+        return queue(name, "");
+    }
+
+    /**
+     * A port on a queue of a print spooler. Each job, from {@link #open(byte)} to
+     * {@link #close(byte)}, is one raw job of the queue: the spooler passes its bytes to the
+     * printer as they are. {@code close} waits, within the write timeout, for the spooler to
+     * report the job's end: completed is confirmed; cancelled, aborted or stopped by the
+     * spooler, or not ended within the wait, answers -1 ({@link #lastFailure()} says which;
+     * a job still waiting stays in the queue). A job that is cancelled or abandoned is
+     * cancelled at the spooler, so that no part of it prints. The status comes from the
+     * queue's state and the reasons the spooler gives (see the class description).
+     *
+     * @param name the queue's name, as {@code lpstat -p} lists it
+     * @param server the spooler as {@code host:port} (such as {@code "printserver:631"}), or
+     *     {@code ""} for the one this computer's settings name
+     * @return the port; nothing is asked of the spooler yet
+     * @throws IllegalArgumentException if the name is empty or holds a {@code /}
+     */
+    public static Zt7310LinePort queue(String name, String server) {
+        checkName(name, "queue");
+        if (name.indexOf('/') >= 0) {
+            throw new IllegalArgumentException("bad queue name \"" + name + "\"");
+        }
+        if (server == null) {
+            throw new NullPointerException("server");
+        }
+        if (server.indexOf('\0') >= 0) {
+            throw new IllegalArgumentException("bad server name \"" + server + "\"");
+        }
+        return made("print queue " + name + (server.isEmpty() ? "" : " at " + server), nativeCreateQueue(name, server));
+    }
+
+    /**
      * Sets how long any wait of the line may last: open, a write that the line does not
      * take, the drain and the confirmation at the end of the job. It applies from the next
      * wait on.
@@ -502,6 +569,10 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
             int flow, int ready);
 
     private static native long nativeCreatePrinter(String device);
+
+    private static native long nativeCreateTcp(String host, int port);
+
+    private static native long nativeCreateQueue(String name, String server);
 
     private static native int nativeOpen(long line, int timeoutMillis);
 
