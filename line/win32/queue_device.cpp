@@ -1,7 +1,8 @@
 // A printer of the Windows spooler: each open ... close is one RAW job (the bytes go to the
 // printer as they are, through no driver), and close waits, bounded, for the spooler to
-// send it. A job that cannot be confirmed is deleted, so that it does not print later
-// behind the application's back.
+// send it. A job that is cancelled or abandoned is deleted, so that no part of it prints; one
+// that is not confirmed for another reason (in error, still waiting) stays in the queue,
+// as on every system, and the reason says so.
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <winspool.h>
@@ -59,11 +60,11 @@ public:
             return Outcome::failure("the spooler did not take the job: " + ended.reason);
         }
         const Outcome printed = awaitJob(timeoutMillis);
-        if (printed.ok) {
+        if (waiter_.interrupted()) {
+            discard();
+        } else {
             spooler_->closePrinter();
             job_ = 0;
-        } else {
-            discard();
         }
         return printed;
     }
@@ -86,7 +87,7 @@ public:
 
 private:
     // Until the job has printed or left the queue, as long as it keeps changing within the
-    // timeout. A failure here leaves the job to discard().
+    // timeout.
     Outcome awaitJob(int timeoutMillis) {
         const std::string job = "job " + std::to_string(job_);
         Deadline stall(timeoutMillis);
@@ -95,22 +96,19 @@ private:
         for (;;) {
             const JobState now = spooler_->job(job_);
             if (now.kind == JobState::Kind::failed) {
-                return Outcome::failure("cannot ask the spooler about " + job + ": " + now.why + "; " + job +
-                                        " is deleted");
+                return Outcome::failure("cannot ask the spooler about " + job + ": " + now.why +
+                                        "; it stays in the queue");
             }
-            if (now.kind == JobState::Kind::gone) {
-                // The spooler removes a job once it has sent it; one deleted by someone else
-                // was seen going.
-                if (seen && (last.status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) &&
-                    !(last.status & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE))) {
-                    return Outcome::failure(job + " was deleted from the queue before it printed");
-                }
-                return Outcome::success();
-            }
+            // The spooler removes a job once it has sent it (one that someone deletes is seen
+            // as deleting first, below).
+            if (now.kind == JobState::Kind::gone) return Outcome::success();
             const DWORD status = now.status;
             if (status & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE)) return Outcome::success();
             const std::string state = jobStatusWords(status) + (now.statusText.empty() ? "" : " (" + now.statusText + ")");
-            if (status & JOB_STATUS_ERROR) return Outcome::failure(job + " ended in error: " + state + "; it is deleted");
+            // The spooler holds a job in error and tries again once the printer is back.
+            if (status & JOB_STATUS_ERROR) {
+                return Outcome::failure(job + " is in error: " + state + "; it stays in the queue and may print later");
+            }
             if (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) {
                 return Outcome::failure(job + " was deleted from the queue before it printed: " + state);
             }
@@ -124,7 +122,7 @@ private:
                 default:
                     return Outcome::failure(job + " had not printed after " + std::to_string(timeoutMillis) +
                                             " ms without progress (write timeout): " + state +
-                                            "; it is deleted so that it does not print later");
+                                            "; it stays in the queue and may print later");
             }
         }
     }

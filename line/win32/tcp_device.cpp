@@ -1,12 +1,14 @@
-// A printer's raw TCP port through Winsock: a bounded connect with keep-alive on, writes
-// bounded by the write timeout, and at the end a half-close after which the printer must
-// close its side within the timeout: that is the confirmation a raw port gives. What the
-// printer sends meanwhile is kept, bounded.
+// A printer's raw TCP port through Winsock: a lookup and a connect bounded by the write
+// timeout and ended by cancel(), keep-alive on, writes bounded by the write timeout, and at
+// the end a half-close after which the printer must close its side within the timeout:
+// that is the confirmation a raw port gives. What the printer sends meanwhile is kept,
+// bounded.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include "../backend.h"
 #include "../received_bytes.h"
+#include "resolver.h"
 #include "system_text.h"
 #include "waiter.h"
 
@@ -42,22 +44,17 @@ public:
         received_.clear();
         peerEnded_ = false;
         peerFailure_.clear();
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_protocol = IPPROTO_TCP;
-        addrinfo* addresses = nullptr;
-        const std::string service = std::to_string(port_);
-        const int found = getaddrinfo(host_.c_str(), service.c_str(), &hints, &addresses);
-        if (found != 0) return Outcome::failure(failedBecause("cannot find " + host_, static_cast<DWORD>(found)));
         const Deadline deadline(timeoutMillis);
-        std::string why;
-        for (addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
+        std::vector<Address> addresses;
+        std::string why = resolve(host_, port_, waiter_, deadline, timeoutMillis, &addresses);
+        for (const Address& address : addresses) {
             why = connectTo(address, deadline, timeoutMillis);
             if (why.empty() || interrupted()) break;
         }
-        freeaddrinfo(addresses);
-        if (!why.empty()) return Outcome::failure(why);
+        if (!why.empty()) {
+            closeSocket(true);
+            return Outcome::failure(why);
+        }
         return Outcome::success();
     }
 
@@ -143,9 +140,9 @@ private:
     std::string where() const { return host_ + ":" + std::to_string(port_); }
 
     // Empty when connected, else why not.
-    std::string connectTo(const addrinfo* address, const Deadline& deadline, int timeoutMillis) {
+    std::string connectTo(const Address& address, const Deadline& deadline, int timeoutMillis) {
         closeSocket(false);
-        socket_ = ::socket(address->ai_family, address->ai_socktype, address->ai_protocol);
+        socket_ = ::socket(address.family, SOCK_STREAM, IPPROTO_TCP);
         if (socket_ == INVALID_SOCKET) return failedBecause("cannot make a socket", WSAGetLastError());
         // Non-blocking from here on; every wait is on the event.
         if (WSAEventSelect(socket_, event_, FD_CONNECT | FD_WRITE | FD_READ | FD_CLOSE) != 0) {
@@ -153,7 +150,7 @@ private:
         }
         BOOL on = TRUE;
         setsockopt(socket_, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on);
-        if (::connect(socket_, address->ai_addr, static_cast<int>(address->ai_addrlen)) != 0 &&
+        if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0 &&
             WSAGetLastError() != WSAEWOULDBLOCK) {
             return failedBecause("cannot connect to " + where(), WSAGetLastError());
         }

@@ -28,14 +28,15 @@ void checkSerialStall(HMODULE dll, smoke::Checks& checks, const std::string& por
 // Through the DLL: a job to a printer device (LPT1, a file under Wine).
 void checkPrinterJob(HMODULE dll, smoke::Checks& checks, const std::string& device, const std::string& jobFile);
 
-// A RAW job through the spooler to the printer named, and the printer's state.
-void checkSpoolerJob(smoke::Checks& checks, const std::string& printer, const std::string& jobFile);
+// Through the DLL: a RAW job through the spooler to the printer named, and the printer's
+// state; a printer it does not know.
+void checkSpoolerJob(HMODULE dll, smoke::Checks& checks, const std::string& printer, const std::string& jobFile);
 
-// A RAW job that the printer's server refuses: close fails.
-void checkSpoolerRefusal(smoke::Checks& checks, const std::string& printer, const std::string& jobFile);
+// Through the DLL: a RAW job that the printer's server refuses: close fails.
+void checkSpoolerRefusal(HMODULE dll, smoke::Checks& checks, const std::string& printer, const std::string& jobFile);
 
-// A job to a raw TCP printer on loopback, confirmed by its closing.
-void checkTcpJob(smoke::Checks& checks, const std::string& host, int port, const std::string& jobFile);
+// Through the DLL: a job to a raw TCP printer on loopback, confirmed by its closing.
+void checkTcpJob(HMODULE dll, smoke::Checks& checks, const std::string& host, int port, const std::string& jobFile);
 
 // The bytes of a file, or empty.
 std::string readFile(const std::string& path);

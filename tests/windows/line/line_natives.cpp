@@ -15,6 +15,8 @@ const struct {
 } kNatives[] = {
     {"nativeCreateSerial", "Ljava/lang/String;IIIIII"},
     {"nativeCreatePrinter", "Ljava/lang/String;"},
+    {"nativeCreateTcp", "Ljava/lang/String;I"},
+    {"nativeCreateQueue", "Ljava/lang/String;Ljava/lang/String;"},
     {"nativeOpen", "JI"},
     {"nativeWrite", "J[BIII"},
     {"nativeClose", "JI"},
@@ -85,6 +87,16 @@ jlong LineNatives::createSerial(const std::string& device, int speed, int dataBi
 jlong LineNatives::createPrinter(const std::string& device) {
     using Function = jlong(JNICALL*)(JNIEnv*, jclass, jstring);
     return as<Function>(find("nativeCreatePrinter"))(fakeEnv(), fakeClass(), javaString(device));
+}
+
+jlong LineNatives::createTcp(const std::string& host, int port) {
+    using Function = jlong(JNICALL*)(JNIEnv*, jclass, jstring, jint);
+    return as<Function>(find("nativeCreateTcp"))(fakeEnv(), fakeClass(), javaString(host), port);
+}
+
+jlong LineNatives::createQueue(const std::string& name, const std::string& server) {
+    using Function = jlong(JNICALL*)(JNIEnv*, jclass, jstring, jstring);
+    return as<Function>(find("nativeCreateQueue"))(fakeEnv(), fakeClass(), javaString(name), javaString(server));
 }
 
 jint LineNatives::open(jlong line, jint timeoutMillis) {

@@ -27,6 +27,8 @@ public:
     jlong createSerial(const std::string& device, int speed, int dataBits, int parity, int stopBits, int flow,
                        int ready);
     jlong createPrinter(const std::string& device);
+    jlong createTcp(const std::string& host, int port);
+    jlong createQueue(const std::string& name, const std::string& server);
     jint open(jlong line, jint timeoutMillis);
     // The bytes taken.
     jint write(jlong line, const std::string& bytes, jint timeoutMillis);

@@ -225,6 +225,22 @@ void checkTcp(Checks& checks) {
                           (second.ok ? closed.reason : second.reason));
     }
     {
+        // By name: localhost may come as ::1 first, where nobody listens; the next address does.
+        Peer printer(Peer::Ending::confirms);
+        Session line(makeTcpDevice("localhost", printer.port()));
+        const Outcome opened = line.open(5000);
+        const bool written = line.write(data(job), job.size(), 2000).ok;
+        const Outcome closed = line.close(2000);
+        checks.expect(opened.ok && written && closed.ok && printer.arrived() == job,
+                      "a printer named localhost is found and confirms the job: " + quoted(opened.reason + closed.reason));
+        Session nowhere(makeTcpDevice("no-such-printer.invalid", 9100));
+        const Stopwatch clock;
+        const Outcome missing = nowhere.open(3000);
+        checks.expect(!missing.ok && contains(missing.reason, "no-such-printer.invalid") && clock.millis() < 4000,
+                      "a name that is nowhere fails the open within the timeout (" + std::to_string(clock.millis()) +
+                          " ms): " + missing.reason);
+    }
+    {
         // A port nobody listens on: one that was free a moment ago.
         int port;
         {

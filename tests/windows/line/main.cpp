@@ -5,9 +5,9 @@
 //     serial-job PORT JOB             a job through the DLL to PORT (a pseudo-terminal)
 //     serial-stall PORT               PORT whose reader stopped: timeout, cancel, status
 //     printer-job DEVICE JOB          a job through the DLL to a printer device
-//     spooler-job PRINTER JOB         a RAW job through the spooler
+//     spooler-job PRINTER JOB         a RAW job through the DLL and the spooler
 //     spooler-refused PRINTER JOB     a RAW job that the print server refuses
-//     tcp-job HOST PORT JOB           a job to a raw TCP printer
+//     tcp-job HOST PORT JOB           a job through the DLL to a raw TCP printer
 // JOB is a file of the job's bytes. Run it in a folder that holds it and the DLL.
 #include <winsock2.h>
 #include <windows.h>
@@ -41,27 +41,21 @@ int main(int argc, char** argv) {
         checkLocalIo(checks);
         return checks.finish();
     }
-    if (mode == "spooler-job" && args.size() == 3) {
-        checkSpoolerJob(checks, args[1], args[2]);
-        return checks.finish();
-    }
-    if (mode == "spooler-refused" && args.size() == 3) {
-        checkSpoolerRefusal(checks, args[1], args[2]);
-        return checks.finish();
-    }
-    if (mode == "tcp-job" && args.size() == 4) {
-        checkTcpJob(checks, args[1], std::atoi(args[2].c_str()), args[3]);
-        return checks.finish();
-    }
     const bool serialJob = mode == "serial-job" && args.size() == 3;
     const bool serialStall = mode == "serial-stall" && args.size() == 2;
     const bool printerJob = mode == "printer-job" && args.size() == 3;
-    if (!serialJob && !serialStall && !printerJob) return usage();
+    const bool spoolerJob = mode == "spooler-job" && args.size() == 3;
+    const bool spoolerRefused = mode == "spooler-refused" && args.size() == 3;
+    const bool tcpJob = mode == "tcp-job" && args.size() == 4;
+    if (!serialJob && !serialStall && !printerJob && !spoolerJob && !spoolerRefused && !tcpJob) return usage();
     HMODULE dll = LoadLibraryA("Zt7310Line.dll");
     checks.expect(dll != nullptr, "LoadLibrary finds Zt7310Line.dll");
     if (dll == nullptr) return checks.finish();
     if (serialJob) checkSerialJob(dll, checks, args[1], args[2]);
     if (serialStall) checkSerialStall(dll, checks, args[1]);
     if (printerJob) checkPrinterJob(dll, checks, args[1], args[2]);
+    if (spoolerJob) checkSpoolerJob(dll, checks, args[1], args[2]);
+    if (spoolerRefused) checkSpoolerRefusal(dll, checks, args[1], args[2]);
+    if (tcpJob) checkTcpJob(dll, checks, args[1], std::atoi(args[2].c_str()), args[3]);
     return checks.finish();
 }

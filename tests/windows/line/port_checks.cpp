@@ -2,7 +2,6 @@
 // pseudo-terminal and a file, the spooler hands RAW jobs to a private print server, and
 // loopback has a raw TCP printer. The harness (run_line_tests.sh) sets them up and checks
 // on its side what arrived.
-#include <winsock2.h>
 #include <windows.h>
 
 #include <atomic>
@@ -233,50 +232,67 @@ void checkPrinterJob(HMODULE dll, Checks& checks, const std::string& device, con
     natives.destroy(missing);
 }
 
-void checkSpoolerJob(Checks& checks, const std::string& printer, const std::string& jobFile) {
+void checkSpoolerJob(HMODULE dll, Checks& checks, const std::string& printer, const std::string& jobFile) {
+    LineNatives natives(dll, checks);
+    if (!natives.complete()) return;
     const std::string job = readFile(jobFile);
-    Session line(makeQueueDevice(printer, ""));
-    const StatusAnswer status = line.status(kQueryOnline, 5000);
-    checks.expect(status.answer == 0 && contains(status.explanation, "printer idle"),
-                  "the spooler's printer " + printer + " answers from its state: " + status.explanation);
-    const Outcome opened = line.open(5000);
-    checks.expect(opened.ok, "a RAW job starts on " + printer + ": " + quoted(opened.reason));
-    const WriteOutcome written = line.write(reinterpret_cast<const unsigned char*>(job.data()), job.size(), 5000);
-    checks.expect(written.ok && written.taken == job.size(),
-                  "the spooler takes the job's " + std::to_string(job.size()) + " bytes: " + quoted(written.reason));
-    const Outcome closed = line.close(20000);
-    checks.expect(closed.ok, "close confirms once the spooler has sent the job: " + quoted(closed.reason));
+    const jlong line = natives.createQueue(printer, "");
+    const jint status = natives.status(line, 101, 5000);
+    checks.expect(status == 0 && contains(natives.statusText(line), "printer idle"),
+                  "nativeStatus answers from the spooler's state of " + printer + ": " + quoted(natives.statusText(line)));
+    const jint opened = natives.open(line, 5000);
+    checks.expect(opened == 0, "nativeOpen starts a RAW job on " + printer + ": " + quoted(natives.failure(line)));
+    const jint taken = natives.write(line, job, 5000);
+    checks.expect(taken == static_cast<jint>(job.size()), "nativeWrite hands the spooler the job's " +
+                                                              std::to_string(job.size()) + " bytes: " +
+                                                              quoted(natives.failure(line)));
+    const jint closed = natives.close(line, 20000);
+    checks.expect(closed == 0, "nativeClose confirms once the spooler has sent the job: " + quoted(natives.failure(line)));
+    natives.destroy(line);
 
-    Session missing(makeQueueDevice("No such printer", ""));
-    const StatusAnswer unknown = missing.status(kQueryOnline, 5000);
-    const Outcome refused = missing.open(5000);
-    checks.expect(unknown.answer == -1 && !refused.ok && contains(refused.reason, "cannot open the printer"),
-                  "a printer the spooler does not know: not ready (" + unknown.explanation + "), and the open fails: " +
-                      refused.reason);
+    const jlong missing = natives.createQueue("No such printer", "");
+    const jint unknown = natives.status(missing, 101, 5000);
+    const std::string unknownText = natives.statusText(missing);
+    const jint refused = natives.open(missing, 5000);
+    checks.expect(unknown == -1 && refused == -1 && contains(natives.failure(missing), "cannot open the printer"),
+                  "a printer the spooler does not know: not ready (" + unknownText + "), and the open fails: " +
+                      quoted(natives.failure(missing)));
+    natives.destroy(missing);
+
+    const jlong served = natives.createQueue(printer, "printserver:631");
+    const jint refusedServer = natives.open(served, 5000);
+    checks.expect(refusedServer == -1 && contains(natives.failure(served), "\\\\COMPUTER\\PRINTER"),
+                  "a spooler named as host:port is refused on Windows: " + quoted(natives.failure(served)));
+    natives.destroy(served);
 }
 
-void checkSpoolerRefusal(Checks& checks, const std::string& printer, const std::string& jobFile) {
+void checkSpoolerRefusal(HMODULE dll, Checks& checks, const std::string& printer, const std::string& jobFile) {
+    LineNatives natives(dll, checks);
+    if (!natives.complete()) return;
     const std::string job = readFile(jobFile);
-    Session line(makeQueueDevice(printer, ""));
-    const bool opened = line.open(5000).ok;
-    const bool written = line.write(reinterpret_cast<const unsigned char*>(job.data()), job.size(), 5000).ok;
-    const Outcome closed = line.close(20000);
-    checks.expect(opened && written && !closed.ok && contains(closed.reason, "the spooler did not take the job"),
-                  "a job the print server refuses: close fails: " + quoted(closed.reason));
+    const jlong line = natives.createQueue(printer, "");
+    const jint opened = natives.open(line, 5000);
+    const jint taken = natives.write(line, job, 5000);
+    const jint closed = natives.close(line, 20000);
+    checks.expect(opened == 0 && taken == static_cast<jint>(job.size()) && closed == -1 &&
+                      contains(natives.failure(line), "the spooler did not take the job"),
+                  "a job the print server refuses: nativeClose answers " + std::to_string(closed) + ": " +
+                      quoted(natives.failure(line)));
+    natives.destroy(line);
 }
 
-void checkTcpJob(Checks& checks, const std::string& host, int port, const std::string& jobFile) {
-    WSADATA winsock;
-    WSAStartup(MAKEWORD(2, 2), &winsock);
+void checkTcpJob(HMODULE dll, Checks& checks, const std::string& host, int port, const std::string& jobFile) {
+    LineNatives natives(dll, checks);
+    if (!natives.complete()) return;
     const std::string job = readFile(jobFile);
-    Session line(makeTcpDevice(host, port));
-    const Outcome opened = line.open(5000);
-    const WriteOutcome written = line.write(reinterpret_cast<const unsigned char*>(job.data()), job.size(), 5000);
-    const Outcome closed = line.close(20000);
-    checks.expect(opened.ok && written.ok && closed.ok,
+    const jlong line = natives.createTcp(host, port);
+    const jint opened = natives.open(line, 5000);
+    const jint taken = natives.write(line, job, 5000);
+    const jint closed = natives.close(line, 20000);
+    checks.expect(opened == 0 && taken == static_cast<jint>(job.size()) && closed == 0,
                   "a job to the raw TCP printer at " + host + ":" + std::to_string(port) + " is confirmed: " +
-                      quoted(opened.reason + written.reason + closed.reason));
-    WSACleanup();
+                      quoted(natives.failure(line)));
+    natives.destroy(line);
 }
 
 }  // namespace linetest

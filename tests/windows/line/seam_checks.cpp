@@ -211,24 +211,24 @@ void checkQueueJobs(Checks& checks) {
         std::vector<win32::JobState> states;
         bool endFails;
         bool confirmed;
+        bool deleted;  // by the line, at the spooler
         const char* says;
         long atLeastMillis;  // the wait lasted at least this long
     } cases[] = {
         {"printing, then gone from the queue", {listed(JOB_STATUS_SPOOLING), listed(JOB_STATUS_PRINTING), gone()},
-         false, true, "", 0},
-        {"printed", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_PRINTED)}, false, true, "", 0},
-        {"sent to the printer", {listed(JOB_STATUS_COMPLETE)}, false, true, "", 0},
-        {"in error", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_PRINTING | JOB_STATUS_ERROR)}, false, false,
-         "ended in error: error, printing; it is deleted", 0},
-        {"deleted by someone", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_DELETING)}, false, false,
+         false, true, false, "", 0},
+        {"printed", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_PRINTED)}, false, true, false, "", 0},
+        {"sent to the printer", {listed(JOB_STATUS_COMPLETE)}, false, true, false, "", 0},
+        {"in error", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_PRINTING | JOB_STATUS_ERROR)}, false, false, false,
+         "job 7 is in error: error, printing; it stays in the queue and may print later", 0},
+        {"deleted by someone", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_DELETING)}, false, false, false,
          "was deleted from the queue before it printed", 0},
-        {"out of paper for the whole timeout", {listed(JOB_STATUS_PAPEROUT)}, false, false,
-         "had not printed after 300 ms without progress (write timeout): paper out; it is deleted so that it does "
-         "not print later",
-         300},
-        {"printing slowly, a page at a time", progress, false, true, "", 900},
-        {"the spooler cannot be asked", {unanswered()}, false, false, "cannot ask the spooler about job 7", 0},
-        {"the spooler does not take the document", {gone()}, true, false, "the spooler did not take the job", 0},
+        {"out of paper for the whole timeout", {listed(JOB_STATUS_PAPEROUT)}, false, false, false,
+         "had not printed after 300 ms without progress (write timeout): paper out; it stays in the queue", 300},
+        {"printing slowly, a page at a time", progress, false, true, false, "", 900},
+        {"the spooler cannot be asked", {unanswered()}, false, false, false,
+         "cannot ask the spooler about job 7: The RPC server is unavailable. (error 1722); it stays in the queue", 0},
+        {"the spooler does not take the document", {gone()}, true, false, true, "the spooler did not take the job", 0},
     };
     for (const auto& c : cases) {
         auto script = std::make_shared<SpoolerScript>();
@@ -241,7 +241,7 @@ void checkQueueJobs(Checks& checks) {
         const Outcome closed = line->close(300);
         const long waited = clock.millis();
         const bool right = opened && written.ok && script->written == bytes && closed.ok == c.confirmed &&
-                           contains(closed.reason, c.says) && script->cancelled == !c.confirmed && script->closed &&
+                           contains(closed.reason, c.says) && script->cancelled == c.deleted && script->closed &&
                            waited >= c.atLeastMillis && waited < c.atLeastMillis + 2000;
         checks.expect(right, std::string("a queue's job ") + c.what + ": close " +
                                  (closed.ok ? "confirms" : "fails: " + closed.reason) + " after " +
