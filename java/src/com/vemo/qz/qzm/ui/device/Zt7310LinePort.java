@@ -10,7 +10,7 @@ import java.util.Locale;
  * parallel printer), a printer's raw TCP port or a print queue. Pass it to
  * {@link Zt7310#initialize}, and {@link #close()} it when the application is done with the
  * printer. The line itself is driven by the native library {@code Zt7310Line}
- * ({@code libZt7310Line.so}), loaded with {@code System.loadLibrary("Zt7310Line")} when this
+ * ({@code libZt7310Line.so}, {@code Zt7310Line.dll} on Windows), loaded with {@code System.loadLibrary("Zt7310Line")} when this
  * class is first used, so its folder must be on {@code java.library.path}; the driver
  * library never opens a device itself.
  *
@@ -107,6 +107,7 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * within the write timeout, until the line has sent what is queued.
      *
      * @param device the line's device, such as {@code /dev/ttyS0} or {@code /dev/ttyUSB0}
+     *     ({@code COM3} on Windows)
      * @param settings {@code SPEED,FRAME[,FLOW][,ready=LINE]}, as {@code "9600,8N1,rtscts"}:
      *     the speed in bits per second; the frame as data bits (7 or 8), parity ({@code N},
      *     {@code E} or {@code O}) and stop bits (1 or 2); the flow control, {@code none} (the
@@ -126,7 +127,7 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
 
     /**
      * A port on a printer-class device, such as {@code /dev/usb/lp0} (a USB printer) or
-     * {@code /dev/lp0} (a parallel port). The device is opened by {@link #open(byte)}
+     * {@code /dev/lp0} (a parallel port; {@code LPT1} on Windows). The device is opened by {@link #open(byte)}
      * without waiting and taken for this port alone; a plain file that exists is appended
      * to (nothing is created). The printer's status comes from its status lines.
      *
@@ -165,10 +166,11 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     }
 
     /**
-     * A port on a queue of the system's print spooler (CUPS on Linux), as set up on this
-     * computer. See {@link #queue(String, String)}.
+     * A port on a queue of the system's print spooler (CUPS on Linux, the spooler on
+     * Windows), as set up on this computer. See {@link #queue(String, String)}.
      *
-     * @param name the queue's name, as {@code lpstat -p} lists it
+     * @param name the queue's name, as {@code lpstat -p} lists it; on Windows the printer's
+     *     name, or {@code \\SERVER\PRINTER} for one another computer shares
      * @return the port; nothing is asked of the spooler yet
      */
     public static Zt7310LinePort queue(String name) {
@@ -187,7 +189,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      *
      * @param name the queue's name, as {@code lpstat -p} lists it
      * @param server the spooler as {@code host:port} (such as {@code "printserver:631"}), or
-     *     {@code ""} for the one this computer's settings name
+     *     {@code ""} for the one this computer's settings name (on Windows always
+     *     {@code ""}: a server is refused when the line is opened)
      * @return the port; nothing is asked of the spooler yet
      * @throws IllegalArgumentException if the name is empty or holds a {@code /}
      */
