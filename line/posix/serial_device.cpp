@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "../backend.h"
+#include "../output_drain.h"
 #include "fd_line.h"
 #include "posix_devices.h"
 #include "system_queries.h"
@@ -18,9 +19,6 @@
 namespace zt7310::line::posix {
 
 namespace {
-
-// How often a draining line's output queue is looked at.
-constexpr int kDrainPollMillis = 10;
 
 class SerialDevice : public Device {
 public:
@@ -50,29 +48,13 @@ public:
     // Waits while the output queue empties, for as long as it keeps going down.
     Outcome finish(int timeoutMillis) override {
         line_.readAvailable();
-        Deadline stall(timeoutMillis);
-        long before = -1;
-        for (;;) {
-            const DeviceAnswer queue = queries_->outputQueue();
-            if (queue.kind == DeviceAnswer::Kind::failed) {
-                discard();
-                return Outcome::failure("cannot tell whether the line sent everything: " + queue.why);
-            }
-            // A device that cannot tell (a pseudo-terminal) has no queue to wait for.
-            const long queued = queue.kind == DeviceAnswer::Kind::answered ? static_cast<long>(queue.value) : 0;
-            if (queued <= 0) break;
-            if (before < 0 || queued < before) stall.restart();
-            before = queued;
-            const Waiter::Wake wake = line_.waiter.pause(kDrainPollMillis, stall);
-            if (wake == Waiter::Wake::ready) continue;
+        const Outcome drained = awaitEmptyOutputQueue(*queries_, line_.waiter, timeoutMillis);
+        if (drained.ok) {
+            release();
+        } else {
             discard();
-            const std::string left = std::to_string(queued) + " bytes had not gone out";
-            if (wake == Waiter::Wake::interrupted) return Outcome::failure("cancelled while " + left + "; dropped");
-            return Outcome::failure(left + " after " + std::to_string(timeoutMillis) +
-                                    " ms without progress (write timeout); dropped");
         }
-        release();
-        return Outcome::success();
+        return drained;
     }
 
     void discard() override {

@@ -2,6 +2,7 @@
 // control block and checked by reading the block back, with timeouts that leave every wait
 // to the line.
 #include "../backend.h"
+#include "../output_drain.h"
 #include "comm_settings.h"
 #include "overlapped_line.h"
 #include "system_text.h"
@@ -11,8 +12,6 @@ namespace zt7310::line::win32 {
 
 namespace {
 
-// How often a draining line's output queue is looked at.
-constexpr int kDrainPollMillis = 10;
 // The driver's buffers, asked for (a driver may keep its own).
 constexpr DWORD kBufferBytes = 4096;
 
@@ -52,28 +51,13 @@ public:
     // for the same without a bound and without a way to cancel it.)
     Outcome finish(int timeoutMillis) override {
         line_.readAvailable();
-        Deadline stall(timeoutMillis);
-        long before = -1;
-        for (;;) {
-            const DeviceAnswer queue = queries_->outputQueue();
-            if (queue.kind == DeviceAnswer::Kind::failed) {
-                discard();
-                return Outcome::failure("cannot tell whether the line sent everything: " + queue.why);
-            }
-            const long queued = queue.kind == DeviceAnswer::Kind::answered ? static_cast<long>(queue.value) : 0;
-            if (queued <= 0) break;
-            if (before < 0 || queued < before) stall.restart();
-            before = queued;
-            const Waiter::Wake wake = line_.waiter.pause(kDrainPollMillis, stall);
-            if (wake == Waiter::Wake::ready) continue;
+        const Outcome drained = awaitEmptyOutputQueue(*queries_, line_.waiter, timeoutMillis);
+        if (drained.ok) {
+            release();
+        } else {
             discard();
-            const std::string left = std::to_string(queued) + " bytes had not gone out";
-            if (wake == Waiter::Wake::interrupted) return Outcome::failure("cancelled while " + left + "; dropped");
-            return Outcome::failure(left + " after " + std::to_string(timeoutMillis) +
-                                    " ms without progress (write timeout); dropped");
         }
-        release();
-        return Outcome::success();
+        return drained;
     }
 
     void discard() override {
