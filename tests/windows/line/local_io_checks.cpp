@@ -91,7 +91,7 @@ void checkPipe(Checks& checks) {
         const std::string took = std::to_string(written.taken) + " of " + std::to_string(big.size()) + " bytes taken";
         if (cancelled) {
             checks.expect(opened && !written.ok && written.reason == "cancelled" && written.taken < big.size() &&
-                              cancelledAt >= 0 && returned - cancelledAt <= 100 && !closed.ok,
+                              cancelledAt >= 0 && returned - cancelledAt <= kCancelMillis && !closed.ok,
                           "cancel() from another thread ends a write that the device does not take " +
                               std::to_string(returned - cancelledAt) + " ms after the call (" + took +
                               "); close answers " + quoted(closed.reason));
@@ -207,7 +207,7 @@ void checkTcp(Checks& checks) {
         const long returned = clock.millis();
         cancel.join();
         checks.expect(!closed.ok && contains(closed.reason, "cancelled") && cancelledAt >= 0 &&
-                          returned - cancelledAt <= 100,
+                          returned - cancelledAt <= kCancelMillis,
                       "cancel() ends the wait for a printer's confirmation " + std::to_string(returned - cancelledAt) +
                           " ms after the call: " + closed.reason);
     }

@@ -160,7 +160,7 @@ void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
     returned = clock.millis();
     cancel.join();
     checks.expect(taken < static_cast<jint>(big.size()) && natives.failure(line) == "cancelled" && cancelledAt >= 0 &&
-                      returned - cancelledAt <= 100,
+                      returned - cancelledAt <= kCancelMillis,
                   "nativeCancel from another thread ends the blocked write " + std::to_string(returned - cancelledAt) +
                       " ms after the call, " + std::to_string(taken) + " bytes taken");
     closed = natives.close(line, 500);

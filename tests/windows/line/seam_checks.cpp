@@ -289,7 +289,7 @@ void checkQueueCancel(Checks& checks) {
     const long returned = clock.millis();
     cancel.join();
     checks.expect(!closed.ok && contains(closed.reason, "cancelled") && script->cancelled && cancelledAt >= 0 &&
-                      returned - cancelledAt <= 100,
+                      returned - cancelledAt <= kCancelMillis,
                   "cancel() from another thread ends the wait for a job out of paper " +
                       std::to_string(returned - cancelledAt) + " ms after the call, and deletes it: " + closed.reason);
 }

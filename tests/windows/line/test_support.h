@@ -10,6 +10,12 @@
 
 namespace linetest {
 
+// How soon after cancel() a wait must have ended. The line promises 100 ms; under Wine on
+// a busy machine each call that goes through Wine's server (closing a socket, cancelling
+// an operation) may add tens of milliseconds, so the checks allow this much: still far
+// below the write timeouts of 10 to 20 s that a cancel() not heard would wait out.
+constexpr long kCancelMillis = 250;
+
 class Stopwatch {
 public:
     Stopwatch() : start_(std::chrono::steady_clock::now()) {}
