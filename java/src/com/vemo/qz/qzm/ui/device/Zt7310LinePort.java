@@ -182,8 +182,10 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * report the job's end: completed is confirmed; cancelled, aborted or stopped by the
      * spooler, or not ended within the wait, answers -1 ({@link #lastFailure()} says which;
      * a job still waiting stays in the queue). A job that is cancelled or abandoned is
-     * cancelled at the spooler, so that no part of it prints. The status comes from the
-     * queue's state and the reasons the spooler gives (see the class description).
+     * cancelled at the spooler, so that no part of it prints. The spooler's client library
+     * gathers the bytes before sending them on, so each write to a queue is bounded by the
+     * write timeout as a whole. The status comes from the queue's state and the reasons the
+     * spooler gives (see the class description).
      *
      * @param name the queue's name, as {@code lpstat -p} lists it
      * @param server the spooler as {@code host:port} (such as {@code "printserver:631"}), or
