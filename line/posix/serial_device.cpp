@@ -39,6 +39,10 @@ public:
             release();
             return Outcome::failure(refused);
         }
+        // Whatever arrived before the job is not the printer's answer to it. It is read and
+        // let go of, not flushed: a flush would also drop an XON on its way in.
+        line_.readAvailable();
+        line_.received.clear();
         queries_ = makeQueries_(fd);
         return Outcome::success();
     }
@@ -111,8 +115,6 @@ private:
         if (::tcgetattr(fd, &got) != 0) return failedBecause("cannot read the line's settings back", errno);
         const std::string mismatch = settingsMismatch(settings_, got);
         if (!mismatch.empty()) return "the line did not take its settings: " + mismatch;
-        // Whatever arrived before the job is not the printer's answer to it.
-        ::tcflush(fd, TCIFLUSH);
         return {};
     }
 

@@ -100,8 +100,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     /**
      * A port on a serial line. The line is opened by {@link #open(byte)} without waiting for
      * carrier and without becoming the controlling terminal, taken for this port alone
-     * (another program cannot open it meanwhile, and a line that another program holds is
-     * refused), put in raw mode (every byte goes as it is: an LF stays an LF, whatever mode
+     * (no other program, unless it runs as root, can open it meanwhile, and a line that a
+     * serial program holds locked is refused), put in raw mode (every byte goes as it is: an LF stays an LF, whatever mode
      * the line was left in) and set as asked; the settings are read back, and a setting the
      * device did not take fails the open. At the end of the job {@link #close(byte)} waits,
      * within the write timeout, until the line has sent what is queued.

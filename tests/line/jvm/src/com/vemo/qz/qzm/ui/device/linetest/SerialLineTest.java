@@ -221,11 +221,11 @@ class SerialLineTest {
         assertEquals(0, driver.native_.release());
         assertTrue(System.nanoTime() - releasing < TimeUnit.SECONDS.toNanos(1));
 
-        // A new job on the same port starts afresh.
-        terminal.send(XON);
+        // A new job on the same port starts afresh, once the printer sends XON.
         int before = terminal.arrived().length;
         assertEquals(0, driver.native_.initialize(port, (byte) 0, 0));
         assertEquals(0, driver.native_.deviceOpen());
+        terminal.send(XON);
         assertEquals(0, driver.run("BOLDFONT", "ok"));
         assertEquals(0, driver.native_.deviceClose());
         byte[] arrived = terminal.arrived(before + 4, Duration.ofSeconds(5));
