@@ -13,9 +13,10 @@ import zt7310.tool.port.Transcript;
  * execute for each request, deviceClose, release, all on this thread.
  */
 final class DriverSession {
-    /** readCfg's answers when the file cannot be opened and when the section is not found. */
+    /** readCfg's answers when the file cannot be opened, the section is not found, or it holds no key of the driver. */
     private static final int CANNOT_OPEN = -1;
     private static final int NO_SECTION = -2;
+    private static final int NO_KNOWN_KEY = -4;
 
     private final Zt7310 driver = new Zt7310();
     private final ToolPort port;
@@ -34,6 +35,10 @@ final class DriverSession {
         transcript.line("readCfg(" + section + ") -> " + loaded);
         if (loaded == CANNOT_OPEN) throw ToolError.unusable("the driver cannot open its configuration file: nothing sent");
         if (loaded == NO_SECTION) throw ToolError.unusable("the driver found no section [" + section + "]: nothing sent");
+        if (loaded == NO_KNOWN_KEY) {
+            throw ToolError.unusable("the driver knows no key of section [" + section
+                    + "] (is the file saved as GBK?): nothing sent");
+        }
         transcript.line("deviceOpen()");
         int opened = driver.deviceOpen();
         transcript.line("  -> " + opened);
