@@ -54,16 +54,33 @@ class ConfigurationTest {
         assertTrue(run.out.endsWith("\n2 warnings\n"), run.out);
     }
 
-    /** print shows the same before the job: the count and the first warnings; --quiet the count alone. */
+    /** Shown key by key, a UTF-8 file's section loads nothing, and the library's console line stays off the output. */
+    @Test
+    void checkShowsTheSectionOfAUtf8File() throws IOException, InterruptedException {
+        Tool.Run run = Tool.run(user, "check", "utf8.ini", "TEST24").expect(1);
+        assertTrue(run.out.startsWith("[TEST24] on line 3: 36 entries"), run.out);
+        assertTrue(run.out.contains("\n   4  黑体                (missing)"), run.out);
+        assertTrue(run.out.endsWith("\n2 warnings\n"), run.out);
+        assertEquals("", run.err);
+    }
+
+    /**
+     * print shows the same before the job: the count and the first warnings; --quiet the
+     * count alone. Then the driver refuses the section, whose keys it does not know, and
+     * nothing is sent.
+     */
     @Test
     void printSumsUpTheWarningsFirst() throws IOException, InterruptedException {
-        Tool.Run run = Tool.run(user, "print", "--config", "utf8.ini", "ABSCOL 3 | $5").expect(0);
+        Tool.Run run = Tool.run(user, "print", "--config", "utf8.ini", "ABSCOL 3 | $5").expect(2);
         String summary = "configuration utf8.ini, section [TEST24]: 2 warnings (./zt7310 check utf8.ini TEST24 shows them all)\n"
                 + "  utf8.ini:1: warning: the file is UTF-8";
         assertTrue(run.out.startsWith(summary), run.out);
         assertTrue(run.out.indexOf(CONVERT) < run.out.indexOf("initialize("), run.out);
+        assertTrue(run.out.endsWith("readCfg(TEST24) -> -4\n"), run.out);
+        assertEquals("zt7310: the driver knows no key of section [TEST24] (is the file saved as GBK?): nothing sent\n",
+                run.err);
 
-        Tool.Run quiet = Tool.run(user, "print", "--quiet", "--config", "utf8.ini", "ABSCOL 3 | $5").expect(0);
+        Tool.Run quiet = Tool.run(user, "print", "--quiet", "--config", "utf8.ini", "ABSCOL 3 | $5").expect(2);
         assertTrue(quiet.out.startsWith("configuration utf8.ini, section [TEST24]: 2 warnings"), quiet.out);
         assertFalse(quiet.out.contains(CONVERT), quiet.out);
     }

@@ -6,7 +6,8 @@ import zt7310.tool.common.Workspace;
 
 /** --config and --section: the configuration a command runs under. */
 final class ConfigOptions {
-    @Option(names = "--config", paramLabel = "FILE", description = "the configuration (default " + Workspace.DEFAULT_CONFIG + ")")
+    @Option(names = "--config", paramLabel = "FILE",
+            description = "the configuration (default " + Workspace.DEFAULT_CONFIG + ")")
     String file = Workspace.DEFAULT_CONFIG;
 
     @Option(names = "--section", paramLabel = "NAME", description = "the section to load (default: the file's first)")

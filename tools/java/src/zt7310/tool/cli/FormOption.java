@@ -5,8 +5,8 @@ import zt7310.tool.reading.SheetPrinter;
 
 /** --form-length: the continuous form the sheets are read onto. */
 final class FormOption {
-    @Option(names = "--form-length", paramLabel = "LINES",
-            description = "lines of the continuous form, after which a sheet ends (default " + SheetPrinter.DEFAULT_FORM_LINES + ")")
+    @Option(names = "--form-length", paramLabel = "LINES", description = "lines of the continuous form, after which a sheet"
+            + " ends (default " + SheetPrinter.DEFAULT_FORM_LINES + ")")
     @Bounds(min = 1, max = SheetPrinter.MAX_FORM_LINES)
     Integer lines;
 

@@ -21,7 +21,8 @@ final class JobOptions {
 
     @Mixin ConfigOptions config;
 
-    @Option(names = "--device", paramLabel = "PATH", description = "write the bytes raw to a device file (serial line, USB printer)")
+    @Option(names = "--device", paramLabel = "PATH",
+            description = "write the bytes raw to a device file (serial line, USB printer)")
     String device;
 
     @Option(names = "--tcp", paramLabel = "HOST[:PORT]",

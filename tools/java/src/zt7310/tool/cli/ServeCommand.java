@@ -15,7 +15,8 @@ import zt7310.tool.serve.VirtualPrinter;
 @Command(name = "serve", description = {"a virtual network printer: takes raw TCP jobs and shows their sheets on a web page,",
     "as they come (Ctrl-C stops it)"})
 final class ServeCommand implements ToolCommand {
-    @Option(names = "--listen", paramLabel = "HOST:PORT", description = "where jobs are taken (default ${DEFAULT-VALUE}; port 0: any free one)")
+    @Option(names = "--listen", paramLabel = "HOST:PORT",
+            description = "where jobs are taken (default ${DEFAULT-VALUE}; port 0: any free one)")
     String listen = "127.0.0.1:9100";
 
     @Option(names = "--http", paramLabel = "HOST:PORT", description = "where the page is (default ${DEFAULT-VALUE})")
@@ -24,15 +25,18 @@ final class ServeCommand implements ToolCommand {
     @Mixin ConfigOptions config;
     @Mixin FormOption form;
 
-    @Option(names = "--keep", paramLabel = "JOBS", description = "how many of the last jobs are kept (default ${DEFAULT-VALUE})")
+    @Option(names = "--keep", paramLabel = "JOBS",
+            description = "how many of the last jobs are kept (default ${DEFAULT-VALUE})")
     @Bounds(min = 1, max = 10_000)
     int keep = 20;
 
-    @Option(names = "--job-bytes", paramLabel = "BYTES", description = "the most a job may hold; a longer one is cut (default ${DEFAULT-VALUE})")
+    @Option(names = "--job-bytes", paramLabel = "BYTES",
+            description = "the most a job may hold; a longer one is cut (default ${DEFAULT-VALUE})")
     @Bounds(min = 1, max = 1L << 40)
     long jobBytes = 16L << 20;
 
-    @Option(names = "--idle", paramLabel = "SECONDS", description = "a job ends when its client sends nothing for this long (default ${DEFAULT-VALUE})")
+    @Option(names = "--idle", paramLabel = "SECONDS",
+            description = "a job ends when its client sends nothing for this long (default ${DEFAULT-VALUE})")
     @Bounds(min = 1, max = 86_400)
     int idle = 30;
 
@@ -41,7 +45,8 @@ final class ServeCommand implements ToolCommand {
         InetSocketAddress httpOn = address(http, "--http");
         Configuration configuration = config.open(workspace);
         configuration.summarize(false, out);
-        VirtualPrinter.serve(listenOn, httpOn, configuration, new VirtualPrinter.Limits(form.lines(), keep, jobBytes, idle), out);
+        VirtualPrinter.Limits limits = new VirtualPrinter.Limits(form.lines(), keep, jobBytes, idle);
+        VirtualPrinter.serve(listenOn, httpOn, configuration, limits, out);
         return 0;
     }
 

@@ -2,7 +2,6 @@ package zt7310.tool.driver;
 
 import java.util.Arrays;
 import zt7310.tool.common.Gbk;
-import zt7310.tool.common.ToolError;
 
 /** The sequences of one section, as the library's loader fills them from the configuration. */
 public final class Section {
@@ -14,11 +13,23 @@ public final class Section {
         this.buffers = buffers;
     }
 
-    /** Loads the section from etc/Zt7310Driver.ini; the caller has made sure it exists. */
+    /**
+     * Loads the section from etc/Zt7310Driver.ini as readCfg does; the caller has made sure
+     * that it exists. One the loader refuses (its entries hold no key of the driver: a file
+     * saved as UTF-8) loads nothing, so every slot is empty, as in a driver that loaded it
+     * first. The loader's line on standard output is kept off the tool's.
+     */
     public static Section load(String name) {
-        byte[][] buffers = Inspector.load(Gbk.encode(name, "the section name"));
-        if (buffers == null) throw ToolError.unusable("cannot load section [" + name + "]");
-        return new Section(Inspector.keys(), buffers);
+        byte[] section = Gbk.encode(name, "the section name");
+        boolean capturing = Console.begin();
+        byte[][] buffers;
+        try {
+            buffers = Inspector.load(section);
+        } finally {
+            if (capturing) Console.end();
+        }
+        byte[][] keys = Inspector.keys();
+        return new Section(keys, buffers != null ? buffers : new byte[keys.length][0]);
     }
 
     /** The key of a slot (0..34) or, for slot 35, of the currency code, as text. */
