@@ -33,7 +33,7 @@ public final class ConfigReport {
     /** The configuration's section key by key. */
     public static int section(Configuration configuration, PrintStream out) {
         SectionCheck check = configuration.check();
-        SectionTable.show(configuration.name, check, configuration.section(), out);
+        SectionTable.show(configuration.name, check, configuration.loaded(), out);
         return warnings(check.warnings(), configuration.shown, out);
     }
 

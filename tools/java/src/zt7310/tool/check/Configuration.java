@@ -50,8 +50,17 @@ public final class Configuration {
         return new Configuration(shown, name, bytes, headers, lines, Section.load(name));
     }
 
-    /** The section's sequences, as the library's loader fills them. */
+    /**
+     * The section's sequences to print with, as the library's loader fills them; a section
+     * the loader refuses stops the command here, before anything is sent.
+     */
     public Section section() {
+        if (section.refusal() != null) throw ToolError.unusable(section.refusal());
+        return section;
+    }
+
+    /** The section as loaded, refused or not: empty when refused. */
+    public Section loaded() {
         return section;
     }
 

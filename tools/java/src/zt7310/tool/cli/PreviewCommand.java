@@ -41,12 +41,13 @@ final class PreviewCommand implements ToolCommand {
             throw ToolError.unusable("cannot read capture file " + capture + ": " + Failure.reason(e));
         }
         Configuration configuration = config.open(workspace);
+        PrinterReader reader = new PrinterReader(configuration.section());
         out.println("capture " + capture + ": " + size + " bytes, read with section [" + configuration.name + "] of "
                 + configuration.shown);
         Unexplained unexplained = new Unexplained();
         preview.open();
         try {
-            StreamReader stream = new StreamReader(new PrinterReader(configuration.section()), (bytes, token, at) -> {
+            StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
                 unexplained.piece(bytes, token, at, null);
                 preview.print(token);
             });

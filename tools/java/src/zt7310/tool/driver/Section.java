@@ -7,29 +7,42 @@ import zt7310.tool.common.Gbk;
 public final class Section {
     private final byte[][] keys;
     private final byte[][] buffers;
+    private final String refusal;
 
-    private Section(byte[][] keys, byte[][] buffers) {
+    private Section(byte[][] keys, byte[][] buffers, String refusal) {
         this.keys = keys;
         this.buffers = buffers;
+        this.refusal = refusal;
     }
 
     /**
      * Loads the section from etc/Zt7310Driver.ini as readCfg does; the caller has made sure
      * that it exists. One the loader refuses (its entries hold no key of the driver: a file
-     * saved as UTF-8) loads nothing, so every slot is empty, as in a driver that loaded it
-     * first. The loader's line on standard output is kept off the tool's.
+     * saved as UTF-8) loads nothing, so every slot is empty, and {@link #refusal} says why
+     * in the loader's own words, its console line decoded, which is kept off the tool's.
      */
     public static Section load(String name) {
-        byte[] section = Gbk.encode(name, "the section name");
+        byte[] encoded = Gbk.encode(name, "the section name");
         boolean capturing = Console.begin();
         byte[][] buffers;
+        byte[] console = {};
         try {
-            buffers = Inspector.load(section);
+            buffers = Inspector.load(encoded);
         } finally {
-            if (capturing) Console.end();
+            if (capturing) console = Console.end();
         }
         byte[][] keys = Inspector.keys();
-        return new Section(keys, buffers != null ? buffers : new byte[keys.length][0]);
+        if (buffers != null) return new Section(keys, buffers, null);
+        int end = console.length;
+        while (end > 0 && (console[end - 1] == '\n' || console[end - 1] == '\r')) end--;
+        String why = Gbk.show(Arrays.copyOf(console, end));
+        return new Section(keys, new byte[keys.length][0],
+                "the driver cannot load section [" + name + "]" + (why.isEmpty() ? "" : ": " + why));
+    }
+
+    /** Why the loader refused the section, or null when it loaded it. */
+    public String refusal() {
+        return refusal;
     }
 
     /** The key of a slot (0..34) or, for slot 35, of the currency code, as text. */

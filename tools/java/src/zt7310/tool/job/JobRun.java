@@ -36,7 +36,7 @@ public final class JobRun {
     private final PrintStream out;
     private final PrintStream err;
     private final Transcript transcript;
-    private final PrinterReader reader;
+    private PrinterReader reader;
     private final Unexplained unexplained = new Unexplained();
     /** The pieces of the writes not yet drawn. */
     private final List<List<Token>> undrawn = new ArrayList<>();
@@ -56,7 +56,6 @@ public final class JobRun {
         this.out = out;
         this.err = err;
         transcript = new Transcript(out, !quiet);
-        reader = new PrinterReader(configuration.section());
     }
 
     /**
@@ -64,7 +63,9 @@ public final class JobRun {
      * when every request was done and delivered, 1 otherwise.
      */
     public int run(Iterable<Request> requests, int count) {
+        // The warnings first: they tell why the loader may refuse the section.
         configuration.summarize(quiet, out);
+        reader = new PrinterReader(configuration.section());
         if (preview == null) return drive(requests, count);
         preview.open();
         try {
