@@ -32,7 +32,8 @@ public:
     Outcome open(int) override {
         if (!line_.waiter.unusable().empty()) return Outcome::failure(line_.waiter.unusable());
         const int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return Outcome::failure(failedBecause("cannot open", errno));
+        // The open's failure is the system's reason alone: what failed is plain.
+        if (fd < 0) return Outcome::failure(systemReason(errno));
         line_.adopt(fd, false, true);
         const std::string refused = takeAndSet(fd);
         if (!refused.empty()) {

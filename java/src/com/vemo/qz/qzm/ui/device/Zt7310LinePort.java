@@ -128,7 +128,9 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * A port on a printer-class device, such as {@code /dev/usb/lp0} (a USB printer) or
      * {@code /dev/lp0} (a parallel port). The device is opened by {@link #open(byte)}
      * without waiting and taken for this port alone; a plain file that exists is appended
-     * to (nothing is created). The printer's status comes from its status lines.
+     * to (nothing is created). A terminal is refused: it is a serial line, to be opened with
+     * {@link #serial(String, String)} and its settings. The printer's status comes from its
+     * status lines.
      *
      * @param device the device's path
      * @return the port, not yet open

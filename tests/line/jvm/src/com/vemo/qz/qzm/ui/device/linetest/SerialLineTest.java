@@ -271,7 +271,7 @@ class SerialLineTest {
     void aMissingDeviceFailsTheOpen() {
         port = Zt7310LinePort.serial(folder.resolve("ttyS9").toString(), "9600,8N1");
         assertEquals(-1, port.open((byte) 1));
-        assertEquals("cannot open: No such file or directory", port.lastFailure());
+        assertEquals("No such file or directory", port.lastFailure());
         assertFalse(Files.exists(folder.resolve("ttyS9")));
     }
 

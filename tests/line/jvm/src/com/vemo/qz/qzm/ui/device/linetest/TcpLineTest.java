@@ -152,7 +152,7 @@ class TcpLineTest {
         printer.close();
         bind(2000);
         assertEquals(-1, driver.native_.deviceOpen());
-        assertEquals("cannot connect to " + printer.host + ":" + printer.port + ": Connection refused", port.lastFailure());
+        assertEquals("Connection refused", port.lastFailure());
     }
 
     @Test
