@@ -15,6 +15,8 @@ namespace zt7310::line::posix {
 
 namespace {
 
+constexpr const char kSerialLine[] = "a serial line, not a printer device: open it as a serial line, with its settings";
+
 class PrinterDevice : public Device {
 public:
     PrinterDevice(std::string path, QueriesFactory queries) : path_(std::move(path)), makeQueries_(std::move(queries)) {}
@@ -26,8 +28,14 @@ public:
     Outcome open(int) override {
         if (!line_.waiter.unusable().empty()) return Outcome::failure(line_.waiter.unusable());
         const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return Outcome::failure(failedBecause("cannot open", errno));
+        if (fd < 0) return Outcome::failure(systemReason(errno));
         line_.adopt(fd, false, false);
+        // A terminal written as it was left would turn each LF into CR LF, at a speed no one
+        // chose: it is a serial line, to be opened as one.
+        if (::isatty(fd)) {
+            release();
+            return Outcome::failure(kSerialLine);
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             release();

@@ -30,13 +30,18 @@ public:
     Outcome open(int) override {
         if (!line_.waiter.unusable().empty()) return Outcome::failure(line_.waiter.unusable());
         const int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return Outcome::failure(failedBecause("cannot open", errno));
+        // The open's failure is the system's reason alone: what failed is plain.
+        if (fd < 0) return Outcome::failure(systemReason(errno));
         line_.adopt(fd, false, true);
         const std::string refused = takeAndSet(fd);
         if (!refused.empty()) {
             release();
             return Outcome::failure(refused);
         }
+        // Whatever arrived before the job is not the printer's answer to it. It is read and
+        // let go of, not flushed: a flush would also drop an XON on its way in.
+        line_.readAvailable();
+        line_.received.clear();
         queries_ = makeQueries_(fd);
         return Outcome::success();
     }
@@ -93,8 +98,6 @@ private:
         if (::tcgetattr(fd, &got) != 0) return failedBecause("cannot read the line's settings back", errno);
         const std::string mismatch = settingsMismatch(settings_, got);
         if (!mismatch.empty()) return "the line did not take its settings: " + mismatch;
-        // Whatever arrived before the job is not the printer's answer to it.
-        ::tcflush(fd, TCIFLUSH);
         return {};
     }
 

@@ -8,7 +8,7 @@ namespace zt7310::line::posix {
 // "No such file or directory" for ENOENT, ...
 std::string systemReason(int error);
 
-// What failed and why: "cannot open: No such file or directory".
+// What failed and why: "cannot lock the line: Resource temporarily unavailable".
 inline std::string failedBecause(const std::string& what, int error) {
     return what + ": " + systemReason(error);
 }

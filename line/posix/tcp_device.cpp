@@ -53,16 +53,20 @@ public:
         std::string why;
         const Addresses addresses = resolve(host_, port_, line_.waiter, deadline, &why);
         if (addresses.empty()) return Outcome::failure(why);
+        // One address failed: its reason alone. Several: each with its reason.
         std::string failures;
+        int tried = 0;
+        std::string last;
         for (const Address& address : addresses) {
-            const std::string failed = connectTo(address, deadline);
-            if (failed.empty()) return Outcome::success();
-            if (failed == "cancelled") return Outcome::failure(failed);
+            last = connectTo(address, deadline);
+            if (last.empty()) return Outcome::success();
+            if (last == "cancelled") return Outcome::failure(last);
+            ++tried;
             if (!failures.empty()) failures += "; ";
-            failures += describe(address) + ": " + failed;
+            failures += describe(address) + ": " + last;
             if (deadline.passed()) break;
         }
-        return Outcome::failure("cannot connect to " + failures);
+        return Outcome::failure(tried == 1 ? last : failures);
     }
 
     WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis) override {

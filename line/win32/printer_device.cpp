@@ -1,5 +1,5 @@
-// A printer port (LPT1) or any file or device that exists, written as it is; the status
-// comes from the parallel port driver.
+// A printer port (LPT1) or any file or device that exists but a COM port, written as it
+// is; the status comes from the parallel port driver.
 #include "../backend.h"
 #include "comm_settings.h"
 #include "overlapped_line.h"
@@ -25,6 +25,14 @@ public:
         OverlappedLine::Use use;
         use.appends = true;
         line_.adopt(handle, use);
+        // A COM port written with whatever settings it was left in sends at a speed no one
+        // chose: it is a serial line, to be opened as one.
+        DCB settings{};
+        settings.DCBlength = sizeof settings;
+        if (GetCommState(handle, &settings)) {
+            release();
+            return Outcome::failure("a serial line, not a printer device: open it as a serial line, with its settings");
+        }
         queries_ = makeQueries_(handle);
         return Outcome::success();
     }

@@ -129,7 +129,8 @@ std::string openFailure(DWORD error) {
         case ERROR_SHARING_VIOLATION:
             return failedBecause("the port is in use by another program (or this user may not open it)", error);
     }
-    return failedBecause("cannot open", error);
+    // Anything else, the system's reason alone: what failed is plain to the caller.
+    return systemReason(error);
 }
 
 std::unique_ptr<Device> makeSerialDevice(const std::string& name, const SerialSettings& settings,

@@ -22,7 +22,8 @@ std::unique_ptr<Device> makeQueueDevice(std::unique_ptr<Spooler> spooler);
 // piece a write hands the port at a time.
 std::size_t serialPieceBytes(int speed);
 
-// Why a port could not be opened, in the user's terms.
+// Why a port could not be opened, in the user's terms where the system's are obscure (a
+// port another program holds is "Access is denied").
 std::string openFailure(DWORD error);
 
 }  // namespace zt7310::line::win32

@@ -17,6 +17,7 @@
 #include "fake_queries.h"
 #include "posix/fd_line.h"
 #include "posix/posix_devices.h"
+#include "pty_pair.h"
 
 namespace zt7310::line {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(PrinterDeviceTest, AFileThatExistsIsAppendedToAndNoneIsCreated) {
     EXPECT_EQ(std::string("before\nA\nB\0C", 12), contents(path));
 
     auto missing = makePrinterDevice(folder + "/lp9");
-    EXPECT_EQ("cannot open: No such file or directory", missing->open(1000).reason);
+    EXPECT_EQ("No such file or directory", missing->open(1000).reason);
     EXPECT_NE(0, ::access((folder + "/lp9").c_str(), F_OK));
 }
 
@@ -89,7 +90,7 @@ TEST_F(PrinterDeviceTest, ADeviceNobodyTakesFromFailsToOpenAtOnce) {
     const std::string path = fifo("lp0");
     auto device = makePrinterDevice(path);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ("cannot open: No such device or address", device->open(60000).reason);
+    EXPECT_EQ("No such device or address", device->open(60000).reason);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
@@ -142,6 +143,16 @@ TEST_F(PrinterDeviceTest, AReaderThatGoesAwayFailsTheWriteWithTheSystemsReason) 
     EXPECT_FALSE(written.ok);
     EXPECT_EQ("Broken pipe", written.reason);
     device->discard();
+}
+
+TEST_F(PrinterDeviceTest, ASerialLineIsNoPrinterDevice) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    auto device = makePrinterDevice(pty.path());
+    EXPECT_EQ("a serial line, not a printer device: open it as a serial line, with its settings",
+              device->open(1000).reason);
+    // Nothing reached the line.
+    EXPECT_TRUE(pty.receive(1, 100).empty());
 }
 
 TEST_F(PrinterDeviceTest, StatusComesFromThePrintersStatusLines) {

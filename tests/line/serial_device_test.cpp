@@ -188,7 +188,7 @@ TEST_F(SerialDeviceTest, WhatIsNoTerminalIsNoSerialLine) {
     ::unlink(path);
 
     auto missing = makeSerialDevice("/dev/zt7310-no-such-line", plain());
-    EXPECT_EQ("cannot open: No such file or directory", missing->open(1000).reason);
+    EXPECT_EQ("No such file or directory", missing->open(1000).reason);
 }
 
 TEST_F(SerialDeviceTest, AWriteHeldByXoffEndsAtTheTimeout) {

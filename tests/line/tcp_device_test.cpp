@@ -153,7 +153,7 @@ TEST(TcpDevice, APrinterThatIsNotThereFailsTheOpen) {
         port = gone.port();
     }
     auto device = makeTcpDevice("127.0.0.1", port);
-    EXPECT_EQ("cannot connect to 127.0.0.1:" + std::to_string(port) + ": Connection refused", device->open(1000).reason);
+    EXPECT_EQ("Connection refused", device->open(1000).reason);
 
     auto unknown = makeTcpDevice("no-such-printer.invalid", 9100);
     const auto start = Clock::now();

@@ -104,6 +104,14 @@ void checkSerialJob(HMODULE dll, Checks& checks, const std::string& port, const 
 void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
     LineNatives natives(dll, checks);
     if (!natives.complete()) return;
+    // A COM port is a serial line, not a printer device to be written as it was left.
+    const jlong asPrinter = natives.createPrinter(port);
+    const jint printerOpened = natives.open(asPrinter, 5000);
+    const std::string printerWhy = natives.failure(asPrinter);
+    checks.expect(printerOpened == -1 && contains(printerWhy, "a serial line, not a printer device"),
+                  "nativeCreatePrinter on " + port + " refuses it at the open: " + quoted(printerWhy));
+    natives.destroy(asPrinter);
+
     // Settings the port does not take: a pseudo-terminal keeps eight data bits and no
     // parity whatever it is told; a speed that is not a standard one Wine refuses, or
     // sets as another.

@@ -100,8 +100,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     /**
      * A port on a serial line. The line is opened by {@link #open(byte)} without waiting for
      * carrier and without becoming the controlling terminal, taken for this port alone
-     * (another program cannot open it meanwhile, and a line that another program holds is
-     * refused), put in raw mode (every byte goes as it is: an LF stays an LF, whatever mode
+     * (no other program, unless it runs as root, can open it meanwhile, and a line that a
+     * serial program holds locked is refused), put in raw mode (every byte goes as it is: an LF stays an LF, whatever mode
      * the line was left in) and set as asked; the settings are read back, and a setting the
      * device did not take fails the open. At the end of the job {@link #close(byte)} waits,
      * within the write timeout, until the line has sent what is queued.
@@ -129,7 +129,9 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * A port on a printer-class device, such as {@code /dev/usb/lp0} (a USB printer) or
      * {@code /dev/lp0} (a parallel port; {@code LPT1} on Windows). The device is opened by {@link #open(byte)}
      * without waiting and taken for this port alone; a plain file that exists is appended
-     * to (nothing is created). The printer's status comes from its status lines.
+     * to (nothing is created). A terminal is refused: it is a serial line, to be opened with
+     * {@link #serial(String, String)} and its settings. The printer's status comes from its
+     * status lines.
      *
      * @param device the device's path
      * @return the port, not yet open
@@ -184,8 +186,10 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * report the job's end: completed is confirmed; cancelled, aborted or stopped by the
      * spooler, or not ended within the wait, answers -1 ({@link #lastFailure()} says which;
      * a job still waiting stays in the queue). A job that is cancelled or abandoned is
-     * cancelled at the spooler, so that no part of it prints. The status comes from the
-     * queue's state and the reasons the spooler gives (see the class description).
+     * cancelled at the spooler, so that no part of it prints. The spooler's client library
+     * gathers the bytes before sending them on, so each write to a queue is bounded by the
+     * write timeout as a whole. The status comes from the queue's state and the reasons the
+     * spooler gives (see the class description).
      *
      * @param name the queue's name, as {@code lpstat -p} lists it
      * @param server the spooler as {@code host:port} (such as {@code "printserver:631"}), or

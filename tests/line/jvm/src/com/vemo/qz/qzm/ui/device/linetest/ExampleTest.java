@@ -108,6 +108,6 @@ class ExampleTest {
         Run run = example("--device", folder.resolve("lp9").toString());
         assertEquals(1, run.status, run.out);
         assertTrue(run.out.startsWith("PassbookDesk: printing failed: the printer's port did not open (-1): "
-                + "cannot open: No such file or directory"), run.out);
+                + "No such file or directory"), run.out);
     }
 }

@@ -30,7 +30,6 @@ final class P910nd implements AutoCloseable {
 
     /** A p910nd writing each job to device, listening once this returns. */
     static P910nd start(Path folder, Path device) throws IOException, InterruptedException {
-        Peer.requireProgram("p910nd");
         try {
             Files.createDirectories(LOCKS);
         } catch (IOException e) {

@@ -5,6 +5,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.time.Duration;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
 import java.util.function.BooleanSupplier;
@@ -27,33 +28,42 @@ final class Peer implements AutoCloseable {
 
     /** Starts the command with its output (both streams) in log. */
     static Peer start(Path log, List<String> command) throws IOException {
-        requireProgram(command.get(0));
-        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(log.toFile());
+        ProcessBuilder builder = new ProcessBuilder(located(command)).redirectErrorStream(true)
+                .redirectOutput(log.toFile());
         builder.environment().put("LC_ALL", "C.UTF-8");
         return new Peer(command.get(0), builder.start(), log);
     }
 
     /** Starts the command with its standard streams left to the test. */
     static Peer startPiped(Path log, List<String> command) throws IOException {
-        requireProgram(command.get(0));
-        ProcessBuilder builder = new ProcessBuilder(command).redirectError(log.toFile());
+        ProcessBuilder builder = new ProcessBuilder(located(command)).redirectError(log.toFile());
         builder.environment().put("LC_ALL", "C.UTF-8");
         return new Peer(command.get(0), builder.start(), log);
     }
 
-    /** The tests' programs are installed by scripts/setup.sh; one that is missing fails the test. */
-    static void requireProgram(String program) {
-        if (program.contains("/")) {
-            if (!Files.isExecutable(Path.of(program))) throw new AssertionError(program + " is not there");
-            return;
+    /** The command with its program's full path. */
+    static List<String> located(List<String> command) {
+        List<String> located = new ArrayList<>(command);
+        located.set(0, program(command.get(0)));
+        return located;
+    }
+
+    /**
+     * Where a program is: on the PATH, or in the system's folders that an ordinary user's
+     * PATH leaves out (cupsd, p910nd). The tests' programs are installed by scripts/setup.sh;
+     * one that is missing fails the test.
+     */
+    static String program(String name) {
+        if (name.contains("/")) {
+            if (!Files.isExecutable(Path.of(name))) throw new AssertionError(name + " is not there");
+            return name;
         }
-        for (String folder : System.getenv().getOrDefault("PATH", "").split(":")) {
-            if (Files.isExecutable(Path.of(folder, program))) return;
+        List<String> folders = new ArrayList<>(List.of(System.getenv().getOrDefault("PATH", "").split(":")));
+        folders.addAll(List.of("/usr/sbin", "/sbin"));
+        for (String folder : folders) {
+            if (!folder.isEmpty() && Files.isExecutable(Path.of(folder, name))) return Path.of(folder, name).toString();
         }
-        for (String folder : List.of("/usr/sbin", "/sbin")) {
-            if (Files.isExecutable(Path.of(folder, program))) return;
-        }
-        throw new AssertionError(program + " is not installed; scripts/setup.sh installs the tests' packages");
+        throw new AssertionError(name + " is not installed; scripts/setup.sh installs the tests' packages");
     }
 
     /** Waits until ready says so, failing with what the program logged if it does not within the bound. */

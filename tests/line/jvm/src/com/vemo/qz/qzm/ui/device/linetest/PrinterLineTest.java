@@ -54,7 +54,7 @@ class PrinterLineTest {
         port = Zt7310LinePort.printer(device.toString());
         assertEquals(0, driver.native_.initialize(port, (byte) 0, 0));
         assertEquals(-1, driver.native_.deviceOpen());
-        assertEquals("cannot open: No such file or directory", port.lastFailure());
+        assertEquals("No such file or directory", port.lastFailure());
         assertFalse(Files.exists(device));
     }
 }

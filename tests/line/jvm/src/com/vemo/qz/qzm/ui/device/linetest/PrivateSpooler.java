@@ -39,7 +39,6 @@ final class PrivateSpooler implements AutoCloseable {
      * as another user, who must reach the spool through every folder above it.
      */
     static PrivateSpooler start() throws IOException, InterruptedException {
-        Peer.requireProgram("cupsd");
         Path folder = Files.createTempDirectory("zt7310-cups-",
                 PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwxr-xr-x")));
         for (String sub : List.of("spool", "cache", "state", "log", "tmp")) Files.createDirectories(folder.resolve(sub));
@@ -113,8 +112,7 @@ final class PrivateSpooler implements AutoCloseable {
 
     /** Runs one of the spooler's commands (lpadmin, cupsdisable, ...) against this spooler; it must succeed. */
     String run(String program, String... args) throws IOException, InterruptedException {
-        Peer.requireProgram(program);
-        List<String> command = new ArrayList<>(List.of(program, "-h", server));
+        List<String> command = new ArrayList<>(List.of(Peer.program(program), "-h", server));
         command.addAll(List.of(args));
         Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
         String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);

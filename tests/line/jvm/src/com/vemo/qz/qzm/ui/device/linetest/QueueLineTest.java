@@ -84,7 +84,7 @@ class QueueLineTest {
         jobsSent++;
 
         byte[] expected = concat(Bytes.fromHex("1B 45 41 0A 42 0D 0A 0A 1B 46"), text);
-        assertEquals(Bytes.hex(expected), Bytes.hex(printer.job(jobsSent, Duration.ofSeconds(30))));
+        assertEquals(Bytes.hex(expected), Bytes.hex(printer.job(jobsSent, expected.length, Duration.ofSeconds(60))));
     }
 
     @Test
@@ -95,6 +95,7 @@ class QueueLineTest {
         spooler.run("cupsdisable", QUEUE);
         assertEquals(-1, port.getPTermsStatus((byte) 1, 100));
         assertTrue(port.lastStatus().startsWith("queue stopped (paused"), port.lastStatus());
+        System.out.println("a disabled queue: " + port.lastStatus());
         assertEquals(-1, port.getPTermsStatus((byte) 1, 101));
         spooler.run("cupsenable", QUEUE);
         assertEquals(0, port.getPTermsStatus((byte) 1, 100), port.lastStatus());

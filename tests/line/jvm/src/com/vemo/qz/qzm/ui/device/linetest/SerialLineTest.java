@@ -221,11 +221,11 @@ class SerialLineTest {
         assertEquals(0, driver.native_.release());
         assertTrue(System.nanoTime() - releasing < TimeUnit.SECONDS.toNanos(1));
 
-        // A new job on the same port starts afresh.
-        terminal.send(XON);
+        // A new job on the same port starts afresh, once the printer sends XON.
         int before = terminal.arrived().length;
         assertEquals(0, driver.native_.initialize(port, (byte) 0, 0));
         assertEquals(0, driver.native_.deviceOpen());
+        terminal.send(XON);
         assertEquals(0, driver.run("BOLDFONT", "ok"));
         assertEquals(0, driver.native_.deviceClose());
         byte[] arrived = terminal.arrived(before + 4, Duration.ofSeconds(5));
@@ -271,7 +271,7 @@ class SerialLineTest {
     void aMissingDeviceFailsTheOpen() {
         port = Zt7310LinePort.serial(folder.resolve("ttyS9").toString(), "9600,8N1");
         assertEquals(-1, port.open((byte) 1));
-        assertEquals("cannot open: No such file or directory", port.lastFailure());
+        assertEquals("No such file or directory", port.lastFailure());
         assertFalse(Files.exists(folder.resolve("ttyS9")));
     }
 

@@ -52,10 +52,23 @@ final class ServedPrinter implements AutoCloseable {
         }
     }
 
-    /** The bytes of job number id, once the printer has logged its end. */
-    byte[] job(int id, Duration bound) throws IOException, InterruptedException {
-        serve.await("the end of job " + id, bound, () -> logged(serve).contains("job " + id + " from "));
-        return Files.readAllBytes(jobs.resolve(Integer.toString(id)).resolve("raw.bin"));
+    /**
+     * The bytes of job number id, once it holds at least length bytes or the printer has
+     * logged its end (which comes after its sheets are drawn, later on a busy machine).
+     */
+    byte[] job(int id, int length, Duration bound) throws IOException, InterruptedException {
+        Path raw = jobs.resolve(Integer.toString(id)).resolve("raw.bin");
+        serve.await("job " + id + " with " + length + " bytes", bound,
+                () -> logged(serve).contains("job " + id + " from ") || size(raw) >= length);
+        return Files.readAllBytes(raw);
+    }
+
+    private static long size(Path file) {
+        try {
+            return Files.size(file);
+        } catch (IOException e) {
+            return -1;
+        }
     }
 
     String logged() throws IOException {

@@ -104,7 +104,13 @@ class TcpLineTest {
         Path device = fifo(folder.resolve("lp0"));
         printer = P910nd.start(folder, device);
         bind(60_000);
-        ExecutorService worker = Executors.newSingleThreadExecutor();
+        // A thread of its own, which cannot keep the JVM alive: opening a pipe to read waits
+        // for its writer, p910nd.
+        ExecutorService worker = Executors.newSingleThreadExecutor(task -> {
+            Thread thread = new Thread(task, "the printer's device");
+            thread.setDaemon(true);
+            return thread;
+        });
         // The printer's device takes a pipe's worth and then nothing: p910nd stops reading.
         Future<InputStream> stalledReader = worker.submit(() -> new FileInputStream(device.toFile()));
         ExecutorService sender = Executors.newSingleThreadExecutor();
@@ -146,7 +152,7 @@ class TcpLineTest {
         printer.close();
         bind(2000);
         assertEquals(-1, driver.native_.deviceOpen());
-        assertEquals("cannot connect to " + printer.host + ":" + printer.port + ": Connection refused", port.lastFailure());
+        assertEquals("Connection refused", port.lastFailure());
     }
 
     @Test
