@@ -26,10 +26,10 @@ public:
         use.appends = true;
         line_.adopt(handle, use);
         // A COM port written with whatever settings it was left in sends at a speed no one
-        // chose: it is a serial line, to be opened as one.
-        DCB settings{};
-        settings.DCBlength = sizeof settings;
-        if (GetCommState(handle, &settings)) {
+        // chose: it is a serial line, to be opened as one. Only a serial port's driver
+        // keeps an event mask (and answers for it on a handle opened for writing alone).
+        DWORD events = 0;
+        if (GetCommMask(handle, &events)) {
             release();
             return Outcome::failure("a serial line, not a printer device: open it as a serial line, with its settings");
         }

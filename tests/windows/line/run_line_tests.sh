@@ -82,14 +82,16 @@ for i in $(seq 200); do printf "$every_byte"; done >job.bin
 { printf '\033@spooled job\r\n'; for i in 1 2 3; do printf "$every_byte"; done; } >spooled.bin
 { printf '\033@tcp job\r\n'; for i in 1 2; do printf "$every_byte"; done; } >tcp.bin
 
+# COM1 and LPT1 of the prefix: a pseudo-terminal's link and a file, both in this folder.
+# Wine makes its device links from these when it starts, once this server is gone.
+"$loader" reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$run/com1" /f >/dev/null
+"$loader" reg add 'HKLM\Software\Wine\Ports' /v LPT1 /d "$run/lpt1.prn" /f >/dev/null
+wineserver --wait
+
 # Wine's server, started here so that what it says goes to a log of its own: it opens COM1
 # as its controlling terminal, and reports its objects when the terminal hangs up at the
 # end of a job. It runs until the end of the test (-k, in cleanup).
 wineserver -p 2>>wineserver.log
-
-# COM1 and LPT1 of the prefix: a pseudo-terminal's link and a file, both in this folder.
-"$loader" reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$run/com1" /f >/dev/null
-"$loader" reg add 'HKLM\Software\Wine\Ports' /v LPT1 /d "$run/lpt1.prn" /f >/dev/null
 
 echo "== the backend, fed by fakes; a pipe and loopback"
 verify "the program's checks of the backend" program seams
