@@ -34,7 +34,8 @@ final class ServedPrinter implements AutoCloseable {
                 "-Dzt7310.userDir=" + folder, "-cp", System.getenv("ZT7310_TOOL_CLASSPATH"), "zt7310.tool.cli.Main",
                 "serve", "--listen", "127.0.0.1:0", "--http", "127.0.0.1:0", "--config", config.toString(),
                 "--section", section));
-        Peer serve = Peer.start(folder.resolve("serve.log"), command);
+        // A working directory of its own, as the tool takes: the driver reads etc/ below it.
+        Peer serve = Peer.start(folder.resolve("serve.log"), command, Files.createTempDirectory(folder, "serve"));
         serve.await("taking jobs", Duration.ofSeconds(90),
                 () -> PRINTER.matcher(logged(serve)).find() && KEPT.matcher(logged(serve)).find());
         Matcher printer = PRINTER.matcher(logged(serve));
