@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "driver_state.h"
 #include "tokens.h"
-#include "zt7310/driver_state.h"
 
 namespace zt7310 {
 

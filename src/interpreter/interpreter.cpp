@@ -1,17 +1,17 @@
-#include "zt7310/interpreter.h"
+#include "interpreter.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "actions.h"
+#include "clock.h"
+#include "driver_state.h"
 #include "fixed_bytes.h"
 #include "keywords.h"
+#include "port.h"
+#include "result.h"
 #include "tokens.h"
-#include "zt7310/clock.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/port.h"
-#include "zt7310/result.h"
 
 namespace zt7310 {
 

@@ -1,6 +1,6 @@
 #include "keywords.h"
 
-#include "zt7310/interpreter.h"
+#include "interpreter.h"
 
 namespace zt7310 {
 

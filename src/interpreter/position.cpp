@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "actions.h"
+#include "driver_state.h"
 #include "fixed_bytes.h"
 #include "keywords.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/result.h"
+#include "result.h"
 
 namespace zt7310 {
 

@@ -1,6 +1,6 @@
 #include "tokens.h"
 
-#include "zt7310/result.h"
+#include "result.h"
 
 namespace zt7310 {
 

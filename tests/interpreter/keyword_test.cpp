@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "interpreter.h"
 #include "keywords.h"
-#include "zt7310/interpreter.h"
 
 namespace zt7310::testing {
 namespace {

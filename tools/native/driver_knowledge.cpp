@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "driver_state.h"
 #include "fixed_bytes.h"
+#include "interpreter.h"
 #include "java_arrays.h"
 #include "keywords.h"
+#include "result.h"
 #include "tokens.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/interpreter.h"
-#include "zt7310/result.h"
 
 using namespace zt7310;
 using namespace zt7310::tool;
