@@ -98,13 +98,10 @@ int refuseArgument(int code, int status) {
     return portFaulted() ? kPortException : status;
 }
 
-int runKeyword(int code) {
-    switch (code) {
+int runKeyword(const KeywordEntry& keyword) {
+    switch (keyword.code) {
         case kCR: case kLF: case kFF:
-            return runPositionKeyword(code);
-        case kDuHeight: case kBoldFont: case kNormFont: case kDuWidth: case kNoDuWidth:
-        case kNoDuHeight: case kNoBoldFont:
-            return sendSlot(code);
+            return runPositionKeyword(keyword.code);
         case kPause:
             g_driver.pauseRequested = true;
             return kOk;
@@ -121,24 +118,26 @@ int runKeyword(int code) {
             // Always the same number of bytes, 00 bytes of a short sequence included.
             return sendBytes(g_driver.sequences[kSlotCompress], kCompressLength);
         default:
-            // Known keywords without an action, and any other token.
-            return kOk;
+            // The others send the slot their entry names, if any.
+            return keyword.sends[0].slot == kNoSlot ? kOk : sendSlot(keyword.sends[0].slot);
     }
 }
 
-// Runs the keywords in order as they are read; kOk, or the result of the first that fails.
+// Runs the keywords in order as they are read, passing over any other token; kOk, or the
+// result of the first that fails.
 int runCommand(const unsigned char* command) {
     const unsigned char* cursor = command;
-    Token token;
-    while (nextToken(cursor, token)) {
-        const int code = indexedKeywordCode(token.bytes, token.length);
+    Step step;
+    while (nextStep(cursor, step)) {
+        if (step.keyword == nullptr) continue;
+        const int code = step.keyword->code;
         int result;
-        if (takesArgument(code)) {
-            // The token after such a keyword is its argument, whatever that token is.
-            const Argument argument = nextArgument(cursor);
-            result = argument.status == kOk ? runKeyword(code, argument.value) : refuseArgument(code, argument.status);
+        if (!step.keyword->takesArgument) {
+            result = runKeyword(*step.keyword);
+        } else if (step.argument.status != kOk) {
+            result = refuseArgument(code, step.argument.status);
         } else {
-            result = runKeyword(code);
+            result = runKeyword(code, step.argument.value);
         }
         if (result != kOk) return result;
     }

@@ -1,7 +1,12 @@
-// The command keywords: their codes and names.
+// The command keywords: their names and codes, whether they take an argument, and which
+// slots of the configuration they send. The interpreter reads and runs commands by this
+// table; the tool describes the slots by it.
 #pragma once
 
 #include <string_view>
+
+#include "driver_state.h"
+#include "fixed_bytes.h"
 
 namespace zt7310 {
 
@@ -18,56 +23,64 @@ enum Keyword : int {
     kInit = 32, kInp = 33, kCompress = 34, kNoGbk = 35,
 };
 
-struct KeywordName {
+constexpr int kNoSlot = -1;
+
+// A slot that a keyword sends, and how or when, in words that follow the keyword's name
+// (empty: always, as loaded).
+struct SlotSend {
+    constexpr SlotSend(int sent = kNoSlot, std::string_view words = {}) : slot(sent), how(words) {}
+    int slot;
+    std::string_view how;
+};
+
+struct KeywordEntry {
     std::string_view name;
     int code;
+    bool takesArgument;  // the token after it is its argument, whatever that token is
+    // Every slot it sends. A keyword without an action of its own sends the first as loaded.
+    SlotSend sends[2];
 };
+
+static_assert(kColumnSpacingPrefix == 3 && kCompressLength == 4, "CPI's and COMPRESS's entries name these lengths");
 
 // Every keyword, in the order of their codes.
-inline constexpr KeywordName kKeywordNames[] = {
-    {"CR", kCR},
-    {"LF", kLF},
-    {"FF", kFF},
-    {"DUHEIGHT", kDuHeight},
-    {"BOLDFONT", kBoldFont},
-    {"NORMFONT", kNormFont},
-    {"CPI", kCPI},
-    {"LPI", kLPI},
-    {"TOPMARGIN", kTopMargin},
-    {"PAGELEN", kPageLen},
-    {"ABSROW", kAbsRow},
-    {"RLTROW", kRltRow},
-    {"ABSCOL", kAbsCol},
-    {"RLTCOL", kRltCol},
-    {"PAUSE", kPause},
-    {"NOPAUSE", kNoPause},
-    {"PAGDETECT", kPagDetect},
-    {"NOPAGDETECT", kNoPagDetect},
-    {"DUWIDTH", kDuWidth},
-    {"NODUWIDTH", kNoDuWidth},
-    {"NODUHEIGHT", kNoDuHeight},
-    {"DUHEIGHTWIDTH", kDuHeightWidth},
-    {"NODUHEIGHTWIDTH", kNoDuHeightWidth},
-    {"NOBOLDFONT", kNoBoldFont},
-    {"RESET", kReset},
-    {"TRIWIDTH", kTriWidth},
-    {"NOTRIWIDTH", kNoTriWidth},
-    {"UNDERLINE", kUnderline},
-    {"NOUNDERLINE", kNoUnderline},
-    {"INIT", kInit},
-    {"INP", kInp},
-    {"COMPRESS", kCompress},
-    {"NOGBK", kNoGbk},
+inline constexpr KeywordEntry kKeywords[] = {
+    {"CR", kCR, false, {kSlotCarriageReturn}},
+    {"LF", kLF, false, {kSlotLineFeed, {kSlotEject, " at the page end"}}},
+    {"FF", kFF, false, {kSlotLineFeed, {kSlotEject, " at the page end"}}},
+    {"DUHEIGHT", kDuHeight, false, {kDuHeight}},
+    {"BOLDFONT", kBoldFont, false, {kBoldFont}},
+    {"NORMFONT", kNormFont, false, {kNormFont}},
+    {"CPI", kCPI, true, {{kSlotColumnSpacing, " n: 3 bytes, then n in digits"}}},
+    {"LPI", kLPI, true, {{kSlotLineSpacing, " n: then the byte n"}}},
+    {"TOPMARGIN", kTopMargin, true, {}},
+    {"PAGELEN", kPageLen, true, {}},
+    {"ABSROW", kAbsRow, true, {kSlotCarriageReturn, {kSlotEject, " beyond it"}}},
+    {"RLTROW", kRltRow, true, {kSlotCarriageReturn}},
+    {"ABSCOL", kAbsCol, true, {}},
+    {"RLTCOL", kRltCol, true, {}},
+    {"PAUSE", kPause, false, {}},
+    {"NOPAUSE", kNoPause, false, {}},
+    {"PAGDETECT", kPagDetect, false, {}},
+    {"NOPAGDETECT", kNoPagDetect, false, {}},
+    {"DUWIDTH", kDuWidth, false, {kDuWidth}},
+    {"NODUWIDTH", kNoDuWidth, false, {kNoDuWidth}},
+    {"NODUHEIGHT", kNoDuHeight, false, {kNoDuHeight}},
+    {"DUHEIGHTWIDTH", kDuHeightWidth, false, {}},
+    {"NODUHEIGHTWIDTH", kNoDuHeightWidth, false, {}},
+    {"NOBOLDFONT", kNoBoldFont, false, {kNoBoldFont}},
+    {"RESET", kReset, false, {kSlotReset}},
+    {"TRIWIDTH", kTriWidth, false, {}},
+    {"NOTRIWIDTH", kNoTriWidth, false, {}},
+    {"UNDERLINE", kUnderline, false, {}},
+    {"NOUNDERLINE", kNoUnderline, false, {}},
+    {"INIT", kInit, false, {kSlotReset}},
+    {"INP", kInp, false, {}},
+    {"COMPRESS", kCompress, false, {{kSlotCompress, ": always 4 bytes"}}},
+    {"NOGBK", kNoGbk, false, {}},
 };
-inline constexpr int kKeywordNameCount = sizeof kKeywordNames / sizeof kKeywordNames[0];
 
-// Keywords that take the next token as their argument: CPI, LPI, TOPMARGIN, PAGELEN,
-// ABSROW, RLTROW, ABSCOL and RLTCOL.
-bool takesArgument(int code);
-
-// The code of a command token, found among the names of the same length: the interpreter's
-// lookup, equal in its results to keywordCode (interpreter.h), which reads the whole table
-// (keyword_index.cpp).
-int indexedKeywordCode(const unsigned char* token, int length);
+// The keyword a token names (the whole token, case included), or nullptr.
+const KeywordEntry* findKeyword(const unsigned char* token, int length);
 
 }  // namespace zt7310
