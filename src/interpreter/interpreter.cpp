@@ -19,8 +19,6 @@ namespace {
 
 constexpr unsigned kResetSettleMillis = 100;
 constexpr unsigned kStatusPollMillis = 300;
-constexpr std::uint32_t kMaxCpi = 127;
-constexpr std::uint32_t kMaxLpi = 255;
 
 // Asks the paper status until it is not negative, without limit while a live port answers:
 // applications rely on this blocking until paper is inserted. Without a port, or once the
@@ -59,7 +57,6 @@ int writeDecimal(unsigned value, unsigned char* out) {
 }
 
 int setColumnSpacing(std::int32_t n) {
-    if (aboveUnsigned(n, kMaxCpi)) return kBadArgument;
     // The digits replace whatever followed the prefix and stay there until the next
     // CPI or load.
     unsigned char* slot = g_driver.sequences[kSlotColumnSpacing];
@@ -68,7 +65,6 @@ int setColumnSpacing(std::int32_t n) {
 }
 
 int setLineSpacing(std::int32_t n) {
-    if (aboveUnsigned(n, kMaxLpi)) return kBadArgument;
     if (n == 0) return kOk;
     // The argument byte follows the configured sequence for this one write; the slot
     // itself stays as loaded, even when it is full.
@@ -79,15 +75,11 @@ int setLineSpacing(std::int32_t n) {
     return sendBytes(bytes, length + 1);
 }
 
-int runKeyword(int code, std::int32_t argument) {
-    switch (code) {
-        case kCPI:
-            return setColumnSpacing(argument);
-        case kLPI:
-            return setLineSpacing(argument);
-        default:
-            return runPositionKeyword(code, argument);
-    }
+// The argument as read, then against the keyword's range; kOk for a keyword that takes none.
+int checkArgument(const KeywordEntry& keyword, const Argument& argument) {
+    if (argument.status != kOk) return argument.status;
+    const auto value = static_cast<std::uint32_t>(argument.value);
+    return value < keyword.argument.lowest || value > keyword.argument.highest ? kBadArgument : kOk;
 }
 
 // A missing or bad argument fails its keyword before the keyword does anything; RLTCOL
@@ -98,10 +90,15 @@ int refuseArgument(int code, int status) {
     return portFaulted() ? kPortException : status;
 }
 
-int runKeyword(const KeywordEntry& keyword) {
+// n: the argument, when the keyword takes one.
+int runKeyword(const KeywordEntry& keyword, std::int32_t n) {
+    if (keyword.action == Action::kNothing) return kOk;
+    if (keyword.action == Action::kSendSlot) return sendSlot(keyword.sends[0].slot);
     switch (keyword.code) {
-        case kCR: case kLF: case kFF:
-            return runPositionKeyword(keyword.code);
+        case kCPI:
+            return setColumnSpacing(n);
+        case kLPI:
+            return setLineSpacing(n);
         case kPause:
             g_driver.pauseRequested = true;
             return kOk;
@@ -118,8 +115,7 @@ int runKeyword(const KeywordEntry& keyword) {
             // Always the same number of bytes, 00 bytes of a short sequence included.
             return sendBytes(g_driver.sequences[kSlotCompress], kCompressLength);
         default:
-            // The others send the slot their entry names, if any.
-            return keyword.sends[0].slot == kNoSlot ? kOk : sendSlot(keyword.sends[0].slot);
+            return runPositionKeyword(keyword.code, n);
     }
 }
 
@@ -130,15 +126,9 @@ int runCommand(const unsigned char* command) {
     Step step;
     while (nextStep(cursor, step)) {
         if (step.keyword == nullptr) continue;
-        const int code = step.keyword->code;
-        int result;
-        if (!step.keyword->takesArgument) {
-            result = runKeyword(*step.keyword);
-        } else if (step.argument.status != kOk) {
-            result = refuseArgument(code, step.argument.status);
-        } else {
-            result = runKeyword(code, step.argument.value);
-        }
+        const KeywordEntry& keyword = *step.keyword;
+        const int checked = checkArgument(keyword, step.argument);
+        const int result = checked == kOk ? runKeyword(keyword, step.argument.value) : refuseArgument(keyword.code, checked);
         if (result != kOk) return result;
     }
     return kOk;

@@ -8,9 +8,9 @@ namespace zt7310 {
 
 // Runs the keywords of command in order, then prints text (or, after PAUSE, writes it to
 // standard output and closes the port). Both are 00-terminated byte strings, read in
-// place. Returns one of kRequestResults, kPortException (which the caller turns into the
-// port's exception), or a negative close answer of the pause path. Bytes sent before a
-// failing keyword stay sent.
+// place. Returns one of kRequestResults, kNoPort without a bound port, kPortException
+// (which the caller turns into the port's exception), or a negative close answer of the
+// pause path. Bytes sent before a failing keyword stay sent.
 int interpretCommands(const unsigned char* command, const unsigned char* text);
 
 struct ResultMeaning {

@@ -1,8 +1,9 @@
-// The command keywords: their names and codes, whether they take an argument, and which
-// slots of the configuration they send. The interpreter reads and runs commands by this
-// table; the tool describes the slots by it.
+// The command keywords: their names and codes, what the interpreter does for each, the
+// arguments they take and the slots of the configuration they send. The interpreter reads
+// and runs commands by this table; the tool describes keywords and slots by it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "driver_state.h"
@@ -33,51 +34,68 @@ struct SlotSend {
     std::string_view how;
 };
 
+enum class Action : unsigned char {
+    kNothing,   // sends nothing and changes nothing; an argument is only checked
+    kSendSlot,  // sends its first slot as loaded
+    kOwn,       // steps of its own (interpreter.cpp, position.cpp)
+};
+
+// Whether a keyword takes the token after it as its argument, whatever that token is, and
+// the values it accepts, compared as unsigned 32-bit numbers: a wrapped negative value
+// lies above every upper bound.
+struct ArgumentRange {
+    bool taken;
+    std::uint32_t lowest;
+    std::uint32_t highest;
+};
+constexpr ArgumentRange kNoArgument{false, 0, 0};
+constexpr ArgumentRange kAnyNumber{true, 0, 0xFFFFFFFF};
+
 struct KeywordEntry {
     std::string_view name;
     int code;
-    bool takesArgument;  // the token after it is its argument, whatever that token is
-    // Every slot it sends. A keyword without an action of its own sends the first as loaded.
-    SlotSend sends[2];
+    Action action;
+    ArgumentRange argument;
+    SlotSend sends[2];  // every slot it sends
 };
 
 static_assert(kColumnSpacingPrefix == 3 && kCompressLength == 4, "CPI's and COMPRESS's entries name these lengths");
 
 // Every keyword, in the order of their codes.
 inline constexpr KeywordEntry kKeywords[] = {
-    {"CR", kCR, false, {kSlotCarriageReturn}},
-    {"LF", kLF, false, {kSlotLineFeed, {kSlotEject, " at the page end"}}},
-    {"FF", kFF, false, {kSlotLineFeed, {kSlotEject, " at the page end"}}},
-    {"DUHEIGHT", kDuHeight, false, {kDuHeight}},
-    {"BOLDFONT", kBoldFont, false, {kBoldFont}},
-    {"NORMFONT", kNormFont, false, {kNormFont}},
-    {"CPI", kCPI, true, {{kSlotColumnSpacing, " n: 3 bytes, then n in digits"}}},
-    {"LPI", kLPI, true, {{kSlotLineSpacing, " n: then the byte n"}}},
-    {"TOPMARGIN", kTopMargin, true, {}},
-    {"PAGELEN", kPageLen, true, {}},
-    {"ABSROW", kAbsRow, true, {kSlotCarriageReturn, {kSlotEject, " beyond it"}}},
-    {"RLTROW", kRltRow, true, {kSlotCarriageReturn}},
-    {"ABSCOL", kAbsCol, true, {}},
-    {"RLTCOL", kRltCol, true, {}},
-    {"PAUSE", kPause, false, {}},
-    {"NOPAUSE", kNoPause, false, {}},
-    {"PAGDETECT", kPagDetect, false, {}},
-    {"NOPAGDETECT", kNoPagDetect, false, {}},
-    {"DUWIDTH", kDuWidth, false, {kDuWidth}},
-    {"NODUWIDTH", kNoDuWidth, false, {kNoDuWidth}},
-    {"NODUHEIGHT", kNoDuHeight, false, {kNoDuHeight}},
-    {"DUHEIGHTWIDTH", kDuHeightWidth, false, {}},
-    {"NODUHEIGHTWIDTH", kNoDuHeightWidth, false, {}},
-    {"NOBOLDFONT", kNoBoldFont, false, {kNoBoldFont}},
-    {"RESET", kReset, false, {kSlotReset}},
-    {"TRIWIDTH", kTriWidth, false, {}},
-    {"NOTRIWIDTH", kNoTriWidth, false, {}},
-    {"UNDERLINE", kUnderline, false, {}},
-    {"NOUNDERLINE", kNoUnderline, false, {}},
-    {"INIT", kInit, false, {kSlotReset}},
-    {"INP", kInp, false, {}},
-    {"COMPRESS", kCompress, false, {{kSlotCompress, ": always 4 bytes"}}},
-    {"NOGBK", kNoGbk, false, {}},
+    {"CR", kCR, Action::kOwn, kNoArgument, {kSlotCarriageReturn}},
+    {"LF", kLF, Action::kOwn, kNoArgument, {kSlotLineFeed, {kSlotEject, " at the page end"}}},
+    {"FF", kFF, Action::kOwn, kNoArgument, {kSlotLineFeed, {kSlotEject, " at the page end"}}},
+    {"DUHEIGHT", kDuHeight, Action::kSendSlot, kNoArgument, {kDuHeight}},
+    {"BOLDFONT", kBoldFont, Action::kSendSlot, kNoArgument, {kBoldFont}},
+    {"NORMFONT", kNormFont, Action::kSendSlot, kNoArgument, {kNormFont}},
+    {"CPI", kCPI, Action::kOwn, {true, 0, 127}, {{kSlotColumnSpacing, " n: 3 bytes, then n in digits"}}},
+    {"LPI", kLPI, Action::kOwn, {true, 0, 255}, {{kSlotLineSpacing, " n: then the byte n"}}},
+    {"TOPMARGIN", kTopMargin, Action::kNothing, {true, 70, 999}, {}},
+    {"PAGELEN", kPageLen, Action::kOwn, kAnyNumber, {}},
+    {"ABSROW", kAbsRow, Action::kOwn, kAnyNumber, {kSlotCarriageReturn, {kSlotEject, " beyond it"}}},
+    {"RLTROW", kRltRow, Action::kOwn, kAnyNumber, {kSlotCarriageReturn}},
+    {"ABSCOL", kAbsCol, Action::kOwn, {true, 0, 0x7FFFFFFF}, {}},  // not a wrapped negative column
+    {"RLTCOL", kRltCol, Action::kNothing, kAnyNumber, {}},
+    {"PAUSE", kPause, Action::kOwn, kNoArgument, {}},
+    {"NOPAUSE", kNoPause, Action::kNothing, kNoArgument, {}},
+    {"PAGDETECT", kPagDetect, Action::kNothing, kNoArgument, {}},
+    {"NOPAGDETECT", kNoPagDetect, Action::kNothing, kNoArgument, {}},
+    {"DUWIDTH", kDuWidth, Action::kSendSlot, kNoArgument, {kDuWidth}},
+    {"NODUWIDTH", kNoDuWidth, Action::kSendSlot, kNoArgument, {kNoDuWidth}},
+    {"NODUHEIGHT", kNoDuHeight, Action::kSendSlot, kNoArgument, {kNoDuHeight}},
+    {"DUHEIGHTWIDTH", kDuHeightWidth, Action::kNothing, kNoArgument, {}},
+    {"NODUHEIGHTWIDTH", kNoDuHeightWidth, Action::kNothing, kNoArgument, {}},
+    {"NOBOLDFONT", kNoBoldFont, Action::kSendSlot, kNoArgument, {kNoBoldFont}},
+    {"RESET", kReset, Action::kOwn, kNoArgument, {kSlotReset}},
+    {"TRIWIDTH", kTriWidth, Action::kNothing, kNoArgument, {}},
+    {"NOTRIWIDTH", kNoTriWidth, Action::kNothing, kNoArgument, {}},
+    {"UNDERLINE", kUnderline, Action::kNothing, kNoArgument, {}},
+    {"NOUNDERLINE", kNoUnderline, Action::kNothing, kNoArgument, {}},
+    {"INIT", kInit, Action::kOwn, kNoArgument, {kSlotReset}},
+    {"INP", kInp, Action::kOwn, kNoArgument, {}},
+    {"COMPRESS", kCompress, Action::kOwn, kNoArgument, {{kSlotCompress, ": always 4 bytes"}}},
+    {"NOGBK", kNoGbk, Action::kNothing, kNoArgument, {}},
 };
 
 // The keyword a token names (the whole token, case included), or nullptr.

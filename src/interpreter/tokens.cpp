@@ -36,7 +36,7 @@ bool nextStep(const unsigned char*& cursor, Step& step) {
     step.keyword = findKeyword(step.token.bytes, step.token.length);
     step.argumentToken = {nullptr, 0};
     step.argument = {kOk, 0};
-    if (step.keyword == nullptr || !step.keyword->takesArgument) return true;
+    if (step.keyword == nullptr || !step.keyword->argument.taken) return true;
     step.argument = nextToken(cursor, step.argumentToken) ? readNumber(step.argumentToken) : Argument{kMissingArgument, 0};
     return true;
 }

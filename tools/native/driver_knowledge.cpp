@@ -1,7 +1,8 @@
 // The native methods of zt7310.tool.driver.Inspector that tell the tool what the driver
-// knows: its keywords, how it reads a command, what its results mean, and which keywords
-// send which slot. All of it is the interpreter's own: its keyword and result tables and
-// its reading of a command step by step, so the tool cannot drift from the driver it runs.
+// knows: its keywords, how it reads a command, what its results mean, which keywords send
+// which slot and which send nothing at all. All of it is the interpreter's own: its keyword
+// and result tables and its reading of a command step by step, so the tool cannot drift
+// from the driver it runs.
 #include <jni.h>
 
 #include <iterator>
@@ -44,19 +45,6 @@ std::string sentBy(int slot) {
     return text + std::string(how);
 }
 
-// Keywords after which the interpreter has sent nothing and changed nothing: those its
-// runKeyword passes over, and RLTCOL and TOPMARGIN, which only check their number.
-bool sendsNothing(int code) {
-    switch (code) {
-        case kNoPause: case kPagDetect: case kNoPagDetect: case kDuHeightWidth: case kNoDuHeightWidth:
-        case kTriWidth: case kNoTriWidth: case kUnderline: case kNoUnderline: case kNoGbk:
-        case kRltCol: case kTopMargin:
-            return true;
-        default:
-            return false;
-    }
-}
-
 const char* resultMeaning(int result) {
     for (const ResultMeaning& known : kRequestResults) {
         if (known.result == result) return known.meaning;
@@ -95,8 +83,8 @@ JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_keywordCodes(JNIEn
 
 JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_silentKeywords(JNIEnv* env, jclass) {
     std::vector<jint> codes;
-    for (int i = 0; i < kKeywordNameCount; ++i) {
-        if (sendsNothing(kKeywordNames[i].code)) codes.push_back(kKeywordNames[i].code);
+    for (const KeywordEntry& keyword : kKeywords) {
+        if (keyword.action == Action::kNothing) codes.push_back(keyword.code);
     }
     jintArray result = env->NewIntArray(static_cast<jsize>(codes.size()));
     if (result != nullptr) env->SetIntArrayRegion(result, 0, static_cast<jsize>(codes.size()), codes.data());
