@@ -28,8 +28,14 @@ final class Peer implements AutoCloseable {
 
     /** Starts the command with its output (both streams) in log. */
     static Peer start(Path log, List<String> command) throws IOException {
+        return start(log, command, null);
+    }
+
+    /** The same, in the working directory given (null: the test's). */
+    static Peer start(Path log, List<String> command, Path directory) throws IOException {
         ProcessBuilder builder = new ProcessBuilder(located(command)).redirectErrorStream(true)
                 .redirectOutput(log.toFile());
+        if (directory != null) builder.directory(directory.toFile());
         builder.environment().put("LC_ALL", "C.UTF-8");
         return new Peer(command.get(0), builder.start(), log);
     }

@@ -5,9 +5,11 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.time.Duration;
 import java.util.ArrayList;
+import java.util.Comparator;
 import java.util.List;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
+import java.util.stream.Stream;
 
 /**
  * The tool's virtual printer, ./zt7310 serve, as the raw TCP printer behind a queue: each
@@ -34,7 +36,8 @@ final class ServedPrinter implements AutoCloseable {
                 "-Dzt7310.userDir=" + folder, "-cp", System.getenv("ZT7310_TOOL_CLASSPATH"), "zt7310.tool.cli.Main",
                 "serve", "--listen", "127.0.0.1:0", "--http", "127.0.0.1:0", "--config", config.toString(),
                 "--section", section));
-        Peer serve = Peer.start(folder.resolve("serve.log"), command);
+        // A working directory of its own, as the tool takes: the driver reads etc/ below it.
+        Peer serve = Peer.start(folder.resolve("serve.log"), command, Files.createTempDirectory(folder, "serve"));
         serve.await("taking jobs", Duration.ofSeconds(90),
                 () -> PRINTER.matcher(logged(serve)).find() && KEPT.matcher(logged(serve)).find());
         Matcher printer = PRINTER.matcher(logged(serve));
@@ -75,8 +78,18 @@ final class ServedPrinter implements AutoCloseable {
         return serve.logged();
     }
 
+    /** Stops it; its jobs folder goes too, should it not have removed it itself in time. */
     @Override
     public void close() {
         serve.close();
+        // Only the folder it named: one of its own making.
+        if (!jobs.getFileName().toString().startsWith("zt7310-serve-") || !Files.isDirectory(jobs)) return;
+        try (Stream<Path> files = Files.walk(jobs)) {
+            for (Path path : (Iterable<Path>) files.sorted(Comparator.reverseOrder())::iterator) {
+                Files.deleteIfExists(path);
+            }
+        } catch (IOException e) {
+            // Gone already, or what is left is in the temporary folder.
+        }
     }
 }
