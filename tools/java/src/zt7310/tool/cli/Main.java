@@ -53,6 +53,11 @@ public final class Main {
         "  --keep JOBS         how many of the last jobs are kept (default 20)",
         "  --job-bytes BYTES   the most a job may hold; a longer one is cut (default 16777216)",
         "  --idle SECONDS      a job ends when its client sends nothing for this long (default 30)",
+        "  --job-seconds SECONDS  the most time one job may take; a longer one is cut (default 300)",
+        "  --http-name NAMES   host names the page answers to besides its address and localhost",
+        "                      (separated by commas); requests to other names are refused",
+        "  --data DIR          keep the jobs in DIR, where the next start finds them (default: a",
+        "                      temporary folder, deleted when serve stops)",
         "",
         "exit status: 0 done; 1 a request failed, delivery is not confirmed, or check found warnings;",
         "2 unusable input (a file, section, option or output)");

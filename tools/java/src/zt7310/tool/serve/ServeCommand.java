@@ -4,8 +4,6 @@ import java.io.IOException;
 import java.io.PrintStream;
 import java.net.InetSocketAddress;
 import java.net.ServerSocket;
-import java.nio.file.Files;
-import java.nio.file.Path;
 import java.util.Set;
 import java.util.concurrent.CountDownLatch;
 import zt7310.tool.check.Configuration;
@@ -21,16 +19,19 @@ import zt7310.tool.preview.SheetPrinter;
  * serve: a virtual printer on the network. It listens as a raw TCP printer, takes each
  * connection as a job, draws the job's sheets as the preview does under the section given,
  * and shows the jobs on a web page that follows them as they come. It runs until stopped
- * (Ctrl-C), then deletes the jobs it kept.
+ * (Ctrl-C, or SIGTERM from a service manager). The jobs are kept in --data DIR, where the
+ * next start finds them, or else in a temporary folder deleted at the stop.
  */
 public final class ServeCommand {
     public static final Set<String> OPTIONS =
-            Set.of("listen", "http", "config", "section", "form-length", "keep", "job-bytes", "idle");
+            Set.of("listen", "http", "http-name", "config", "section", "form-length", "keep", "job-bytes", "idle",
+                    "job-seconds", "data");
     static final String DEFAULT_LISTEN = "127.0.0.1:9100";
     static final String DEFAULT_HTTP = "127.0.0.1:9180";
     private static final int DEFAULT_KEEP = 20;
     private static final long DEFAULT_JOB_BYTES = 16L << 20;
     private static final int DEFAULT_IDLE_SECONDS = 30;
+    private static final int DEFAULT_JOB_SECONDS = 300;
     private static final int BACKLOG = 50;
 
     private final Workspace workspace;
@@ -49,6 +50,9 @@ public final class ServeCommand {
         int keep = (int) args.number("keep", DEFAULT_KEEP, 1, 10_000);
         long jobBytes = args.number("job-bytes", DEFAULT_JOB_BYTES, 1, 1L << 40);
         int idle = (int) args.number("idle", DEFAULT_IDLE_SECONDS, 1, 86_400);
+        int jobSeconds = (int) args.number("job-seconds", DEFAULT_JOB_SECONDS, 1, 86_400);
+        java.util.List<String> names = HostCheck.names(args.value("http-name"));
+        String data = args.value("data");
 
         Configuration configuration = Configuration.choose(args, workspace);
         PrinterReader reader = new PrinterReader(configuration.load());
@@ -57,29 +61,32 @@ public final class ServeCommand {
         CjkFont.file();
 
         ServerSocket printerPort = listen(listen);
-        Path root;
+        JobFolder folder;
         JobList jobs;
         WebPage page;
         try {
-            root = temporaryFolder();
-            jobs = new JobList(root, keep, reader, formLines);
+            folder = data == null ? JobFolder.temporary() : JobFolder.data(workspace.resolve(data), data);
             try {
-                page = new WebPage(http, jobs);
+                jobs = new JobList(folder.path, keep, reader, formLines, out);
+                page = new WebPage(http, jobs, names);
             } catch (IOException e) {
-                JobList.delete(root);
+                folder.close();
                 throw ToolError.unusable("cannot serve the page on " + Address.show(http) + ": " + Failure.reason(e));
+            } catch (ToolError e) {
+                folder.close();
+                throw e;
             }
         } catch (ToolError e) {
             close(printerPort);
             throw e;
         }
-        JobListener listener = new JobListener(printerPort, jobs, jobBytes, idle, out);
+        JobListener listener = new JobListener(printerPort, jobs, jobBytes, idle, jobSeconds, out);
 
         out.println("virtual printer, section [" + configuration.section + "] of " + configuration.shown + ", forms of "
                 + formLines + " lines");
         out.println("printer: raw jobs on " + Address.show((InetSocketAddress) printerPort.getLocalSocketAddress()));
         out.println("page: http://" + Address.show(page.address()) + "/");
-        out.println("jobs kept: the last " + keep + ", in " + root);
+        out.println("jobs kept: the last " + keep + ", in " + folder.path + (data == null ? " (deleted at the stop)" : ""));
         for (InetSocketAddress address : new InetSocketAddress[] {listen, http}) {
             if (!address.getAddress().isLoopbackAddress()) {
                 out.println("note: " + Address.show(address) + " can be reached from other machines");
@@ -94,7 +101,12 @@ public final class ServeCommand {
                 Thread.currentThread().interrupt();
             }
             page.stop();
-            JobList.delete(root);
+            try {
+                jobs.stop();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+            folder.close();
             out.println("stopped after " + jobs.taken() + (jobs.taken() == 1 ? " job" : " jobs"));
         }, "zt7310 stop"));
         listener.start();
@@ -102,14 +114,6 @@ public final class ServeCommand {
         // Runs until the process is stopped: the hook above then ends it.
         new CountDownLatch(1).await();
         return 0;
-    }
-
-    private static Path temporaryFolder() {
-        try {
-            return Files.createTempDirectory("zt7310-serve-");
-        } catch (IOException e) {
-            throw ToolError.unusable("cannot make a folder for the jobs: " + Failure.reason(e));
-        }
     }
 
     private static ServerSocket listen(InetSocketAddress address) {
