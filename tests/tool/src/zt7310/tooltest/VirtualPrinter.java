@@ -188,6 +188,18 @@ final class VirtualPrinter implements AutoCloseable {
         return process.exitValue();
     }
 
+    /** Kills it as a power cut would: no time to end anything. */
+    void kill() throws InterruptedException {
+        process.destroyForcibly();
+        if (!process.waitFor(20, TimeUnit.SECONDS)) fail("serve was not killed");
+    }
+
+    /** SIGTERM, as a service manager stops it: it deletes its temporary folder and stops. */
+    void terminate() throws IOException, InterruptedException {
+        process.destroy();
+        if (!process.waitFor(20, TimeUnit.SECONDS)) fail("serve did not stop on SIGTERM:\n" + output());
+    }
+
     /** Stops it as SIGTERM does, so that it deletes its jobs' folder; forcibly when that takes too long. */
     @Override public void close() {
         process.destroy();
