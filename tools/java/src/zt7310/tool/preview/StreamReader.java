@@ -10,15 +10,20 @@ import java.util.function.Consumer;
 public final class StreamReader {
     private static final int PART = 1 << 16;
 
-    /** A piece of the stream: token's bounds index bytes, which is only valid during the call. */
+    /**
+     * A piece of the stream: token's bounds index bytes, which is only valid during the
+     * call; at is where the piece starts in the stream.
+     */
     public interface Pieces {
-        void piece(byte[] bytes, Token token);
+        void piece(byte[] bytes, Token token, long at);
     }
 
     private final PrinterReader reader;
     private final Pieces into;
     private final byte[] part;
     private int length;
+    /** Where part[0] stands in the stream. */
+    private long partStart;
 
     public StreamReader(PrinterReader reader, Pieces into) {
         this.reader = reader;
@@ -44,9 +49,10 @@ public final class StreamReader {
     }
 
     private void read(boolean last) {
-        Consumer<Token> handOn = token -> into.piece(part, token);
+        Consumer<Token> handOn = token -> into.piece(part, token, partStart + token.start);
         int read = reader.readPart(part, length, last, handOn);
         System.arraycopy(part, read, part, 0, length - read);
         length -= read;
+        partStart += read;
     }
 }

@@ -62,8 +62,8 @@ final class JobReading {
             }
             SheetPrinter drawing = printer;
             String[] drawingFailure = {failure};
-            StreamReader stream = new StreamReader(reader, (bytes, token) -> {
-                hex.piece(bytes, token);
+            StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
+                hex.piece(bytes, token, at);
                 if (token.effect == Effect.UNEXPLAINED) unexplained[0] += token.end - token.start;
                 if (drawingFailure[0] == null) {
                     try {

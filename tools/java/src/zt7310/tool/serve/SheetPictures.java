@@ -58,7 +58,7 @@ final class SheetPictures {
                 throw new Drawn();
             }
         });
-        StreamReader stream = new StreamReader(reader, (bytes, token) -> printer.print(token));
+        StreamReader stream = new StreamReader(reader, (bytes, token, at) -> printer.print(token));
         try (InputStream raw = Files.newInputStream(folder.resolve(Job.RAW))) {
             byte[] buffer = new byte[BUFFER];
             for (int n; (n = raw.read(buffer)) > 0;) stream.take(buffer, 0, n);
