@@ -29,7 +29,16 @@ final class Job {
     static final int MAX_PICTURES = 100;
     private static final DateTimeFormatter TIME = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss");
 
-    enum State { COMING_IN, WAITING, DONE }
+    enum State {
+        COMING_IN("coming in"), WAITING("being read"), DONE("done");
+
+        /** As the page shows it. */
+        final String shown;
+
+        State(String shown) {
+            this.shown = shown;
+        }
+    }
 
     final int id;
     final String time;
@@ -140,7 +149,7 @@ final class Job {
         String shownEnd = state == State.COMING_IN ? null : end;
         return "{\"id\":" + id + ",\"time\":" + Json.string(time) + ",\"client\":" + Json.string(client)
                 + ",\"bytes\":" + bytes + ",\"sheets\":" + sheets + ",\"pictures\":" + pictures()
-                + ",\"unexplained\":" + unexplained + ",\"state\":" + Json.string(state.name().toLowerCase().replace('_', ' '))
+                + ",\"unexplained\":" + unexplained + ",\"state\":" + Json.string(state.shown)
                 + ",\"ended\":" + (state == State.DONE) + ",\"cut\":" + cut
                 + ",\"end\":" + (shownEnd == null ? "null" : Json.string(shownEnd))
                 + ",\"failure\":" + (failure == null ? "null" : Json.string(failure)) + "}";

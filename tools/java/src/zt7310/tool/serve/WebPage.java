@@ -135,7 +135,7 @@ final class WebPage {
             type = "application/octet-stream";
             exchange.getResponseHeaders().set("Content-Disposition", "attachment; filename=\"job-" + id + ".bin\"");
         }
-        Path file = job.folder.resolve(name);
+        Path file = sheet != null ? SheetPictures.file(job.folder, Integer.parseInt(sheet)) : job.folder.resolve(name);
         long size;
         InputStream in;
         try {
