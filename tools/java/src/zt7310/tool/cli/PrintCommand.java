@@ -51,9 +51,10 @@ public final class PrintCommand {
         Preview preview = Preview.fromArguments(args, "preview", false, workspace);
         Configuration configuration = Configuration.choose(args, workspace);
         String sectionName = configuration.section;
-        Section section = configuration.load();
         boolean quiet = args.flag("quiet");
+        // The warnings first: they tell why the driver may refuse the section.
         configuration.summarize(quiet, out);
+        Section section = configuration.load();
         if (preview != null) preview.open();
 
         Transcript transcript = new Transcript(out, !quiet);
