@@ -135,6 +135,36 @@ class ServeLoadTest {
         }
     }
 
+    /**
+     * Two jobs of megabytes of garbage, whose reading takes long, keep no ordinary job
+     * waiting: one sent after them is done within 5 s, while they are still being read.
+     */
+    @Test
+    void largeJobsKeepNoOrdinaryJobWaiting() throws Exception {
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini")) {
+            printer.send(booklet);
+            printer.awaitEnded(1);
+            byte[] garbage = new byte[3 << 20];
+            new java.util.Random(7310).nextBytes(garbage);
+            printer.send(garbage);
+            printer.send(garbage);
+            long start = System.nanoTime();
+            printer.send(booklet);
+            List<Map<String, String>> jobs;
+            do {
+                jobs = printer.jobs();
+                Thread.sleep(20);
+            } while (!jobs.get(jobs.size() - 1).get("ended").equals("true")
+                    && System.nanoTime() - start < TimeUnit.SECONDS.toNanos(30));
+            double seconds = (System.nanoTime() - start) / 1e9;
+            System.out.printf("a sample job after two of 3 MiB of garbage: done in %.2f s%n", seconds);
+            assertEquals("4", jobs.get(3).get("id"));
+            assertEquals("true", jobs.get(3).get("ended"), jobs.toString());
+            assertTrue(seconds < 5, "the job took " + seconds + " s");
+            assertEquals("being read", jobs.get(2).get("state"), "the second large job " + jobs.get(2));
+        }
+    }
+
     /** Sends a byte a second until the printer ends the connection; says how it ended. */
     private static String trickle(int port) throws IOException, InterruptedException {
         try (Socket socket = new Socket()) {

@@ -117,6 +117,10 @@ final class Job {
         }
     }
 
+    synchronized long bytes() {
+        return bytes;
+    }
+
     synchronized State state() {
         return state;
     }

@@ -23,11 +23,14 @@ import zt7310.tool.preview.PrinterReader;
  * deleted, once `keep` newer ones have come, but never before it is done.
  *
  * Jobs whose bytes are all in are read by READERS threads, in the order they came in, so
- * that however many clients send at once, only that many jobs are being read (and hold a
- * font) at a time. Connections that close without a byte are no jobs: they are only counted.
+ * that however many clients send at once, only that many jobs are being read at a time.
+ * A job of more than SMALL bytes (megabytes of garbage take minutes) is read by a thread of
+ * its own lane instead, so that it keeps no ordinary job waiting. Connections that close
+ * without a byte are no jobs: they are only counted.
  */
 final class JobList {
     static final int READERS = 2;
+    static final long SMALL = 1L << 20;
     private static final long STOP_WAIT_SECONDS = 10;
 
     private final Path root;
@@ -36,11 +39,8 @@ final class JobList {
     private final int formLines;
     private final PrintStream log;
     private final Deque<Job> jobs = new ArrayDeque<>();
-    private final ExecutorService readers = Executors.newFixedThreadPool(READERS, runnable -> {
-        Thread thread = new Thread(runnable, "zt7310 job reader");
-        thread.setDaemon(true);
-        return thread;
-    });
+    private final ExecutorService readers = readers(READERS, "zt7310 job reader");
+    private final ExecutorService largeReader = readers(1, "zt7310 large job reader");
     private int lastId;
     private int taken;
     private int empty;
@@ -106,9 +106,17 @@ final class JobList {
         read(job);
     }
 
+    private static ExecutorService readers(int count, String name) {
+        return Executors.newFixedThreadPool(count, runnable -> {
+            Thread thread = new Thread(runnable, name);
+            thread.setDaemon(true);
+            return thread;
+        });
+    }
+
     private void read(Job job) {
         try {
-            readers.execute(() -> {
+            (job.bytes() > SMALL ? largeReader : readers).execute(() -> {
                 try {
                     job.done(JobReading.read(job.folder, reader, formLines));
                 } catch (IOException e) {
@@ -189,7 +197,11 @@ final class JobList {
     /** Reads the jobs that are in, bounded in time; those not read by then are read at the next start. */
     void stop() throws InterruptedException {
         readers.shutdown();
-        if (!readers.awaitTermination(STOP_WAIT_SECONDS, TimeUnit.SECONDS)) readers.shutdownNow();
+        largeReader.shutdown();
+        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(STOP_WAIT_SECONDS);
+        for (ExecutorService lane : new ExecutorService[] {readers, largeReader}) {
+            if (!lane.awaitTermination(Math.max(0, deadline - System.nanoTime()), TimeUnit.NANOSECONDS)) lane.shutdownNow();
+        }
     }
 
     /** Deletes a folder and what it holds; what cannot be deleted is left. */
