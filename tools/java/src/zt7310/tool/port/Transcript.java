@@ -3,16 +3,12 @@ package zt7310.tool.port;
 import java.io.PrintStream;
 import java.util.ArrayList;
 import java.util.List;
-import zt7310.tool.common.Hex;
-import zt7310.tool.preview.Token;
 
-/** What the tool shows of a run: the driver calls, every write annotated, the port's answers. */
+/**
+ * What the tool shows of a run: the driver calls and their results, and, in detail, every
+ * write and the port's answers.
+ */
 public final class Transcript {
-    /** Hex pairs of one line of a write; a longer piece goes on over further lines. */
-    private static final int HEX_COLUMNS = 36;
-    private static final String WRITE = "  write ";
-    private static final String MORE = "        ";
-
     private final PrintStream out;
     private final boolean detailed;
     /** Lines kept back while the driver's console output is captured; null when none are. */
@@ -24,12 +20,21 @@ public final class Transcript {
         this.detailed = detailed;
     }
 
+    public boolean detailed() {
+        return detailed;
+    }
+
     public void line(String text) {
         if (held != null) {
             held.add(text);
         } else {
             out.println(text);
         }
+    }
+
+    /** A line shown in detail only: a write, a call of the port. */
+    public void detail(String text) {
+        if (detailed) line(text);
     }
 
     /** Keeps every line back until {@link #release}: standard output is being captured meanwhile. */
@@ -41,21 +46,5 @@ public final class Transcript {
         List<String> lines = held;
         held = null;
         if (lines != null) lines.forEach(out::println);
-    }
-
-    /** A line about the port, shown with the writes. */
-    public void port(String text) {
-        if (detailed) line("  " + text);
-    }
-
-    public void write(byte[] bytes, List<Token> tokens) {
-        if (!detailed) return;
-        boolean first = true;
-        for (Token token : tokens) {
-            for (String line : Hex.annotated(bytes, token.start, token.end, HEX_COLUMNS, token.meaning)) {
-                line((first ? WRITE : MORE) + line);
-                first = false;
-            }
-        }
     }
 }

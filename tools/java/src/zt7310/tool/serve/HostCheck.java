@@ -8,6 +8,7 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
 import java.util.regex.Pattern;
+import zt7310.tool.common.HostPort;
 import zt7310.tool.common.ToolError;
 
 /**
@@ -16,7 +17,7 @@ import zt7310.tool.common.ToolError;
  * a web page elsewhere whose name was made to point at this machine (DNS rebinding): the
  * browser would send that name, never one of these.
  */
-final class HostCheck {
+public final class HostCheck {
     private static final Pattern NAME = Pattern.compile("[A-Za-z0-9]([A-Za-z0-9-]{0,62})(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}))*");
 
     private final InetAddress bound;
@@ -31,15 +32,14 @@ final class HostCheck {
         for (String name : extraNames) names.add(name.toLowerCase(Locale.ROOT));
     }
 
-    /** The names of --http-name, separated by commas; an empty list when none were given. */
-    static List<String> names(String option) {
+    /** The names given with --http-name, checked: host names, without a trailing dot. */
+    public static List<String> names(List<String> given) {
         List<String> names = new ArrayList<>();
-        if (option == null) return names;
-        for (String name : option.split(",", -1)) {
+        for (String name : given) {
             String trimmed = name.strip();
             if (trimmed.endsWith(".")) trimmed = trimmed.substring(0, trimmed.length() - 1);
             if (!NAME.matcher(trimmed).matches() || trimmed.length() > 253) {
-                throw ToolError.usage("--http-name takes host names separated by commas, not " + option);
+                throw ToolError.usage("--http-name takes host names separated by commas, not " + name);
             }
             names.add(trimmed);
         }
@@ -102,7 +102,7 @@ final class HostCheck {
 
     private List<String> shown() {
         List<String> shown = new ArrayList<>();
-        if (!bound.isAnyLocalAddress()) shown.add(Address.show(new InetSocketAddress(bound, port)));
+        if (!bound.isAnyLocalAddress()) shown.add(HostPort.show(new InetSocketAddress(bound, port)));
         else shown.add("this machine's addresses at port " + port);
         for (String name : names) shown.add(name + ":" + port);
         return shown;

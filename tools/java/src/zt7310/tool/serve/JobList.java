@@ -15,7 +15,7 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
 import zt7310.tool.common.Failure;
-import zt7310.tool.preview.PrinterReader;
+import zt7310.tool.reading.PrinterReader;
 
 /**
  * The jobs the virtual printer keeps: the last `keep` of them, each in a folder of its own

@@ -2,29 +2,23 @@ package zt7310.tool.serve;
 
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.OutputStream;
 import java.io.OutputStreamWriter;
 import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
-import zt7310.tool.common.Failure;
+import zt7310.tool.common.PartFile;
 import zt7310.tool.common.ToolError;
-import zt7310.tool.preview.Effect;
-import zt7310.tool.preview.PdfSheets;
-import zt7310.tool.preview.PrinterReader;
-import zt7310.tool.preview.Sheet;
-import zt7310.tool.preview.SheetPrinter;
-import zt7310.tool.preview.SheetSink;
-import zt7310.tool.preview.StreamReader;
-import zt7310.tool.preview.Token;
+import zt7310.tool.drawing.Drawing;
+import zt7310.tool.reading.PrinterReader;
+import zt7310.tool.reading.StreamReader;
+import zt7310.tool.reading.Unexplained;
 
 /**
  * Reads a job's raw bytes, once they are all in, as the printer would: writes its PDF and
  * its annotated hex, and counts its sheets and the bytes the section does not explain. All
- * it holds (the font among them) is let go of when it returns, so an ended job costs no
- * memory beyond its figures.
+ * it holds (the PDF's font subset among them) is let go of when it returns, so an ended job
+ * costs no memory beyond its figures. Its pictures are drawn when asked (SheetPictures).
  */
 final class JobReading {
     /** What reading found; failure: why the PDF could not be made, or null. */
@@ -34,71 +28,38 @@ final class JobReading {
 
     private JobReading() {}
 
+    /** A failure to read the raw bytes or to write the hex is an IOException; one to draw is the result's failure. */
     static Result read(Path folder, PrinterReader reader, int formLines) throws IOException {
-        Path pdfPart = folder.resolve(Job.PDF + ".part");
-        Path hexPart = folder.resolve(Job.HEX + ".part");
-        long[] unexplained = {0};
+        PartFile hexFile = PartFile.create(folder.resolve(Job.HEX));
+        Drawing drawing = null;
         String failure = null;
-        int sheets = 0;
+        try {
+            drawing = Drawing.open(new Drawing.Outputs(formLines, 0, folder.resolve(Job.PDF), null, 0));
+        } catch (IOException e) {
+            failure = zt7310.tool.common.Failure.reason(e);
+        } catch (ToolError e) {
+            failure = e.getMessage();
+        }
+        Drawing pages = drawing;
+        Unexplained unexplained = new Unexplained();
         try (InputStream raw = Files.newInputStream(folder.resolve(Job.RAW));
-                OutputStream pdfFile = Files.newOutputStream(pdfPart);
-                HexListing hex = new HexListing(new OutputStreamWriter(Files.newOutputStream(hexPart), StandardCharsets.UTF_8))) {
-            PdfSheets pdf = null;
-            SheetPrinter printer = null;
-            try {
-                pdf = new PdfSheets(pdfFile);
-                PdfSheets pages = pdf;
-                printer = new SheetPrinter(formLines, new SheetSink() {
-                    @Override public void sheet(Sheet sheet) {
-                        pages.sheet(sheet);
-                    }
-
-                    @Override public void finish() {
-                        pages.finish();
-                    }
-                });
-            } catch (UncheckedIOException | ToolError e) {
-                failure = reason(e);
-            }
-            SheetPrinter drawing = printer;
-            String[] drawingFailure = {failure};
+                HexListing hex = new HexListing(new OutputStreamWriter(hexFile.stream(), StandardCharsets.UTF_8))) {
             StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
                 hex.piece(bytes, token, at);
-                if (token.effect == Effect.UNEXPLAINED) unexplained[0] += token.end - token.start;
-                if (drawingFailure[0] == null) {
-                    try {
-                        drawing.print(token);
-                    } catch (UncheckedIOException | ToolError e) {
-                        drawingFailure[0] = reason(e);
-                    }
-                }
+                unexplained.piece(bytes, token, at, null);
+                if (pages != null) pages.print(token);
             });
             byte[] buffer = new byte[BUFFER];
             for (int n; (n = raw.read(buffer)) > 0;) stream.take(buffer, 0, n);
             stream.end();
-            failure = drawingFailure[0];
-            if (failure == null) {
-                try {
-                    sheets = printer.finish();
-                } catch (UncheckedIOException | ToolError e) {
-                    failure = reason(e);
-                }
-            }
-            if (pdf != null) pdf.close();
-        } catch (UncheckedIOException e) {
-            throw e.getCause();
+        } catch (IOException | UncheckedIOException e) {
+            if (drawing != null) drawing.stop("the job could not be read");
+            hexFile.abandon();
+            throw e instanceof UncheckedIOException ? ((UncheckedIOException) e).getCause() : (IOException) e;
         }
-        Files.move(hexPart, folder.resolve(Job.HEX), StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
-        if (failure == null) {
-            Files.move(pdfPart, folder.resolve(Job.PDF), StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
-        } else {
-            Files.deleteIfExists(pdfPart);
-        }
-        return new Result(sheets, unexplained[0], failure == null ? null : "the preview failed: " + failure);
-    }
-
-    private static String reason(RuntimeException e) {
-        if (e instanceof UncheckedIOException) return Failure.reason(((UncheckedIOException) e).getCause());
-        return e.getMessage() == null ? e.toString() : e.getMessage();
+        if (drawing != null) failure = drawing.finish();
+        hexFile.complete();
+        return new Result(drawing == null ? 0 : drawing.sheets(), unexplained.count(),
+                failure == null ? null : "the preview failed: " + failure);
     }
 }

@@ -2,17 +2,16 @@ package zt7310.tool.serve;
 
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.OutputStream;
 import java.io.UncheckedIOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
-import zt7310.tool.preview.PrinterReader;
-import zt7310.tool.preview.Sheet;
-import zt7310.tool.preview.SheetPicture;
-import zt7310.tool.preview.SheetPrinter;
-import zt7310.tool.preview.SheetSink;
-import zt7310.tool.preview.StreamReader;
+import zt7310.tool.common.PartFile;
+import zt7310.tool.drawing.SheetPicture;
+import zt7310.tool.reading.PrinterReader;
+import zt7310.tool.reading.Sheet;
+import zt7310.tool.reading.SheetPrinter;
+import zt7310.tool.reading.SheetSink;
+import zt7310.tool.reading.StreamReader;
 
 /**
  * A sheet's picture, drawn when it is first asked for and then kept in the job's folder:
@@ -46,12 +45,17 @@ final class SheetPictures {
     static boolean draw(Path folder, int number, PrinterReader reader, int formLines) throws IOException {
         Path file = file(folder, number);
         if (Files.exists(file)) return true;
-        Path part = file.resolveSibling(file.getFileName() + ".part");
         SheetPrinter printer = new SheetPrinter(formLines, new SheetSink() {
             @Override public void sheet(Sheet sheet) {
                 if (sheet.number != number) return;
-                try (OutputStream out = Files.newOutputStream(part)) {
-                    new SheetPicture().writePng(sheet, out);
+                try {
+                    PartFile picture = PartFile.create(file);
+                    try {
+                        new SheetPicture().writePng(sheet, picture.stream());
+                        picture.complete();
+                    } finally {
+                        picture.abandon();
+                    }
                 } catch (IOException e) {
                     throw new UncheckedIOException(e);
                 }
@@ -66,10 +70,8 @@ final class SheetPictures {
             printer.finish();
             return false;
         } catch (Drawn drawn) {
-            Files.move(part, file, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
             return true;
         } catch (UncheckedIOException e) {
-            Files.deleteIfExists(part);
             throw e.getCause();
         }
     }
