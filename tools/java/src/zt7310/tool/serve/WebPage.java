@@ -12,6 +12,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
+import java.util.List;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.regex.Matcher;
@@ -43,7 +44,7 @@ final class WebPage {
     });
 
     /** names: those of --http-name, which the page answers to besides its address and localhost. */
-    WebPage(InetSocketAddress address, JobList jobs, java.util.List<String> names) throws IOException {
+    WebPage(InetSocketAddress address, JobList jobs, List<String> names) throws IOException {
         this.jobs = jobs;
         try (InputStream in = WebPage.class.getResourceAsStream("page.html")) {
             if (in == null) throw new IOException("the page is missing from the tool's jar");
