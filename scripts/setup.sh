@@ -10,15 +10,16 @@
 #     all     (the default) that, and what the tests need: GoogleTest, JUnit, Apache PDFBox
 #             (they read the preview's PDFs back), chromium (they open the virtual
 #             printer's page), and the printer lines' peers: socat (serial lines), p910nd
-#             (a raw-port printer), cupsd with its commands and libcups's headers (print
-#             queues)
+#             (a raw-port printer), cupsd with its commands, libcups's headers and the
+#             socket backend of the package cups (print queues; a private print server
+#             also sends jobs to the virtual printer through a raw queue)
 # Stages that need more (MinGW-w64, Wine, clang) install it themselves with zt7310_install.
 set -euo pipefail
 
 ZT7310_BUILD_PACKAGES=(cmake g++ make openjdk-17-jdk-headless)
 ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei libfontbox2-java libcommons-logging-java libpicocli-java libcups2-dev)
 ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5 libpdfbox2-java chromium
-                      socat p910nd cups-daemon cups-client libcups2-dev)
+                      socat p910nd cups cups-daemon cups-client libcups2-dev)
 
 zt7310_missing_packages() {
     local package

@@ -20,6 +20,11 @@ import zt7310.tool.common.ToolError;
  * face's own glyph numbers; the glyphs used are remembered (one entry per character, not
  * per sheet), and at the end only they are embedded, a subset, with the table that maps
  * each glyph back to its character so that readers can search and copy the text.
+ *
+ * The face is read once for the process and shared by every PDF made (the virtual printer
+ * makes one a job, two at once): reading its character map and metrics takes longer than
+ * writing a job's pages. FontBox reads the file's tables as they are first used, so all
+ * use of the face is under its lock.
  */
 final class PdfFont {
     /** Tables a subset for PDF needs; the others (names, cmap, layout) are left out. */
@@ -27,21 +32,37 @@ final class PdfFont {
             java.util.List.of("head", "hhea", "loca", "maxp", "cvt ", "prep", "glyf", "hmtx", "fpgm", "gasp");
     private static final int BFCHAR_BLOCK = 100;
 
-    private final TrueTypeCollection collection;
+    private static TrueTypeFont shared;
+
     private final TrueTypeFont face;
     private final CmapLookup cmap;
     private final float unitsPerEm;
     /** Glyph numbers used, each with its character. */
     private final TreeMap<Integer, Integer> used = new TreeMap<>();
 
-    private PdfFont(TrueTypeCollection collection, TrueTypeFont face) throws IOException {
-        this.collection = collection;
+    private PdfFont(TrueTypeFont face) {
         this.face = face;
-        cmap = face.getUnicodeCmapLookup();
-        unitsPerEm = face.getUnitsPerEm();
+        synchronized (face) {
+            try {
+                cmap = face.getUnicodeCmapLookup();
+                unitsPerEm = face.getUnitsPerEm();
+            } catch (IOException e) {
+                throw ToolError.unusable("cannot read the font " + CjkFont.file() + ": " + e.getMessage());
+            }
+        }
     }
 
     static PdfFont open() {
+        return new PdfFont(face());
+    }
+
+    private static synchronized TrueTypeFont face() {
+        if (shared == null) shared = read();
+        return shared;
+    }
+
+    /** The collection's monospaced face; the collection stays open, as the face reads from it. */
+    private static TrueTypeFont read() {
         File file = CjkFont.file();
         TrueTypeCollection collection;
         try {
@@ -55,7 +76,7 @@ final class PdfFont {
                 if (chosen[0] == null || face.getName().contains(CjkFont.MONOSPACED_FACE)) chosen[0] = face;
             });
             if (chosen[0] == null) throw new IOException("it holds no font");
-            return new PdfFont(collection, chosen[0]);
+            return chosen[0];
         } catch (IOException e) {
             closeQuietly(collection);
             throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
@@ -64,14 +85,19 @@ final class PdfFont {
 
     /** The glyph of a character (0, the missing glyph, when the face has none), remembered as used. */
     int glyph(int codePoint) {
-        int glyph = cmap.getGlyphId(codePoint);
+        int glyph;
+        synchronized (face) {
+            glyph = cmap.getGlyphId(codePoint);
+        }
         if (glyph != 0) used.putIfAbsent(glyph, codePoint);
         return glyph;
     }
 
     /** The glyph's advance, in ems. */
     float advance(int glyph) throws IOException {
-        return face.getAdvanceWidth(glyph) / unitsPerEm;
+        synchronized (face) {
+            return face.getAdvanceWidth(glyph) / unitsPerEm;
+        }
     }
 
     /**
@@ -80,6 +106,12 @@ final class PdfFont {
      * numbers in the text to those of the subset.
      */
     void write(PdfFile file, int type0) throws IOException {
+        synchronized (face) {
+            writeLocked(file, type0);
+        }
+    }
+
+    private void writeLocked(PdfFile file, int type0) throws IOException {
         int cidFont = type0 + 1;
         int descriptor = type0 + 2;
         int fontFile = type0 + 3;
@@ -123,8 +155,9 @@ final class PdfFont {
         file.stream(cidToGid, "", newOfOld);
     }
 
+    /** The face is shared and stays: nothing to let go of but the glyphs used. */
     void close() {
-        closeQuietly(collection);
+        used.clear();
     }
 
     private long units(int fontUnits) {
