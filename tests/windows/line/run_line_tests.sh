@@ -146,7 +146,8 @@ if ! wait_for 900 grep -q '^page: ' serve.log; then
     exit 1
 fi
 serve_port=$(sed -n 's/^printer: raw jobs on 127\.0\.0\.1:\([0-9]*\)$/\1/p' serve.log)
-jobs=$(sed -n 's/^jobs kept: the last [0-9]*, in //p' serve.log)
+# Where it keeps the jobs: a temporary folder, its name without blanks.
+jobs=$(sed -n 's/^jobs kept: the last [0-9]*, in \([^ ]*\).*$/\1/p' serve.log)
 cupsd_start "$run/cups"
 lpadmin -h "127.0.0.1:$cups_port" -p zt7310 -E -v "socket://127.0.0.1:$serve_port"
 # Wine's spooler finds the queues of this server.
