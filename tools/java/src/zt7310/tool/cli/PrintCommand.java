@@ -16,12 +16,13 @@ import zt7310.tool.port.ToolPort;
 import zt7310.tool.port.Transcript;
 import zt7310.tool.port.VirtualPrinter;
 import zt7310.tool.preview.Preview;
+import zt7310.tool.preview.PrinterOptions;
 import zt7310.tool.preview.PrinterReader;
 
 /** print and run: requests through the driver into an output, shown write by write. */
 public final class PrintCommand {
     public static final Set<String> OPTIONS = Set.of("config", "section", "device", "tcp", "tcp-wait", "capture", "status", "preview",
-            "form-length", "grid", "port-code");
+            "form-length", "grid", "port-code", "charset", "pins");
     public static final Set<String> FLAGS = Set.of("quiet");
     private static final int DEFAULT_PORT_CODE = 10;
     /** In quiet runs of at least this many requests, progress goes to standard error. */
@@ -55,7 +56,7 @@ public final class PrintCommand {
         if (preview != null) preview.open();
 
         Transcript transcript = new Transcript(out, !quiet);
-        PrinterReader reader = new PrinterReader(section);
+        PrinterReader reader = new PrinterReader(section, PrinterOptions.fromArguments(args).charset);
         ToolPort port = new ToolPort(output, status, transcript, reader, preview == null ? tokens -> { } : tokens -> tokens.forEach(preview::print));
         DriverSession session = new DriverSession(port, transcript);
         transcript.line("configuration " + configuration.shown + ", section [" + sectionName + "], output " + output.describe());

@@ -52,7 +52,8 @@ public final class Transcript {
         if (!detailed) return;
         boolean first = true;
         for (Token token : tokens) {
-            for (String line : Hex.annotated(bytes, token.start, token.end, HEX_COLUMNS, token.meaning)) {
+            for (String line : Hex.annotated(bytes, token.start, token.listedEnd(), token.listedEnd() < token.end, HEX_COLUMNS,
+                    token.meaning())) {
                 line((first ? WRITE : MORE) + line);
                 first = false;
             }

@@ -9,6 +9,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
+import java.util.Map;
 import java.util.Set;
 import zt7310.tool.common.Arguments;
 import zt7310.tool.common.Failure;
@@ -23,19 +24,23 @@ import zt7310.tool.common.Workspace;
  */
 public final class Preview {
     /** The options of print, run and preview that shape the preview. */
-    public static final Set<String> OPTIONS = Set.of("preview", "form-length", "grid");
+    public static final Set<String> OPTIONS = Set.of("preview", "form-length", "grid", "charset", "pins");
+
+    private static final int MAX_UNKNOWN_SHOWN = 8;
 
     private final int formLines;
     private final Path file;
     private final String shown;
     private final TextGrid grid;
-    private SheetPrinter printer;
+    private final PrinterOptions printer;
+    private SheetPrinter sheets;
     private PdfSheets pdf;
     private OutputStream pdfFile;
     private String failure;
 
-    private Preview(int formLines, int gridSheets, Path file, String shown) {
+    private Preview(int formLines, int gridSheets, Path file, String shown, PrinterOptions printer) {
         this.formLines = formLines;
+        this.printer = printer;
         this.file = file;
         this.shown = shown;
         grid = new TextGrid(gridSheets);
@@ -49,13 +54,17 @@ public final class Preview {
      */
     public static Preview fromArguments(Arguments args, String fileOption, boolean always, Workspace workspace) {
         String shown = args.value(fileOption);
-        if (shown == null && !always && args.value("form-length") == null && args.value("grid") == null) return null;
+        PrinterOptions printer = PrinterOptions.fromArguments(args);
+        if (shown == null && !always && args.value("form-length") == null && args.value("grid") == null
+                && args.value("pins") == null) {
+            return null;
+        }
         if (shown != null && !isPdf(shown) && !shown.toLowerCase(Locale.ROOT).endsWith(".png")) {
             throw ToolError.usage("--" + fileOption + " takes a FILE.pdf (a page per sheet) or a FILE.png (FILE-1.png, FILE-2.png, ...)");
         }
         int formLines = (int) args.number("form-length", SheetPrinter.DEFAULT_FORM_LINES, 1, SheetPrinter.MAX_FORM_LINES);
         int gridSheets = (int) args.number("grid", "all", Integer.MAX_VALUE, 1, 1, Integer.MAX_VALUE);
-        return new Preview(formLines, gridSheets, shown == null ? null : workspace.resolve(shown), shown);
+        return new Preview(formLines, gridSheets, shown == null ? null : workspace.resolve(shown), shown, printer);
     }
 
     /** Makes the PDF file, or finds the folder of the pictures, before the job sends anything. */
@@ -76,7 +85,7 @@ public final class Preview {
             }
             sinks.add(new PngSheets(file));
         }
-        printer = new SheetPrinter(formLines, new SheetSink() {
+        sheets = new SheetPrinter(formLines, new SheetSink() {
             @Override public void sheet(Sheet sheet) {
                 for (SheetSink sink : sinks) sink.sheet(sheet);
             }
@@ -84,7 +93,7 @@ public final class Preview {
             @Override public void finish() {
                 for (SheetSink sink : sinks) sink.finish();
             }
-        });
+        }, printer.ninePin);
         return this;
     }
 
@@ -96,7 +105,7 @@ public final class Preview {
     public void print(Token token) {
         if (failure != null) return;
         try {
-            printer.print(token);
+            sheets.print(token);
         } catch (UncheckedIOException | ToolError e) {
             fail(e);
         }
@@ -104,10 +113,10 @@ public final class Preview {
 
     /** Ends the job: writes out the last sheet and the PDF, shows the text grid and what was written. */
     public void finish(PrintStream out) {
-        int sheets = 0;
+        int count = 0;
         if (failure == null) {
             try {
-                sheets = printer.finish();
+                count = sheets.finish();
             } catch (UncheckedIOException | ToolError e) {
                 fail(e);
             }
@@ -115,14 +124,38 @@ public final class Preview {
         closePdfFile();
         grid.show(out);
         if (failure != null) throw ToolError.unusable("cannot write the preview " + shown + ": " + failure);
-        String form = sheets + (sheets == 1 ? " sheet" : " sheets") + " of " + formLines + " lines";
+        String form = count + (count == 1 ? " sheet" : " sheets") + " of " + formLines + " lines";
         if (pdf != null) {
             out.println("preview " + shown + ": " + form + ", a PDF page each");
         } else if (file != null) {
             String first = PngSheets.fileOf(Path.of(shown), 1).toString();
-            String last = PngSheets.fileOf(Path.of(shown), sheets).toString();
-            out.println("preview " + (sheets == 1 ? first : first + " to " + last) + ": " + form + ", a picture each");
+            String last = PngSheets.fileOf(Path.of(shown), count).toString();
+            out.println("preview " + (count == 1 ? first : first + " to " + last) + ": " + form + ", a picture each");
         }
+        showUnknown(out);
+    }
+
+    /** The text table the printer reads with: --charset's, or null. */
+    public String charset() {
+        return printer.charset;
+    }
+
+    /** Names the commands the printer did not know and skipped, with how often each came. */
+    private void showUnknown(PrintStream out) {
+        Map<String, Integer> unknown = sheets.unknownCommands();
+        if (unknown.isEmpty()) return;
+        int total = unknown.values().stream().mapToInt(Integer::intValue).sum();
+        StringBuilder line = new StringBuilder(total + (total == 1 ? " command" : " commands") + " not known, skipped: ");
+        int shown = 0;
+        for (Map.Entry<String, Integer> entry : unknown.entrySet()) {
+            if (shown++ == MAX_UNKNOWN_SHOWN) {
+                line.append(", ...");
+                break;
+            }
+            line.append(shown > 1 ? ", " : "").append(entry.getKey().replace("unknown command ", "").replace(", skipped", ""));
+            if (entry.getValue() > 1) line.append(" ×").append(entry.getValue());
+        }
+        out.println(line);
     }
 
     private void fail(RuntimeException e) {

@@ -48,7 +48,7 @@ public final class PreviewCommand {
             throw ToolError.unusable("cannot read capture file " + shown + ": " + Failure.reason(e));
         }
         Configuration configuration = Configuration.choose(args, workspace);
-        PrinterReader reader = new PrinterReader(configuration.load());
+        PrinterReader reader = new PrinterReader(configuration.load(), preview.charset());
         out.println("capture " + shown + ": " + size + " bytes, read with section [" + configuration.section + "] of "
                 + configuration.shown);
         preview.open();

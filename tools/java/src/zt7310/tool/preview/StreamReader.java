@@ -9,6 +9,8 @@ import java.util.function.Consumer;
  */
 public final class StreamReader {
     private static final int PART = 1 << 16;
+    /** More than the longest command: ESC . with 255 rows of 65,535 dots. */
+    private static final int MOST = 4 << 20;
 
     /** A piece of the stream: token's bounds index bytes, which is only valid during the call. */
     public interface Pieces {
@@ -17,11 +19,11 @@ public final class StreamReader {
 
     private final PrinterReader reader;
     private final Pieces into;
-    private final byte[] part;
+    private byte[] part;
     private int length;
 
     public StreamReader(PrinterReader reader, Pieces into) {
-        this.reader = reader;
+        this.reader = reader.forJob();
         this.into = into;
         part = new byte[PART];
     }
@@ -34,13 +36,25 @@ public final class StreamReader {
             length += n;
             offset += n;
             count -= n;
-            if (length == part.length) read(false);
+            if (length == part.length) {
+                read(false);
+                if (length == part.length) grow();
+            }
         }
     }
 
     /** The stream has ended: hands on its last pieces. */
     public void end() {
         read(true);
+    }
+
+    /** The part is full of one piece that has not ended yet. */
+    private void grow() {
+        if (part.length >= MOST) {
+            read(true);
+        } else {
+            part = java.util.Arrays.copyOf(part, part.length * 2);
+        }
     }
 
     private void read(boolean last) {

@@ -33,7 +33,8 @@ final class HexListing {
             return;
         }
         try {
-            List<String> lines = Hex.annotated(bytes, token.start, token.end, HEX_WIDTH, token.meaning);
+            List<String> lines = Hex.annotated(bytes, token.start, token.listedEnd(), token.listedEnd() < token.end, HEX_WIDTH,
+                    token.meaning());
             for (int i = 0; i < lines.size(); i++) {
                 String line = (i == 0 ? String.format("%08X  ", offset) : " ".repeat(10)) + lines.get(i);
                 out.write(line);
