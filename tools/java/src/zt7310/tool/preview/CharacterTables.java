@@ -16,7 +16,6 @@ import zt7310.tool.common.ToolError;
  * with the national characters of ESC R in place of twelve ASCII ones.
  */
 public final class CharacterTables {
-    static final String[] NAMES = {"italic", "PC437", "user-defined", "PC437"};
     private static final String ITALIC = "italic";
     /** The twelve ASCII positions that the national sets replace, and each set's characters there (ESC R 0 to 13). */
     private static final String POSITIONS = "#$@[\\]^`{|}~";

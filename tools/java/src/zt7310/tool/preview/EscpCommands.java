@@ -26,7 +26,7 @@ public final class EscpCommands {
     // What an unknown command of each family is skipped by.
     private static final EscpCommand UNKNOWN_ESCAPE = new EscpCommand(new byte[] {ESC}, fixed(1), 1,
             p -> "unknown command ESC " + show(p.at(0)) + ", skipped", null, null);
-    private static final EscpCommand UNKNOWN_PARENTHESISED = new EscpCommand(bytes("\033("), parenthesised(), 3,
+    private static final EscpCommand UNKNOWN_PARENTHESISED = new EscpCommand(bytes("\033("), letterThenParenthesised(), 3,
             p -> "unknown command ESC ( " + show(p.at(0)) + ", " + p.word(1) + " bytes, skipped", null, null);
     private static final EscpCommand UNKNOWN_CHINESE = new EscpCommand(new byte[] {FS}, fixed(1), 1,
             p -> "unknown command FS " + show(p.at(0)) + ", skipped", null, null);
@@ -134,7 +134,7 @@ public final class EscpCommands {
         escape('q', 1, p -> "outline and shadow " + p.at(0), null, null);
         escape('r', 1, p -> "colour " + p.at(0), null, null);
         escape('s', 1, p -> "half speed " + onOff(p.on(0)), null, null);
-        escape('t', 1, p -> "character table " + p.at(0) + " (" + CharacterTables.NAMES[p.at(0) & 3] + ")", null,
+        escape('t', 1, p -> "character table " + p.at(0), null,
                 (t, p) -> t.select(p.at(0)));
         escape('w', 1, p -> "double height " + onOff(p.on(0)), (pr, p) -> pr.modes.doubleHeight = p.on(0), null);
         escape('x', 1, p -> (p.on(0) ? "letter quality" : "draft"), (pr, p) -> pr.letterQuality = p.on(0), null);
@@ -267,6 +267,11 @@ public final class EscpCommands {
     /** Two length bytes, then that many. */
     private static Length parenthesised() {
         return (bytes, from, available) -> from + 2 > available ? EscpCommand.NEED_MORE : 2 + word(bytes, from);
+    }
+
+    /** A command letter, then two length bytes and that many. */
+    private static Length letterThenParenthesised() {
+        return (bytes, from, available) -> from + 3 > available ? EscpCommand.NEED_MORE : 3 + word(bytes, from + 1);
     }
 
     /** Up to `most` bytes ended by a 00 byte; a run without one ends after `most`. */

@@ -93,6 +93,22 @@ public final class PrinterReader {
         tables = new CharacterTables(charset);
     }
 
+    private PrinterReader(String charset) {
+        patterns = new Pattern[256][];
+        columnSpacing = new byte[0];
+        columnSpacingKey = "";
+        lineSpacing = new byte[0];
+        lineSpacingKey = "";
+        lookahead = 2;
+        this.charset = charset;
+        tables = new CharacterTables(charset);
+    }
+
+    /** A printer with no section loaded: the standard command set alone. */
+    public static PrinterReader standard(String charset) {
+        return new PrinterReader(charset);
+    }
+
     private PrinterReader(PrinterReader shared) {
         patterns = shared.patterns;
         columnSpacing = shared.columnSpacing;
@@ -228,22 +244,25 @@ public final class PrinterReader {
                 && i + lineSpacing.length + 1 > bestEnd) {
             int end = i + lineSpacing.length + 1;
             String meaning = "line spacing " + (write[end - 1] & 0xFF) + " (" + lineSpacingKey + ")";
-            return new Found(standardOrNone(write, i, end, meaning), true, lineSpacingKey);
+            return new Found(standardOrNone(write, i, end, meaning, lineSpacingKey), true, lineSpacingKey);
         }
         if (best == null) return null;
         Token token = best.effect == Effect.NONE && best.printed == null && best.sent
-                ? standardOrNone(write, i, bestEnd, best.meaning)
+                ? standardOrNone(write, i, bestEnd, best.meaning, best.key)
                 : new Token(i, bestEnd, best.effect, best.printed, best.meaning);
         return new Found(token, best.sent, best.key);
     }
 
-    /** A sent sequence without an effect of its own: the standard command of the same bytes, if any, named by the section too. */
-    private static Token standardOrNone(byte[] write, int i, int end, String meaning) {
+    /**
+     * A sent sequence without an effect of its own: the standard command of the same bytes,
+     * if any, named by the section's key too; else the piece with the section's meaning.
+     */
+    private static Token standardOrNone(byte[] write, int i, int end, String meaning, String key) {
         if (EscpCommands.startsCommand(write[i] & 0xFF)) {
             EscpCommand command = EscpCommands.at(write, i, end);
             if (command != null && !EscpCommands.unknown(command) && EscpCommands.length(command, write, i, end) == end - i) {
                 return new Token(i, end, Effect.COMMAND, null, false, command, EscpCommands.parameters(command, write, i, end),
-                        meaning);
+                        key);
             }
         }
         return new Token(i, end, Effect.NONE, null, meaning);
