@@ -49,13 +49,22 @@ public final class PrintCommand {
         byte portCode = (byte) args.number("port-code", DEFAULT_PORT_CODE, Byte.MIN_VALUE, Byte.MAX_VALUE);
         Preview preview = Preview.fromArguments(args, "preview", false, workspace);
         Configuration configuration = Configuration.choose(args, workspace);
-        String sectionName = configuration.section;
         Section section = configuration.load();
-        boolean quiet = args.flag("quiet");
-        configuration.summarize(quiet, out);
+        configuration.summarize(args.flag("quiet"), out);
         if (preview != null) preview.open();
 
-        Transcript transcript = new Transcript(out, !quiet);
+        Transcript transcript = new Transcript(out, !args.flag("quiet"));
+        try {
+            return run(requests, count, args, output, status, portCode, preview, configuration, section, transcript);
+        } finally {
+            transcript.flush();
+        }
+    }
+
+    private int run(Iterable<Request> requests, int count, Arguments args, Output output, StatusScript status, byte portCode,
+            Preview preview, Configuration configuration, Section section, Transcript transcript) {
+        String sectionName = configuration.section;
+        boolean quiet = args.flag("quiet");
         PrinterReader reader = new PrinterReader(section, PrinterOptions.fromArguments(args).charset);
         ToolPort port = new ToolPort(output, status, transcript, reader, preview == null ? tokens -> { } : tokens -> tokens.forEach(preview::print));
         DriverSession session = new DriverSession(port, transcript);
@@ -72,7 +81,7 @@ public final class PrintCommand {
                     String heading = "[" + i + "/" + count + "] " + request.origin + ":";
                     if (session.execute(request, heading) == 0) done++;
                     port.deliverPrinted();
-                    if (quiet) progress(i, count);
+                    if (quiet) progress(i, count, transcript);
                 }
             }
         } catch (PortFailure failure) {
@@ -91,15 +100,19 @@ public final class PrintCommand {
         transcript.line(String.format("%d of %d requests done; %d bytes in %d writes to %s%s", done, count,
                 port.bytesReceived(), port.writes(), output.describe(), delivery == null ? "" : "; " + delivery));
         if (undelivered != null) transcript.line(undelivered);
+        transcript.flush();
         if (preview != null) preview.finish(out);
         if (undelivered != null) err.println("zt7310: " + undelivered);
         return done == count && undelivered == null ? 0 : 1;
     }
 
-    private void progress(int done, int total) {
+    private void progress(int done, int total, Transcript transcript) {
         if (total < PROGRESS_FROM) return;
         int step = (total + PROGRESS_STEPS - 1) / PROGRESS_STEPS;
-        if (done % step == 0 || done == total) err.println("progress: " + done + "/" + total + " requests");
+        if (done % step == 0 || done == total) {
+            transcript.flush();
+            err.println("progress: " + done + "/" + total + " requests");
+        }
     }
 
     private Output output(Arguments args) {

@@ -7,6 +7,7 @@ import java.nio.charset.Charset;
 import java.nio.charset.CharsetDecoder;
 import java.nio.charset.CharsetEncoder;
 import java.nio.charset.CodingErrorAction;
+import java.nio.charset.StandardCharsets;
 import java.util.BitSet;
 
 /**
@@ -21,6 +22,13 @@ public final class Gbk {
             .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT));
     private static final ThreadLocal<CharsetEncoder> ENCODER = ThreadLocal.withInitial(() -> CHARSET.newEncoder()
             .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT));
+
+    private static boolean isAscii(String text) {
+        for (int i = 0; i < text.length(); i++) {
+            if (text.charAt(i) >= 0x80) return false;
+        }
+        return true;
+    }
 
     /** The two-byte characters GBK has, by lead byte and trail byte: found once, as the printer reads many. */
     private static final BitSet PAIRS = pairs();
@@ -43,6 +51,7 @@ public final class Gbk {
 
     /** The text as GBK bytes; a character GBK lacks is an error naming what holds it. */
     public static byte[] encode(String text, String what) {
+        if (isAscii(text)) return text.getBytes(StandardCharsets.US_ASCII);
         try {
             ByteBuffer bytes = ENCODER.get().reset().encode(CharBuffer.wrap(text));
             byte[] result = new byte[bytes.remaining()];

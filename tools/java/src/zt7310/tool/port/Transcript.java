@@ -1,6 +1,8 @@
 package zt7310.tool.port;
 
+import java.io.BufferedOutputStream;
 import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
 import zt7310.tool.common.Hex;
@@ -11,6 +13,7 @@ public final class Transcript {
     /** Hex pairs of one line of a write; a longer piece goes on over further lines. */
     private static final int HEX_COLUMNS = 36;
     private static final String WRITE = "  write ";
+    private static final int BUFFER = 1 << 16;
     private static final String MORE = "        ";
 
     private final PrintStream out;
@@ -18,10 +21,19 @@ public final class Transcript {
     /** Lines kept back while the driver's console output is captured; null when none are. */
     private List<String> held;
 
-    /** detailed: show writes and port calls, not only the driver calls and results. */
+    /**
+     * detailed: show writes and port calls, not only the driver calls and results. The
+     * lines are buffered, a long job's hundreds of thousands of them, and reach out (UTF-8)
+     * at {@link #flush}.
+     */
     public Transcript(PrintStream out, boolean detailed) {
-        this.out = out;
+        this.out = new PrintStream(new BufferedOutputStream(out, BUFFER), false, StandardCharsets.UTF_8);
         this.detailed = detailed;
+    }
+
+    /** Hands the lines so far on to the output. */
+    public void flush() {
+        out.flush();
     }
 
     public void line(String text) {

@@ -33,12 +33,18 @@ final class PdfFont {
     private final float unitsPerEm;
     /** Glyph numbers used, each with its character. */
     private final TreeMap<Integer, Integer> used = new TreeMap<>();
+    /** The glyph of each character of the Basic Multilingual Plane looked up so far, plus one (0: not yet). */
+    private final int[] glyphs = new int[1 << 16];
+    /** Each glyph's advance looked up so far, or -1. */
+    private final float[] advances;
 
     private PdfFont(TrueTypeCollection collection, TrueTypeFont face) throws IOException {
         this.collection = collection;
         this.face = face;
         cmap = face.getUnicodeCmapLookup();
         unitsPerEm = face.getUnitsPerEm();
+        advances = new float[face.getNumberOfGlyphs()];
+        java.util.Arrays.fill(advances, -1f);
     }
 
     static PdfFont open() {
@@ -64,14 +70,19 @@ final class PdfFont {
 
     /** The glyph of a character (0, the missing glyph, when the face has none), remembered as used. */
     int glyph(int codePoint) {
+        if (codePoint < glyphs.length && glyphs[codePoint] != 0) return glyphs[codePoint] - 1;
         int glyph = cmap.getGlyphId(codePoint);
         if (glyph != 0) used.putIfAbsent(glyph, codePoint);
+        if (codePoint < glyphs.length) glyphs[codePoint] = glyph + 1;
         return glyph;
     }
 
     /** The glyph's advance, in ems. */
     float advance(int glyph) throws IOException {
-        return face.getAdvanceWidth(glyph) / unitsPerEm;
+        if (glyph < advances.length && advances[glyph] >= 0) return advances[glyph];
+        float advance = face.getAdvanceWidth(glyph) / unitsPerEm;
+        if (glyph < advances.length) advances[glyph] = advance;
+        return advance;
     }
 
     /**

@@ -110,6 +110,7 @@ public final class PdfSheets implements SheetSink {
         if (closed) return;
         closed = true;
         font.close();
+        file.close();
     }
 
     /** The bit images: one picture of dots, placed over the area they cover. */

@@ -17,13 +17,15 @@ public final class Sheet {
     public final int number;
     /** Lines of 1/6 inch of the form (the sheet's length), rounded up. */
     public int formLines;
-    private final List<Glyph> glyphs = new ArrayList<>();
+    private final List<Glyph> glyphs;
     private final List<DotBand> bands = new ArrayList<>();
     private long dotBytes;
 
-    Sheet(int number, int formLines) {
+    /** expected: how many characters it will likely hold (as many as the sheet before). */
+    Sheet(int number, int formLines, int expected) {
         this.number = number;
         this.formLines = formLines;
+        glyphs = new ArrayList<>(Math.max(16, expected));
     }
 
     void add(Glyph glyph) {

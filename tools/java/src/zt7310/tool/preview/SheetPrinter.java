@@ -66,7 +66,7 @@ public final class SheetPrinter {
         this.sink = sink;
         this.ninePin = ninePin;
         formLength = (long) formLines * LINE;
-        sheet = new Sheet(1, formLines);
+        sheet = new Sheet(1, formLines, 0);
     }
 
     public void print(Token token) {
@@ -379,8 +379,9 @@ public final class SheetPrinter {
     }
 
     private void nextSheet() {
+        Sheet done = sheet;
         deliver();
-        sheet = new Sheet(sheets + 1, formLines());
+        sheet = new Sheet(sheets + 1, formLines(), done.size());
     }
 
     private void deliver() {
