@@ -53,7 +53,7 @@ public final class Main {
         "options of serve:",
         "  --listen HOST:PORT  where jobs are taken (default 127.0.0.1:9100)",
         "  --http HOST:PORT    where the page is (default 127.0.0.1:9180)",
-        "  --config FILE, --section NAME, --form-length LINES: as above",
+        "  --config FILE, --section NAME, --form-length LINES, --charset NAME: as above",
         "  --keep JOBS         how many of the last jobs are kept (default 20)",
         "  --job-bytes BYTES   the most a job may hold; a longer one is cut (default 16777216)",
         "  --idle SECONDS      a job ends when its client sends nothing for this long (default 30)",

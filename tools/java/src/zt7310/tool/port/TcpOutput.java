@@ -21,6 +21,7 @@ public final class TcpOutput implements Output {
     public static final int DEFAULT_CLOSE_WAIT_SECONDS = 10;
     private static final int CONNECT_TIMEOUT_MILLIS = 5000;
     public static final int MAX_CLOSE_WAIT_SECONDS = 3600;
+    private static final int MAX_STATUS_READS = 64;
 
     private final String host;
     private final int port;
@@ -87,9 +88,12 @@ public final class TcpOutput implements Output {
         socket = null;
         if (connection == null) return "nothing was sent";
         try (connection) {
-            connection.shutdownOutput();
             InputStream in = connection.getInputStream();
             byte[] answer = new byte[512];
+            if (closedBeforeTheEnd(connection, in, answer)) {
+                throw new DeliveryUnconfirmed("the printer closed the connection before the end of the job");
+            }
+            connection.shutdownOutput();
             long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(closeWaitSeconds);
             for (;;) {
                 long left = TimeUnit.NANOSECONDS.toMillis(deadline - System.nanoTime());
@@ -102,6 +106,24 @@ public final class TcpOutput implements Output {
                     throw keptOpen();
                 }
             }
+        }
+    }
+
+    /**
+     * Whether the printer has already closed its side, before the job's end: its close then
+     * says nothing of the bytes after it, which the system took all the same. Only what has
+     * arrived is read, waiting a millisecond at most.
+     */
+    private static boolean closedBeforeTheEnd(Socket connection, InputStream in, byte[] answer) throws IOException {
+        connection.setSoTimeout(1);
+        try {
+            // A printer that keeps sending status bytes is still there.
+            for (int reads = 0; reads < MAX_STATUS_READS; reads++) {
+                if (in.read(answer) < 0) return true;
+            }
+            return false;
+        } catch (SocketTimeoutException e) {
+            return false;
         }
     }
 

@@ -57,7 +57,8 @@ public final class DotRaster {
         long width;
         long height;
         while (true) {
-            width = Math.max(1, (long) Math.ceil((right - left) / 10 * across));
+            // Less a hair, so that a whole number of columns computed in floating point stays whole.
+            width = Math.max(1, (long) Math.ceil((right - left) / 10 * across - 1e-6));
             height = Math.max(1, (bottom - top) * down / 1080);
             if (width * height <= MAX_PIXELS || (across <= 1 && down <= 1)) break;
             across = Math.max(1, across / 2);

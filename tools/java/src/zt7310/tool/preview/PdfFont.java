@@ -1,6 +1,7 @@
 package zt7310.tool.preview;
 
 import java.io.ByteArrayOutputStream;
+import java.io.Closeable;
 import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -9,14 +10,16 @@ import java.util.TreeMap;
 import org.apache.fontbox.ttf.CmapLookup;
 import org.apache.fontbox.ttf.HeaderTable;
 import org.apache.fontbox.ttf.HorizontalHeaderTable;
+import org.apache.fontbox.ttf.TTFParser;
 import org.apache.fontbox.ttf.TTFSubsetter;
 import org.apache.fontbox.ttf.TrueTypeCollection;
 import org.apache.fontbox.ttf.TrueTypeFont;
 import zt7310.tool.common.ToolError;
 
 /**
- * The Chinese font of the PDF: the monospaced face of the collection the pictures use,
- * whose Latin letters are half as wide as its Chinese characters. Text is written in the
+ * A font of the PDF: the monospaced face of the Chinese collection the pictures use, whose
+ * Latin letters are half as wide as its Chinese characters, or the monospaced face that
+ * stands in for the characters it lacks. Text is written in the
  * face's own glyph numbers; the glyphs used are remembered (one entry per character, not
  * per sheet), and at the end only they are embedded, a subset, with the table that maps
  * each glyph back to its character so that readers can search and copy the text.
@@ -26,8 +29,11 @@ final class PdfFont {
     private static final java.util.List<String> SUBSET_TABLES =
             java.util.List.of("head", "hhea", "loca", "maxp", "cvt ", "prep", "glyf", "hmtx", "fpgm", "gasp");
     private static final int BFCHAR_BLOCK = 100;
+    /** The objects a font is written as, numbered from the one given to {@link #write}. */
+    static final int OBJECTS = 6;
 
-    private final TrueTypeCollection collection;
+    /** What holds the face, let go of when the file is written. */
+    private final Closeable source;
     private final TrueTypeFont face;
     private final CmapLookup cmap;
     private final float unitsPerEm;
@@ -38,8 +44,8 @@ final class PdfFont {
     /** Each glyph's advance looked up so far, or -1. */
     private final float[] advances;
 
-    private PdfFont(TrueTypeCollection collection, TrueTypeFont face) throws IOException {
-        this.collection = collection;
+    private PdfFont(Closeable source, TrueTypeFont face) throws IOException {
+        this.source = source;
         this.face = face;
         cmap = face.getUnicodeCmapLookup();
         unitsPerEm = face.getUnitsPerEm();
@@ -47,6 +53,7 @@ final class PdfFont {
         java.util.Arrays.fill(advances, -1f);
     }
 
+    /** The Chinese font's monospaced face. */
     static PdfFont open() {
         File file = CjkFont.file();
         TrueTypeCollection collection;
@@ -66,6 +73,26 @@ final class PdfFont {
             closeQuietly(collection);
             throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
         }
+    }
+
+    /**
+     * The font for the characters the Chinese one lacks (the Latin letters of Central
+     * Europe among them), or null when there is none.
+     */
+    static PdfFont openFallback() {
+        File file = CjkFont.fallbackFile();
+        if (file == null) return null;
+        try {
+            TrueTypeFont face = new TTFParser().parse(file);
+            return new PdfFont(face, face);
+        } catch (IOException e) {
+            throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
+        }
+    }
+
+    /** Whether the face has a glyph for the character. */
+    boolean has(int codePoint) {
+        return glyph(codePoint) != 0;
     }
 
     /** The glyph of a character (0, the missing glyph, when the face has none), remembered as used. */
@@ -99,6 +126,8 @@ final class PdfFont {
 
         TTFSubsetter subsetter = new TTFSubsetter(face, SUBSET_TABLES);
         for (int codePoint : used.values()) subsetter.add(codePoint);
+        // Pages of bit images alone use no glyph; the subset still needs one to be a font.
+        if (used.isEmpty()) subsetter.add(' ');
         ByteArrayOutputStream subset = new ByteArrayOutputStream();
         subsetter.writeToStream(subset);
         Map<Integer, Integer> oldOfNew = subsetter.getGIDMap();
@@ -135,7 +164,7 @@ final class PdfFont {
     }
 
     void close() {
-        closeQuietly(collection);
+        closeQuietly(source);
     }
 
     private long units(int fontUnits) {
@@ -175,9 +204,9 @@ final class PdfFont {
         return map.toString().getBytes(StandardCharsets.US_ASCII);
     }
 
-    private static void closeQuietly(TrueTypeCollection collection) {
+    private static void closeQuietly(Closeable source) {
         try {
-            collection.close();
+            source.close();
         } catch (IOException e) {
             // Nothing was written to it.
         }

@@ -44,6 +44,9 @@ public final class PdfSheets implements SheetSink {
 
     private final PdfFile file;
     private final PdfFont font;
+    /** For characters the Chinese font lacks; its objects are numbered when it is first used. */
+    private final PdfFont fallback;
+    private int fallbackObject;
     private int[] pageObjects = new int[64];
     private int pages;
     private int nextObject = FIRST_PAGE;
@@ -53,10 +56,11 @@ public final class PdfSheets implements SheetSink {
     public PdfSheets(OutputStream out) {
         font = PdfFont.open();
         try {
+            fallback = PdfFont.openFallback();
             file = new PdfFile(out);
-        } catch (IOException e) {
+        } catch (IOException | RuntimeException e) {
             font.close();
-            throw new UncheckedIOException(e);
+            throw e instanceof IOException ? new UncheckedIOException((IOException) e) : (RuntimeException) e;
         }
     }
 
@@ -69,16 +73,17 @@ public final class PdfSheets implements SheetSink {
             int page = nextObject++;
             int contents = nextObject++;
             DotRaster dots = DotRaster.of(sheet.bands());
-            String resources = "/Font <</F1 " + FONT + " 0 R>>";
+            text(content, sheet, height, first);
+            underlines(content, sheet, height, first);
+            String resources = "/Font <</F1 " + FONT + " 0 R" + (fallbackObject > 0 ? " /F2 " + fallbackObject + " 0 R" : "") + ">>";
             if (dots != null) {
                 int picture = nextObject++;
-                picture(content, dots, height, first);
+                // Under the text, as ink that was there first: the dots go before it in the content.
+                content.insert(0, picture(dots, height, first));
                 file.stream(picture, "/Type /XObject /Subtype /Image /Width " + dots.width + " /Height " + dots.height
                         + " /ImageMask true /BitsPerComponent 1 /Decode [1 0]", dots.bits);
                 resources += " /XObject <</D1 " + picture + " 0 R>>";
             }
-            text(content, sheet, height, first);
-            underlines(content, sheet, height, first);
             file.stream(contents, "", content.toString().getBytes(StandardCharsets.US_ASCII));
             file.object(page, "<</Type /Page /Parent " + PAGE_TREE + " 0 R /MediaBox [0 0 " + number(2 * SIDE + columns * COLUMN)
                     + " " + number(height) + "] /Resources <<" + resources + ">> /Contents " + contents + " 0 R>>");
@@ -93,6 +98,7 @@ public final class PdfSheets implements SheetSink {
     @Override public void finish() {
         try {
             font.write(file, FONT);
+            if (fallbackObject > 0) fallback.write(file, fallbackObject);
             StringBuilder kids = new StringBuilder();
             for (int i = 0; i < pages; i++) kids.append(pageObjects[i]).append(" 0 R ");
             file.object(PAGE_TREE, "<</Type /Pages /Kids [" + kids + "] /Count " + pages + ">>");
@@ -110,17 +116,20 @@ public final class PdfSheets implements SheetSink {
         if (closed) return;
         closed = true;
         font.close();
+        if (fallback != null) fallback.close();
         file.close();
     }
 
     /** The bit images: one picture of dots, placed over the area they cover. */
-    private static void picture(StringBuilder content, DotRaster dots, float height, int first) {
+    private static String picture(DotRaster dots, float height, int first) {
+        StringBuilder content = new StringBuilder();
         float width = dots.width * 72f / dots.dpiAcross;
         float tall = dots.height * 72f / dots.dpiDown;
         float x = SIDE + (float) dots.left * COLUMN;
         float top = height - ((float) dots.top / Sheet.LINE_UNITS - first) * LINE;
         content.append("q 0 g ").append(number(width)).append(" 0 0 ").append(number(tall)).append(' ').append(number(x))
                 .append(' ').append(number(top - tall)).append(" cm /D1 Do Q\n");
+        return content.toString();
     }
 
     /**
@@ -137,18 +146,37 @@ public final class PdfSheets implements SheetSink {
         float runScaleX = 0;
         float runScaleY = 0;
         boolean runItalic = false;
+        PdfFont current = font;
         for (Glyph glyph : sheet.glyphs()) {
-            int id = font.glyph(glyph.character.codePointAt(0));
-            float scaleX = (float) glyph.cellWidth * STRETCH;
+            int codePoint = glyph.character.codePointAt(0);
+            PdfFont face = font;
+            int id = font.glyph(codePoint);
+            if (id == 0 && fallback != null && fallback.has(codePoint)) {
+                face = fallback;
+                id = fallback.glyph(codePoint);
+                if (fallbackObject == 0) {
+                    fallbackObject = nextObject;
+                    nextObject += PdfFont.OBJECTS;
+                }
+            }
+            // The glyph's advance stretched to its cells, as a printer prints each character in
+            // its own: the Chinese font's half-width letters by STRETCH, and those of another
+            // width (some accented letters, the fallback's) so that readers see no gap around them.
+            float natural = face.advance(id) * FONT_SIZE;
+            float scaleX = natural > 0 ? (float) (glyph.width() * COLUMN / natural) : (float) glyph.cellWidth * STRETCH;
             float scaleY = glyph.doubleHeight ? 2 : 1;
             // Centred in its cells, should the font's advance differ from them.
-            float advance = font.advance(id) * FONT_SIZE * scaleX;
+            float advance = face.advance(id) * FONT_SIZE * scaleX;
             float x = SIDE + (float) glyph.x * COLUMN + ((float) glyph.width() * COLUMN - advance) / 2;
             float y = baseline(height, first, glyph.y);
-            boolean follows = inString && glyph.bold == bold && scaleX == runScaleX && scaleY == runScaleY
+            boolean follows = inString && face == current && glyph.bold == bold && scaleX == runScaleX && scaleY == runScaleY
                     && glyph.italic == runItalic && y == runY && Math.abs(x - nextX) < 0.01f;
             if (!follows) {
                 if (inString) content.append("> Tj\n");
+                if (face != current) {
+                    current = face;
+                    content.append(face == font ? "/F1 " : "/F2 ").append(number(FONT_SIZE)).append(" Tf\n");
+                }
                 if (glyph.bold != bold) {
                     bold = glyph.bold;
                     content.append(bold ? "2 Tr\n" : "0 Tr\n");

@@ -199,6 +199,8 @@ public final class PrinterReader {
     /** A section's sequence read as the piece: a reset also resets the character tables. */
     private Token chosen(Token token) {
         if (token.effect == Effect.RESET) tables.reset();
+        // The dollar sign's sequence leaves Chinese mode for the sign and ends with FS &.
+        if (token.printed != null) tables.doubleByte = true;
         if (token.command != null && token.command.reading != null) token.command.reading.apply(tables, token.parameters);
         return token;
     }

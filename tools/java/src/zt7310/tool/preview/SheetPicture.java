@@ -42,6 +42,8 @@ public final class SheetPicture {
 
     private final Font font = CjkFont.load(FONT_SIZE);
     private final Font labelFont = font.deriveFont(LABEL_SIZE);
+    /** For characters the Chinese font lacks, or null. */
+    private final Font fallback = CjkFont.loadFallback(FONT_SIZE);
 
     /** The sheet as a PNG file's bytes, written to out. */
     public void writePng(Sheet sheet, OutputStream out) throws IOException {
@@ -114,13 +116,15 @@ public final class SheetPicture {
 
     /** Centres the character in its cells, then scales it from its baseline. */
     private void drawGlyph(Graphics2D g, Glyph glyph, double x, int baseline) {
-        FontMetrics metrics = g.getFontMetrics(font);
+        int codePoint = glyph.character.codePointAt(0);
+        Font face = font.canDisplay(codePoint) || fallback == null || !fallback.canDisplay(codePoint) ? font : fallback;
+        FontMetrics metrics = g.getFontMetrics(face);
         double box = glyph.natural * CELL;
         double inset = (box - metrics.stringWidth(glyph.character)) / 2;
         double scaleX = glyph.width() / glyph.natural;
         double scaleY = glyph.doubleHeight ? 2 : 1;
         AffineTransform saved = g.getTransform();
-        g.setFont(font);
+        g.setFont(face);
         for (int strike = 0; strike < (glyph.bold ? 2 : 1); strike++) {
             g.setTransform(saved);
             g.translate(x + strike, baseline);

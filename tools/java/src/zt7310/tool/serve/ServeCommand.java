@@ -14,6 +14,7 @@ import zt7310.tool.common.Failure;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.common.Workspace;
 import zt7310.tool.preview.CjkFont;
+import zt7310.tool.preview.PrinterOptions;
 import zt7310.tool.preview.PrinterReader;
 import zt7310.tool.preview.SheetPrinter;
 
@@ -25,7 +26,7 @@ import zt7310.tool.preview.SheetPrinter;
  */
 public final class ServeCommand {
     public static final Set<String> OPTIONS =
-            Set.of("listen", "http", "config", "section", "form-length", "keep", "job-bytes", "idle");
+            Set.of("listen", "http", "config", "section", "form-length", "keep", "job-bytes", "idle", "charset");
     static final String DEFAULT_LISTEN = "127.0.0.1:9100";
     static final String DEFAULT_HTTP = "127.0.0.1:9180";
     private static final int DEFAULT_KEEP = 20;
@@ -51,7 +52,7 @@ public final class ServeCommand {
         int idle = (int) args.number("idle", DEFAULT_IDLE_SECONDS, 1, 86_400);
 
         Configuration configuration = Configuration.choose(args, workspace);
-        PrinterReader reader = new PrinterReader(configuration.load());
+        PrinterReader reader = new PrinterReader(configuration.load(), PrinterOptions.fromArguments(args).charset);
         configuration.summarize(false, out);
         // The font is looked for now, not when the first job comes.
         CjkFont.file();
