@@ -103,7 +103,9 @@ public final class PassbookDesk {
             int loaded = driver.readCfg(bytes(section));
             if (loaded != 0) {
                 throw giveUp("section " + section + " was not loaded (" + (loaded == -1 ? "no configuration file"
-                        : loaded == -2 ? "no such section" : "answer " + loaded) + ")");
+                        : loaded == -2 ? "no such section"
+                        : loaded == -4 ? "no key of the driver in it: is the file saved as GBK?"
+                        : "answer " + loaded) + ")");
             }
             int opened = driver.deviceOpen();
             if (opened < 0) throw giveUp("the printer's port did not open (" + opened + ")");
@@ -161,7 +163,7 @@ public final class PassbookDesk {
 
         static String meaning(int result) {
             switch (result) {
-                case -1: return "-1, the printer is not ready";
+                case -1: return "-1, the printer is not ready or no port is bound";
                 case -2: return "-2, a keyword lacks its number";
                 case -3: return "-3, a number is out of range";
                 default: return result + ", the port's answer";

@@ -2,7 +2,8 @@
 # Builds the release archives, in fresh build folders below build/release, into dist/ (or
 # the folder given with --out):
 #     zt7310-VERSION-linux-x86_64.tar.gz  libZt7310.so, zt7310.jar with its sources and
-#                                         Javadoc, etc/Zt7310Driver.ini, the example, a note
+#                                         Javadoc, etc/Zt7310Driver.ini, the example, a note,
+#                                         and the command-line tool: bin/zt7310 and tool/
 #     zt7310-VERSION-windows-x86.zip      Zt7310.dll for 32-bit Java runtimes (decorated
 #                                         exports), etc\Zt7310Driver.ini with CR LF, a note
 #     zt7310-VERSION-windows-x64.zip      the same for 64-bit Java runtimes
@@ -20,7 +21,8 @@ while [ $# -gt 0 ]; do
         *) echo "usage: scripts/release.sh [--out FOLDER]" >&2; exit 2 ;;
     esac
 done
-ZT7310_SETUP=build source "$root/scripts/setup.sh"
+# The tool's packages too: the archive ships the tool with the jars it runs on.
+ZT7310_SETUP=tool source "$root/scripts/setup.sh"
 zt7310_install g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
 
 commit=unknown
@@ -82,9 +84,23 @@ gcc_of_glibcxx() {
 }
 
 # Linux: the build type the tests and the benchmarks use, without its debug information.
-build linux-x86_64 "Zt7310 zt7310 zt7310_source_jars" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT7310_TESTS=OFF
+build linux-x86_64 "Zt7310 zt7310 zt7310_source_jars zt7310_tool Zt7310Inspect" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZT7310_TESTS=OFF
 mkdir -p "$stage/examples"
 cp "$root/examples/PassbookDesk.java" "$stage/examples/"
+# The tool: its launcher, its jar and inspection library, and the jars its manifest names
+# (found where Debian puts them at build time), so that it runs without a build or a
+# source tree.
+dir=$builds/linux-x86_64
+install -D -m 755 "$root/packaging/bin/zt7310" "$stage/bin/zt7310"
+install -D -m 644 "$dir/tools/zt7310-tool.jar" "$stage/tool/zt7310-tool.jar"
+install -m 644 "$dir/version.txt" "$stage/tool/version.txt"
+install -m 755 "$dir/tools/libZt7310Inspect.so" "$stage/tool/libZt7310Inspect.so"
+strip --strip-unneeded "$stage/tool/libZt7310Inspect.so"
+mkdir -p "$stage/tool/lib"
+for jar in $(sed -n 's/^Class-Path: //p' "$dir/tools/tool-manifest.txt"); do
+    cp "$(readlink -f "$jar")" "$stage/tool/lib/$(basename "$jar")"
+done
 library=$stage/libZt7310.so
 glibcxx=$(newest_symbol_version GLIBCXX "$library")
 note SHIPPING-linux.txt "GLIBC=$(newest_symbol_version GLIBC "$library")" "GLIBCXX=$glibcxx" \

@@ -34,8 +34,12 @@ expect_files() {  # expect_files FOLDER FILE...
     diff -u <(printf '%s\n' "$@" | LC_ALL=C sort) <(cd "$folder" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) ||
         fail "$folder holds other files than expected"
 }
+tool_jars=$(cd "$linux" && find tool/lib -name '*.jar' | sort)
+[ -n "$tool_jars" ] || fail "$linux/tool/lib holds no jars for the tool"
+# shellcheck disable=SC2086
 expect_files "$linux" SHIPPING.txt libZt7310.so zt7310.jar zt7310-sources.jar zt7310-javadoc.jar \
-    etc/Zt7310Driver.ini examples/PassbookDesk.java
+    etc/Zt7310Driver.ini examples/PassbookDesk.java bin/zt7310 tool/zt7310-tool.jar tool/libZt7310Inspect.so \
+    tool/version.txt $tool_jars
 for folder in "$windows_x86" "$windows_x64"; do
     expect_files "$folder" SHIPPING.txt Zt7310.dll etc/Zt7310Driver.ini
 done
@@ -110,6 +114,41 @@ status=0
 [ "$status" = 1 ] && grep -q "section NOSUCH was not loaded (no such section)" "$work/example.log" ||
     { cat "$work/example.log"; fail "the example printed, or failed otherwise, without its section (exit $status)"; }
 echo "example, no such section: $(grep -v '^$' "$work/example.log" | tail -n 1)"
+
+# The tool, as an operator runs it: the unpacked archive, no build and no source tree, as
+# the unprivileged user nobody (when this runs as root), in a folder of that user's own.
+# A request goes into a capture file, which is then previewed as a PDF.
+chmod 755 "$work" "$work/unpacked"
+operator=$(mktemp -d)
+trap 'rm -rf "$work" "$operator"' EXIT
+as_operator=()
+if [ "$(id -u)" = 0 ]; then
+    chown nobody "$operator"
+    as_operator=(runuser -u nobody --)
+    tree_note="(the source tree readable, though)"
+    # Where mount namespaces can be had, an empty folder hides the source tree and its builds.
+    if unshare -m true 2>/dev/null; then
+        # shellcheck disable=SC2016
+        as_operator=(unshare -m -- sh -c 'mount -t tmpfs -o ro none "$0" && exec runuser -u nobody -- "$@"' "$root")
+        tree_note="(the source tree hidden)"
+        "${as_operator[@]}" test -e "$root/README.md" && fail "the source tree is not hidden"
+    fi
+else
+    echo "test-release: not root, so the tool runs as $(id -un), not as an unprivileged user" >&2
+    tree_note=""
+fi
+tool=$work/unpacked/$linux/bin/zt7310
+[ "$("${as_operator[@]}" "$tool" --version)" = "zt7310 $version" ] || fail "bin/zt7310 --version is not $version"
+(cd "$operator" && "${as_operator[@]}" env HOME="$operator" "$tool" print --quiet \
+    --config "$work/unpacked/$linux/etc/Zt7310Driver.ini" --section PIN24 --capture job.prn 'BOLDFONT ABSCOL 3 | $5') \
+    >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; fail "bin/zt7310 print failed"; }
+[ "$(od -An -tx1 "$operator/job.prn" | tr -s ' \n' ' ')" = " 1b 45 20 20 a3 a4 35 " ] ||
+    { od -An -tx1 "$operator/job.prn"; fail "bin/zt7310 print captured other bytes"; }
+(cd "$operator" && "${as_operator[@]}" env HOME="$operator" "$tool" preview \
+    --config "$work/unpacked/$linux/etc/Zt7310Driver.ini" --section PIN24 --preview job.pdf job.prn) \
+    >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; fail "bin/zt7310 preview failed"; }
+[ "$(head -c 5 "$operator/job.pdf")" = "%PDF-" ] || fail "bin/zt7310 preview wrote no PDF"
+echo "tool from the archive, as $("${as_operator[@]}" id -un) $tree_note: print and preview work"
 
 # The DLLs: exactly the eight native methods (decorated for 32-bit), nothing imported but
 # the system's DLLs; the configuration with CR LF line ends and otherwise the sample's bytes.

@@ -5,8 +5,11 @@ namespace zt7310 {
 
 enum Result : int {
     kOk = 0,
+    // No port is bound (never bound, bound to null, or released): the request sends
+    // nothing and is not reported done.
+    kNoPort = -1,
     // INIT: the printer answered its first status question (101) with a negative value,
-    // or no port is bound so no status can be had; also a failed allocation.
+    // or the port was released while INIT or INP waited; also a failed allocation.
     kStatusFailed = -1,
     // A keyword that takes a number was the last token of the command.
     kMissingArgument = -2,
@@ -25,6 +28,9 @@ enum LoadResult : int {
     kConfigFileUnreadable = -1,
     // The file holds no section of that name (or one too large to hold in memory).
     kSectionNotFound = -2,
+    // The section has entries but none is a key the driver knows: most likely the file
+    // was saved in another encoding than GBK, or the section is another program's.
+    kNoKnownKeys = -4,
 };
 
 }  // namespace zt7310

@@ -61,7 +61,10 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_execute(JNIEnv* env
     if (!commandBytes.ok() || !textBytes.ok()) return kStatusFailed;
     const DriverLock lock;
     const PortCallScope call(env);
-    return interpretCommands(commandBytes.get(), textBytes.get());
+    const int result = interpretCommands(commandBytes.get(), textBytes.get());
+    // A port method that released the driver took the rest of the request with it.
+    if (result == kOk && !portObjectBound()) return kNoPort;
+    return result;
 }
 
 // A request waiting on the printer's status (INIT, INP) holds the lock: the announcement
@@ -83,8 +86,8 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_getInformation(JNIE
 }
 
 // 0 when the section was loaded; otherwise the sequences loaded before stay in force and
-// the answer says why: kConfigFileUnreadable, kSectionNotFound, or kBadArgument for a null
-// name.
+// the answer says why: kConfigFileUnreadable, kSectionNotFound, kNoKnownKeys, or
+// kBadArgument for a null name.
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310_readCfg(JNIEnv* env, jobject, jbyteArray section) {
     if (section == nullptr) return kBadArgument;
     const ShortJavaBytes sectionName(env, section);

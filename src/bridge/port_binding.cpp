@@ -116,6 +116,10 @@ void setPortNumber(jbyte number) {
     g_binding.number = number;
 }
 
+bool portObjectBound() {
+    return g_binding.port != nullptr;
+}
+
 // A port that is about to be released counts as gone already, so that waits end.
 bool portBound() {
     return g_binding.port != nullptr && g_pendingReleases.load() == 0;

@@ -12,6 +12,8 @@ namespace zt7310 {
 void bindPort(JNIEnv* env, jobject port);
 // Deletes the global reference and forgets the binding; no call on the port object.
 void unbindPort(JNIEnv* env);
+// True while a port object is bound, whether or not a release is waiting for the lock.
+bool portObjectBound();
 // The port number passed as the first argument of every call on the port object.
 void setPortNumber(jbyte number);
 

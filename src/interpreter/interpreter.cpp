@@ -167,6 +167,8 @@ int sendSlot(int slot) {
 }
 
 int interpretCommands(const unsigned char* command, const unsigned char* text) {
+    // Without a port nothing can be printed, so nothing may look printed.
+    if (!portBound()) return kNoPort;
     g_driver.pauseRequested = false;
     if (const int result = runCommand(command); result != kOk) return result;
     if (g_driver.pauseRequested) return pauseInsteadOfPrinting(text);

@@ -80,7 +80,10 @@ const HostileCase kCases[] = {
     {"GarbageBeforeTheSection",
      [] { writeConfig(garbage(kMiB, false) + "\n[P]\n" + kBoldKey + "=\\x1BH\n"); },
      0, "1B 48", false},
-    {"GarbageInTheSection", [] { writeConfig("[P]\n" + garbage(kMiB, true)); }, 0, std::nullopt, false},
+    // No key of the driver among the garbage: refused, the earlier sequences stay.
+    {"GarbageInTheSection", [] { writeConfig("[P]\n" + garbage(kMiB, true)); }, kNoKnownKeys, kKept, false},
+    {"GarbageAfterAKnownKey", [] { writeConfig("[P]\n" + kBoldKey + "=\\x1BH\n" + garbage(kMiB, true)); }, 0,
+     "1B 48", false},
     {"GarbageOnly", [] { writeConfig(garbage(kMiB, false)); }, kSectionNotFound, kKept, false},
     {"EmptyFile", [] { writeConfig(""); }, kSectionNotFound, kKept, false},
     // Whether opening a folder for reading fails depends on the system; the load fails either
@@ -122,7 +125,11 @@ TEST_P(HostileConfigTest, GivesAClearResultAndKeepsTheDriverIntact) {
     } else {
         EXPECT_EQ(result, c.result);
     }
-    EXPECT_EQ(console, result == 0 ? "" : loadErrorLine());
+    if (result == kNoKnownKeys) {
+        EXPECT_EQ(console.rfind(gbk("配置载入错误：") + "Zt7310Driver.ini [P] ", 0), 0u) << console;
+    } else {
+        EXPECT_EQ(console, result == 0 ? "" : loadErrorLine());
+    }
     if (c.bold) {
         EXPECT_EQ(toHex(slotBytes(4)), *c.bold);
     }

@@ -115,7 +115,8 @@ TEST_F(HostileLinesTest, SurvivesRandomSections) {
     std::mt19937 random(7310);
     const std::string keys[] = {gbk("回车="), gbk("水平压缩="), gbk("货币符号编码="), "=", ""};
     for (int round = 0; round < 200; ++round) {
-        std::string file = "[P]\n";
+        // One known key, so that the section is the driver's whatever the random lines hold.
+        std::string file = "[P]\n" + gbk("换行=\\n") + "\n";
         for (int line = 0; line < 8; ++line) file += randomLine(random, keys[random() % std::size(keys)]) + "\n";
         writeConfig(file);
         fillDriverWithMarkers();

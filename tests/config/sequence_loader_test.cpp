@@ -122,7 +122,7 @@ TEST_F(SequenceLoaderTest, FillsSlotsFromTheSectionsValues) {
         {"empty hexadecimal escape", "换行=\\x", 1, "00"},
         {"final backslash", "换行=AB\\", 1, "41 42 00"},
         {"key found on the section's last line", "黑体=1\n倍宽=2\n换行=\\n", 1, "0A"},
-        {"spaces belong to the key", "回车 =\\r", 0, ""},
+        {"spaces belong to the key", "回车 =\\r\n换行=\\n", 0, ""},
         {"entries after a blank line are another matter", "回车=\\r\n\n回车=\\n", 0, "0D"},
         {"values are copied as bytes", "货币符号编码=￥\n回车=￥", 0, "A3 A4"},
     };
@@ -137,9 +137,10 @@ TEST_F(SequenceLoaderTest, FillsSlotsFromTheSectionsValues) {
 }
 
 TEST_F(SequenceLoaderTest, KeysInAnotherEncodingDoNotMatch) {
-    writeConfig("[P]\n回车=\\r\n");  // the key's UTF-8 bytes
+    writeConfig("[P]\n回车=\\r\n" + gbk("换行=\\n") + "\n");  // the first key's UTF-8 bytes
     ASSERT_EQ(load("P"), 0);
     EXPECT_EQ(slotBytes(0), "");
+    EXPECT_EQ(toHex(slotBytes(1)), "0A");
 }
 
 TEST_F(SequenceLoaderTest, ASuccessfulLoadSaysNothing) {

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int result = zt7310::loadSequences(reinterpret_cast<const unsigned char*>(section.c_str()));
 
-    check(result == zt7310::kOk || result == zt7310::kConfigFileUnreadable || result == zt7310::kSectionNotFound);
+    check(result == zt7310::kOk || result == zt7310::kConfigFileUnreadable || result == zt7310::kSectionNotFound ||
+          result == zt7310::kNoKnownKeys);
     if (result != zt7310::kOk) {
         check(std::memcmp(&before, &g_driver, sizeof before) == 0);
         return 0;

@@ -163,14 +163,6 @@ TEST_F(InterpreterTest, InpAsksUntilPaperIsThere) {
     EXPECT_TRUE(port().writes.empty());
 }
 
-TEST_F(InterpreterTest, WaitsEndWithoutABoundPort) {
-    port().bound = false;
-    port().statusDefault = -1;
-    EXPECT_EQ(run("INP"), kStatusFailed);
-    EXPECT_EQ(run("INIT"), kStatusFailed);
-    EXPECT_EQ(run("BOLDFONT", "A"), kOk);  // sends go nowhere, nothing else happens
-    EXPECT_TRUE(port().writes.empty());
-}
 
 class StdoutCapture {
 public:
@@ -180,6 +172,24 @@ public:
     }
     std::string text() { return ::testing::internal::GetCapturedStdout(); }
 };
+
+// Without a port nothing can be printed: every request fails before it does anything,
+// so no wait, no console text and no change of the print position.
+TEST_F(InterpreterTest, RequestsFailWithoutABoundPort) {
+    port().bound = false;
+    port().statusDefault = -1;
+    for (const char* command : {"", "BOLDFONT", "INP", "INIT", "ABSCOL 9 LF", "PAUSE", "RLTCOL", "CPI x"}) {
+        SCOPED_TRACE(command);
+        StdoutCapture console;
+        EXPECT_EQ(run(command, "A$"), kNoPort);
+        EXPECT_EQ(console.text(), "");
+    }
+    EXPECT_TRUE(port().writes.empty());
+    EXPECT_TRUE(port().statusQueries.empty());
+    EXPECT_EQ(port().closes, 0);
+    EXPECT_EQ(totalSleptMillis(), 0u);
+    EXPECT_EQ(g_driver.column, 0);
+}
 
 TEST_F(InterpreterTest, PauseSendsTheTextToTheConsoleAndClosesThePort) {
     struct Case {

@@ -61,6 +61,19 @@ std::string sentBy(int slot) {
     }
 }
 
+// Keywords after which the interpreter has sent nothing and changed nothing: those its
+// runKeyword passes over, and RLTCOL and TOPMARGIN, which only check their number.
+bool sendsNothing(int code) {
+    switch (code) {
+        case kNoPause: case kPagDetect: case kNoPagDetect: case kDuHeightWidth: case kNoDuHeightWidth:
+        case kTriWidth: case kNoTriWidth: case kUnderline: case kNoUnderline: case kNoGbk:
+        case kRltCol: case kTopMargin:
+            return true;
+        default:
+            return false;
+    }
+}
+
 const char* resultMeaning(int result) {
     switch (result) {
         case kOk: return "done";
@@ -95,6 +108,16 @@ JNIEXPORT jobjectArray JNICALL Java_zt7310_tool_driver_Inspector_keywordNames(JN
 JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_keywordCodes(JNIEnv* env, jclass) {
     std::vector<jint> codes;
     for (int i = 0; i < kKeywordNameCount; ++i) codes.push_back(kKeywordNames[i].code);
+    jintArray result = env->NewIntArray(static_cast<jsize>(codes.size()));
+    if (result != nullptr) env->SetIntArrayRegion(result, 0, static_cast<jsize>(codes.size()), codes.data());
+    return result;
+}
+
+JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_silentKeywords(JNIEnv* env, jclass) {
+    std::vector<jint> codes;
+    for (int i = 0; i < kKeywordNameCount; ++i) {
+        if (sendsNothing(kKeywordNames[i].code)) codes.push_back(kKeywordNames[i].code);
+    }
     jintArray result = env->NewIntArray(static_cast<jsize>(codes.size()));
     if (result != nullptr) env->SetIntArrayRegion(result, 0, static_cast<jsize>(codes.size()), codes.data());
     return result;

@@ -127,7 +127,7 @@ class CommandSetTest {
         for (int part : new int[] {1, 7, 65536}) {
             List<String> streamed = new ArrayList<>();
             StreamReader stream = new StreamReader(PrinterReader.standard(null),
-                    (bytes, token) -> streamed.add((token.end - token.start) + ": " + token.meaning()));
+                    (bytes, token, at) -> streamed.add((token.end - token.start) + ": " + token.meaning()));
             for (int i = 0; i < job.length; i += part) stream.take(job, i, Math.min(part, job.length - i));
             stream.end();
             assertEquals(atOnce, streamed, "in parts of " + part);
@@ -140,12 +140,12 @@ class CommandSetTest {
     void eachJobStartsWithThePowerOnTables() {
         PrinterReader reader = PrinterReader.standard(null);
         List<String> first = new ArrayList<>();
-        StreamReader job = new StreamReader(reader, (bytes, token) -> first.add(token.meaning()));
+        StreamReader job = new StreamReader(reader, (bytes, token, at) -> first.add(token.meaning()));
         byte[] leaving = hex("1C 2E B0 A1");
         job.take(leaving, 0, leaving.length);
         job.end();
         List<String> second = new ArrayList<>();
-        StreamReader next = new StreamReader(reader, (bytes, token) -> second.add(token.meaning()));
+        StreamReader next = new StreamReader(reader, (bytes, token, at) -> second.add(token.meaning()));
         byte[] chinese = hex("B0 A1");
         next.take(chinese, 0, chinese.length);
         next.end();

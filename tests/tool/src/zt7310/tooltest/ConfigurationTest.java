@@ -54,16 +54,24 @@ class ConfigurationTest {
         assertTrue(run.out.endsWith("\n2 warnings\n"), run.out);
     }
 
-    /** print shows the same before the job: the count and the first warnings; --quiet the count alone. */
+    /**
+     * print shows the same before the job: the count and the first warnings; --quiet the count
+     * alone. The driver refuses a section without a key it knows, so nothing is sent and the
+     * driver's reason is shown.
+     */
     @Test
     void printSumsUpTheWarningsFirst() throws IOException, InterruptedException {
-        Tool.Run run = Tool.run(user, "print", "--config", "utf8.ini", "ABSCOL 3 | $5").expect(0);
+        Tool.Run run = Tool.run(user, "print", "--config", "utf8.ini", "--capture", "utf8.bin", "ABSCOL 3 | $5")
+                .expect(2);
         String summary = "configuration utf8.ini, section [TEST24]: 2 warnings (./zt7310 check utf8.ini TEST24 shows them all)\n"
                 + "  utf8.ini:1: warning: the file is UTF-8";
         assertTrue(run.out.startsWith(summary), run.out);
-        assertTrue(run.out.indexOf(CONVERT) < run.out.indexOf("initialize("), run.out);
+        assertTrue(run.out.contains(CONVERT), run.out);
+        assertFalse(run.out.contains("initialize("), run.out);
+        assertTrue(run.err.contains("section [TEST24]") && run.err.contains("文件似乎是UTF-8编码"), run.err);
+        assertFalse(Files.exists(user.resolve("utf8.bin")), "the capture file was opened");
 
-        Tool.Run quiet = Tool.run(user, "print", "--quiet", "--config", "utf8.ini", "ABSCOL 3 | $5").expect(0);
+        Tool.Run quiet = Tool.run(user, "print", "--quiet", "--config", "utf8.ini", "ABSCOL 3 | $5").expect(2);
         assertTrue(quiet.out.startsWith("configuration utf8.ini, section [TEST24]: 2 warnings"), quiet.out);
         assertFalse(quiet.out.contains(CONVERT), quiet.out);
     }

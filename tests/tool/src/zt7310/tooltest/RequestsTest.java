@@ -6,6 +6,8 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
 import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -34,6 +36,75 @@ class RequestsTest {
         Tool.Run run = Tool.run(user, "print", "--config", "printer.ini", request).expect(0);
         assertTrue(run.out.contains("\n  warning: " + warning + "\n"), run.out);
         assertEquals(1, run.out.split("warning: ", -1).length - 1, run.out);
+    }
+
+    /**
+     * Every keyword the driver knows, alone in a request: the tool says that it sends
+     * nothing exactly when the driver neither wrote nor asked the port anything for it.
+     * PAGELEN is the one keyword that acts without the port (it sets the page length).
+     */
+    @Test
+    void namesEachKeywordThatSendsNothing() throws IOException, InterruptedException {
+        String[] keywords = {"ABSROW 5", "CR", "LF", "FF", "DUHEIGHT", "BOLDFONT", "NORMFONT", "CPI 10", "LPI 30",
+            "TOPMARGIN 70", "PAGELEN 66", "RLTROW 1", "ABSCOL 5", "RLTCOL 5", "PAUSE", "NOPAUSE", "PAGDETECT",
+            "NOPAGDETECT", "DUWIDTH", "NODUWIDTH", "NODUHEIGHT", "DUHEIGHTWIDTH", "NODUHEIGHTWIDTH", "NOBOLDFONT", "RESET",
+            "TRIWIDTH", "NOTRIWIDTH", "UNDERLINE", "NOUNDERLINE", "INIT", "INP", "COMPRESS", "NOGBK"};
+        List<String> args = new ArrayList<>(List.of("print", "--config", "printer.ini"));
+        args.addAll(List.of(keywords));
+        Tool.Run run = Tool.run(user, args.toArray(new String[0])).expect(0);
+        // Each request's lines, the last one's up to deviceClose.
+        String[] blocks = run.out.substring(0, run.out.indexOf("\ndeviceClose()")).split("\n\\[\\d+/" + keywords.length + "\\] request \\d+: ");
+        assertEquals(keywords.length + 1, blocks.length, run.out);
+        List<String> silent = new ArrayList<>();
+        for (int i = 0; i < keywords.length; i++) {
+            String block = blocks[i + 1];
+            String keyword = keywords[i].split(" ")[0];
+            boolean warned = block.contains("\n  warning: sends nothing, though the driver knows it: " + keyword);
+            boolean acted = block.matches("(?s).*\n  (write|status|open port|close port) .*");
+            if (warned) silent.add(keyword);
+            assertTrue(warned != acted || keyword.equals("PAGELEN") && !warned, keywords[i] + ":\n" + block);
+        }
+        assertTrue(silent.containsAll(List.of("UNDERLINE", "TRIWIDTH", "DUHEIGHTWIDTH", "RLTCOL")), silent.toString());
+        assertTrue(run.out.contains("\n  warning: sends nothing, though the driver knows it: RLTCOL (its number is only checked)\n"),
+                run.out);
+    }
+
+    /** Each keyword once in one warning, however often the request names it; a bad argument ends the reading. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiterString = "::", value = {
+        "UNDERLINE BOLDFONT UNDERLINE TRIWIDTH | x :: send nothing, though the driver knows them: UNDERLINE, TRIWIDTH :: 0",
+        "NOGBK ABSCOL X UNDERLINE | x :: sends nothing, though the driver knows it: NOGBK :: 1",
+    })
+    void warnsOncePerRequest(String request, String warning, int exit) throws IOException, InterruptedException {
+        Tool.Run run = Tool.run(user, "print", "--quiet", "--config", "printer.ini", request).expect(exit);
+        assertTrue(run.out.contains("\n  warning: " + warning + "\n"), run.out);
+        assertEquals(1, run.out.split("warning: ", -1).length - 1, run.out);
+    }
+
+    /**
+     * With --quiet a request is shown on one line of at most 100 columns: a longer one, or
+     * one of several lines, is cut there, with the length of its text as sent.
+     */
+    @ParameterizedTest(name = "{0} {1}")
+    @CsvSource(delimiterString = "::", value = {
+        "--quiet :: 4000 zeros :: CR | 95 zeros... (a text of 4000 bytes)",
+        "--quiet :: two\\nlines :: CR | two... (a text of 9 bytes)",
+        "--quiet :: 存折 :: CR | 存折",
+        "--port-code=10 :: 4000 zeros :: CR | 4000 zeros",
+    })
+    void quietShowsARequestOnOneLine(String mode, String text, String shown) throws IOException, InterruptedException {
+        Tool.Run run = Tool.run(user, "print", mode, "--config", "printer.ini", "CR | " + zeros(text).replace("\\n", "\n"))
+                .expect(0);
+        assertTrue(run.out.contains("\n[1/1] request 1: " + zeros(shown) + "\n"), run.out);
+        if (mode.equals("--quiet")) {
+            for (String line : run.out.split("\n")) assertTrue(line.length() <= 150, line);
+        }
+    }
+
+    /** "N zeros" in a case stands for N zeros. */
+    private static String zeros(String text) {
+        java.util.regex.Matcher zeros = java.util.regex.Pattern.compile("(\\d+) zeros").matcher(text);
+        return zeros.find() ? zeros.replaceFirst("0".repeat(Integer.parseInt(zeros.group(1)))) : text;
     }
 
     /** RLTCOL takes PAUSE as its argument: the driver closes the port and answers -3; no pause. */

@@ -13,17 +13,21 @@ import zt7310.tool.port.Transcript;
  * execute for each request, deviceClose, release, all on this thread.
  */
 final class DriverSession {
-    /** readCfg's answers when the file cannot be opened and when the section is not found. */
+    /** readCfg's answers when the file cannot be opened, the section is not found, or it holds no key of the driver. */
     private static final int CANNOT_OPEN = -1;
     private static final int NO_SECTION = -2;
+    private static final int NO_KNOWN_KEY = -4;
 
     private final Zt7310 driver = new Zt7310();
     private final ToolPort port;
     private final Transcript transcript;
+    /** Shows each request on one line at most. */
+    private final boolean brief;
 
-    DriverSession(ToolPort port, Transcript transcript) {
+    DriverSession(ToolPort port, Transcript transcript, boolean brief) {
         this.port = port;
         this.transcript = transcript;
+        this.brief = brief;
     }
 
     /** Binds the port, loads the section and opens the port; false when the port did not open. */
@@ -34,6 +38,10 @@ final class DriverSession {
         transcript.line("readCfg(" + section + ") -> " + loaded);
         if (loaded == CANNOT_OPEN) throw ToolError.unusable("the driver cannot open its configuration file: nothing sent");
         if (loaded == NO_SECTION) throw ToolError.unusable("the driver found no section [" + section + "]: nothing sent");
+        if (loaded == NO_KNOWN_KEY) {
+            throw ToolError.unusable("the driver knows no key of section [" + section
+                    + "] (is the file saved as GBK?): nothing sent");
+        }
         transcript.line("deviceOpen()");
         int opened = driver.deviceOpen();
         transcript.line("  -> " + opened);
@@ -45,9 +53,9 @@ final class DriverSession {
     int execute(Request request, String heading) {
         byte[] command = request.commandBytes();
         byte[] text = request.textBytes();
-        transcript.line(heading + " " + request);
+        transcript.line(heading + " " + (brief ? request.oneLine() : request.toString()));
         CommandReading reading = CommandReading.of(command);
-        for (String warning : new String[] {reading.unknownTokens(), reading.wrappedNumbers()}) {
+        for (String warning : new String[] {reading.unknownTokens(), reading.silentKeywords(), reading.wrappedNumbers()}) {
             if (warning != null) transcript.line("  warning: " + warning);
         }
         int closesBefore = port.closes();

@@ -18,6 +18,8 @@ import zt7310.tool.port.VirtualPrinter;
 import zt7310.tool.preview.Preview;
 import zt7310.tool.preview.PrinterOptions;
 import zt7310.tool.preview.PrinterReader;
+import zt7310.tool.preview.Token;
+import zt7310.tool.preview.Unexplained;
 
 /** print and run: requests through the driver into an output, shown write by write. */
 public final class PrintCommand {
@@ -49,8 +51,9 @@ public final class PrintCommand {
         byte portCode = (byte) args.number("port-code", DEFAULT_PORT_CODE, Byte.MIN_VALUE, Byte.MAX_VALUE);
         Preview preview = Preview.fromArguments(args, "preview", false, workspace);
         Configuration configuration = Configuration.choose(args, workspace);
-        Section section = configuration.load();
+        // The warnings first: they tell why the driver may refuse the section.
         configuration.summarize(args.flag("quiet"), out);
+        Section section = configuration.load();
         if (preview != null) preview.open();
 
         Transcript transcript = new Transcript(out, !args.flag("quiet"));
@@ -66,8 +69,17 @@ public final class PrintCommand {
         String sectionName = configuration.section;
         boolean quiet = args.flag("quiet");
         PrinterReader reader = new PrinterReader(section, PrinterOptions.fromArguments(args).charset);
-        ToolPort port = new ToolPort(output, status, transcript, reader, preview == null ? tokens -> { } : tokens -> tokens.forEach(preview::print));
-        DriverSession session = new DriverSession(port, transcript);
+        Unexplained unexplained = new Unexplained();
+        long[] at = {0};
+        String[] origin = {null};
+        ToolPort port = new ToolPort(output, status, transcript, reader, (bytes, tokens) -> {
+            for (Token token : tokens) {
+                unexplained.piece(bytes, token, at[0] + token.start, origin[0]);
+                if (preview != null) preview.print(token);
+            }
+            at[0] += bytes.length;
+        });
+        DriverSession session = new DriverSession(port, transcript, quiet);
         transcript.line("configuration " + configuration.shown + ", section [" + sectionName + "], output " + output.describe());
         int done = 0;
         String undelivered = null;
@@ -79,6 +91,7 @@ public final class PrintCommand {
                 for (Request request : requests) {
                     i++;
                     String heading = "[" + i + "/" + count + "] " + request.origin + ":";
+                    origin[0] = request.origin;
                     if (session.execute(request, heading) == 0) done++;
                     port.deliverPrinted();
                     if (quiet) progress(i, count, transcript);
@@ -100,6 +113,7 @@ public final class PrintCommand {
         transcript.line(String.format("%d of %d requests done; %d bytes in %d writes to %s%s", done, count,
                 port.bytesReceived(), port.writes(), output.describe(), delivery == null ? "" : "; " + delivery));
         if (undelivered != null) transcript.line(undelivered);
+        if (unexplained.summary() != null) transcript.line(unexplained.summary());
         transcript.flush();
         if (preview != null) preview.finish(out);
         if (undelivered != null) err.println("zt7310: " + undelivered);

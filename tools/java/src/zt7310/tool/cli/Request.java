@@ -1,6 +1,7 @@
 package zt7310.tool.cli;
 
 import zt7310.tool.common.Gbk;
+import zt7310.tool.common.Width;
 
 /**
  * One print request, written "COMMAND | TEXT": the keywords before the first '|', the text
@@ -11,6 +12,9 @@ import zt7310.tool.common.Gbk;
 public final class Request {
     public final String command;
     public final String text;
+    /** The most columns {@link #oneLine} takes. */
+    private static final int ONE_LINE = 100;
+
     /** Where it was written, for messages: "line 12", "request 2". */
     public final String origin;
 
@@ -39,6 +43,25 @@ public final class Request {
 
     public byte[] textBytes() {
         return Gbk.encode(text, "the text of " + origin);
+    }
+
+    /**
+     * The request on one line of at most ONE_LINE columns: a longer one, or one that holds
+     * a line break or another control character, is cut there, and its length told.
+     */
+    public String oneLine() {
+        String whole = toString();
+        int columns = 0;
+        for (int i = 0; i < whole.length();) {
+            int c = whole.codePointAt(i);
+            columns += Width.wide(c) ? 2 : 1;
+            if (Character.isISOControl(c) || columns > ONE_LINE) {
+                String command = i < this.command.length() ? "a command of " + commandBytes().length + " bytes and " : "";
+                return whole.substring(0, i) + "... (" + command + "a text of " + textBytes().length + " bytes)";
+            }
+            i += Character.charCount(c);
+        }
+        return whole;
     }
 
     @Override public String toString() {

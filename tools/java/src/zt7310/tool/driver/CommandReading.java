@@ -3,7 +3,9 @@ package zt7310.tool.driver;
 import java.math.BigInteger;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.LinkedHashSet;
 import java.util.List;
+import java.util.Set;
 import zt7310.tool.common.Gbk;
 
 /**
@@ -78,6 +80,24 @@ public final class CommandReading {
         }
         if (named.isEmpty()) return null;
         return (named.size() == 1 ? "not a keyword, ignored by the driver: " : "not keywords, ignored by the driver: ")
+                + String.join(", ", named);
+    }
+
+    /**
+     * One line naming, once each, the keywords that the driver knows but sends nothing for
+     * (UNDERLINE draws no line), up to the first bad argument, which ends the request; null
+     * when none.
+     */
+    public String silentKeywords() {
+        Set<String> named = new LinkedHashSet<>();
+        for (Step step : steps) {
+            if (step.argumentStatus != 0) break;
+            if (Keywords.sendsNothing(step.code)) {
+                named.add(Keywords.name(step.code) + (step.argument == null ? "" : " (its number is only checked)"));
+            }
+        }
+        if (named.isEmpty()) return null;
+        return (named.size() == 1 ? "sends nothing, though the driver knows it: " : "send nothing, though the driver knows them: ")
                 + String.join(", ", named);
     }
 

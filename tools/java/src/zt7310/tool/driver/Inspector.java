@@ -60,6 +60,9 @@ public final class Inspector {
 
     static native int[] keywordCodes();
 
+    /** The codes of the keywords that send nothing and change nothing (a number they take is only checked). */
+    static native int[] silentKeywords();
+
     /** Fields per step in {@link #read}. */
     static final int STEP_FIELDS = 7;
 

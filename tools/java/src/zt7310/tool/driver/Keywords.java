@@ -1,17 +1,21 @@
 package zt7310.tool.driver;
 
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.Locale;
 import java.util.Map;
+import java.util.Set;
 
 /** The driver's command keywords, as the library's table holds them. */
 public final class Keywords {
     private static final String[] NAMES = Inspector.keywordNames();
     private static final int[] CODES = Inspector.keywordCodes();
     private static final Map<Integer, String> BY_CODE = new HashMap<>();
+    private static final Set<Integer> SILENT = new HashSet<>();
 
     static {
         for (int i = 0; i < NAMES.length; i++) BY_CODE.put(CODES[i], NAMES[i]);
+        for (int code : Inspector.silentKeywords()) SILENT.add(code);
     }
 
     private Keywords() {}
@@ -27,6 +31,11 @@ public final class Keywords {
     /** The keyword of a code, or null. */
     public static String name(int code) {
         return BY_CODE.get(code);
+    }
+
+    /** Whether the driver sends nothing and changes nothing for the keyword (a number it takes is only checked). */
+    public static boolean sendsNothing(int code) {
+        return SILENT.contains(code);
     }
 
     /** The keyword a token most likely meant: the same letters in another case, else the closest spelling. */

@@ -14,10 +14,27 @@ public final class Section {
         this.buffers = buffers;
     }
 
-    /** Loads the section from etc/Zt7310Driver.ini; the caller has made sure it exists. */
+    /**
+     * Loads the section from etc/Zt7310Driver.ini; the caller has made sure it exists. When
+     * the loader refuses it (a section without a key of the driver), the loader's console
+     * line, decoded, says why.
+     */
     public static Section load(String name) {
-        byte[][] buffers = Inspector.load(Gbk.encode(name, "the section name"));
-        if (buffers == null) throw ToolError.unusable("cannot load section [" + name + "]");
+        byte[] encoded = Gbk.encode(name, "the section name");
+        boolean capturing = Console.begin();
+        byte[][] buffers;
+        byte[] console = {};
+        try {
+            buffers = Inspector.load(encoded);
+        } finally {
+            if (capturing) console = Console.end();
+        }
+        if (buffers == null) {
+            int end = console.length;
+            while (end > 0 && (console[end - 1] == '\n' || console[end - 1] == '\r')) end--;
+            String why = Gbk.show(Arrays.copyOf(console, end));
+            throw ToolError.unusable("the driver cannot load section [" + name + "]" + (why.isEmpty() ? "" : ": " + why));
+        }
         return new Section(Inspector.keys(), buffers);
     }
 

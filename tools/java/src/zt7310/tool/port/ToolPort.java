@@ -5,7 +5,7 @@ import java.io.IOException;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
-import java.util.function.Consumer;
+import java.util.function.BiConsumer;
 import java.util.function.Supplier;
 import zt7310.tool.common.Failure;
 import zt7310.tool.common.Gbk;
@@ -25,8 +25,9 @@ public final class ToolPort implements Zt7310Port {
     private final StatusScript status;
     private final Transcript transcript;
     private final PrinterReader reader;
-    private final Consumer<List<Token>> printed;
-    /** The writes of the request running, as read, until they go to the preview. */
+    private final BiConsumer<byte[], List<Token>> printed;
+    /** The writes of the request running, and their pieces as read, until they go to the preview. */
+    private final List<byte[]> pendingBytes = new ArrayList<>();
     private final List<List<Token>> pending = new ArrayList<>();
     private long writes;
     private long bytesReceived;
@@ -39,9 +40,9 @@ public final class ToolPort implements Zt7310Port {
     /** A write to the output failed: nothing can be vouched for any more. */
     private boolean writeFailed;
 
-    /** printed: takes each write's pieces as the printer reads them (the preview), see {@link #deliverPrinted}. */
+    /** printed: takes each write and its pieces as the printer reads them (the preview), see {@link #deliverPrinted}. */
     public ToolPort(Output output, StatusScript status, Transcript transcript, PrinterReader reader,
-            Consumer<List<Token>> printed) {
+            BiConsumer<byte[], List<Token>> printed) {
         this.output = output;
         this.status = status;
         this.transcript = transcript;
@@ -100,6 +101,7 @@ public final class ToolPort implements Zt7310Port {
         bytesReceived += bytes.length;
         List<Token> tokens = reader.read(bytes);
         transcript.write(bytes, tokens);
+        pendingBytes.add(bytes);
         pending.add(tokens);
         if (!open) return bytes.length;
         try {
@@ -161,7 +163,8 @@ public final class ToolPort implements Zt7310Port {
      * and nothing the drawing does can reach the driver's request.
      */
     public void deliverPrinted() {
-        for (List<Token> tokens : pending) printed.accept(tokens);
+        for (int i = 0; i < pending.size(); i++) printed.accept(pendingBytes.get(i), pending.get(i));
+        pendingBytes.clear();
         pending.clear();
     }
 

@@ -26,7 +26,7 @@ public final class CjkFont {
             File file = new File(name);
             if (file.isFile()) return file;
         }
-        throw ToolError.unusable("no Chinese font found (" + FILES[0] + "); run ./scripts/setup.sh to install it");
+        throw ToolError.unusable("no Chinese font found (" + FILES[0] + "): install the package fonts-wqy-zenhei");
     }
 
     /** The font for the characters the Chinese one lacks, from fonts-dejavu-core (scripts/setup.sh), or null. */

@@ -52,7 +52,11 @@ public final class PreviewCommand {
         out.println("capture " + shown + ": " + size + " bytes, read with section [" + configuration.section + "] of "
                 + configuration.shown);
         preview.open();
-        StreamReader stream = new StreamReader(reader, (bytes, token) -> preview.print(token));
+        Unexplained unexplained = new Unexplained();
+        StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
+            unexplained.piece(bytes, token, at, null);
+            preview.print(token);
+        });
         try (InputStream in = Files.newInputStream(capture)) {
             byte[] buffer = new byte[BUFFER];
             for (int n; (n = in.read(buffer)) >= 0;) stream.take(buffer, 0, n);
@@ -61,6 +65,7 @@ public final class PreviewCommand {
         }
         stream.end();
         preview.finish(out);
+        if (unexplained.summary() != null) out.println(unexplained.summary());
         return 0;
     }
 }

@@ -20,35 +20,31 @@ final class HexListing {
     static final long MAX_CHARS = 32L << 20;
 
     private final BufferedWriter out;
-    private long offset;
     private long written;
 
     HexListing(Writer out) {
         this.out = new BufferedWriter(out);
     }
 
-    void piece(byte[] bytes, Token token) {
-        if (written >= MAX_CHARS) {
-            offset += token.end - token.start;
-            return;
-        }
+    /** A piece of the job, starting at byte `at` of it. */
+    void piece(byte[] bytes, Token token, long at) {
+        if (written >= MAX_CHARS) return;
         try {
             List<String> lines = Hex.annotated(bytes, token.start, token.listedEnd(), token.listedEnd() < token.end, HEX_WIDTH,
                     token.meaning());
             for (int i = 0; i < lines.size(); i++) {
-                String line = (i == 0 ? String.format("%08X  ", offset) : " ".repeat(10)) + lines.get(i);
+                String line = (i == 0 ? String.format("%08X  ", at) : " ".repeat(10)) + lines.get(i);
                 out.write(line);
                 out.write('\n');
                 written += line.length() + 1;
             }
             if (written >= MAX_CHARS) {
                 out.write(String.format("%08X  the listing stops here, at %d MiB; raw.bin holds every byte\n",
-                        offset + token.end - token.start, MAX_CHARS >> 20));
+                        at + token.end - token.start, MAX_CHARS >> 20));
             }
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
-        offset += token.end - token.start;
     }
 
     void close() throws IOException {

@@ -135,8 +135,8 @@ final class Job {
         }
     }
 
-    private void piece(byte[] bytes, Token token) {
-        hex.piece(bytes, token);
+    private void piece(byte[] bytes, Token token, long at) {
+        hex.piece(bytes, token, at);
         if (token.effect == Effect.UNEXPLAINED) {
             synchronized (this) {
                 unexplained += token.end - token.start;

@@ -33,15 +33,23 @@ public class Zt7310 {
      * number passed to the port's methods (codes 0-19: port 1, 20-29: port 2, ... 100-109:
      * port 10).
      *
+     * <p>A null {@code port} leaves the driver unbound (and answers 0), as does a port
+     * whose class lacks one of the methods, for which the JVM's {@code NoSuchMethodError} is
+     * thrown as well. While no port is bound, {@code deviceOpen}, {@code deviceClose} and
+     * every {@code execute} answer -1 and reach nothing.
+     *
      * @return 0; -2 when the tens digit is negative or above 10; -3 when the units digit is
-     *     negative. The port is bound in every case.
+     *     negative. A port that is not null and declares the methods is bound in every case.
      */
     public native int initialize(Object port, byte code, int spare);
 
-    /** Opens the port: the port's {@code open} answer when negative, otherwise 0. */
+    /**
+     * Opens the port: the port's {@code open} answer when negative, otherwise 0; -1 when no
+     * port is bound.
+     */
     public native int deviceOpen();
 
-    /** Closes the port: the port's {@code close} answer, unchanged. */
+    /** Closes the port: the port's {@code close} answer, unchanged; -1 when no port is bound. */
     public native int deviceClose();
 
     /**
@@ -51,8 +59,10 @@ public class Zt7310 {
      * @param spare not read
      * @param reply not read; may be null
      * @param replyLength not changed; may be null
-     * @return 0; -1 when the printer fails its first status question of INIT, or when the
-     *     port was released (or never bound) while INIT or INP waited; -2 when a
+     * @return 0; -1 when no port is bound (never bound, bound to null, or released; then
+     *     nothing is sent), when the printer fails its first status question of INIT, or when
+     *     the port was released while INIT or INP waited, or by one of its own methods
+     *     during the request; -2 when a
      *     keyword lacks its number; -3 when a number is not acceptable or command or text
      *     is null; or the port's negative {@code close} answer after PAUSE. An exception
      *     thrown by the port passes through to the caller.
@@ -78,8 +88,11 @@ public class Zt7310 {
      *
      * @return 0 when the section was loaded; -1 when the file cannot be opened (a line is
      *     also appended to log.txt); -2 when the file holds no section of that name; -3 when
-     *     {@code section} is null. Whenever nothing was loaded, a line goes to standard
-     *     output and the sequences loaded before stay in force.
+     *     {@code section} is null; -4 when the section has entries but none of them is a key
+     *     of the driver (most likely the file was saved as UTF-8 instead of GBK, or the
+     *     section belongs to another program). Whenever nothing was loaded, a line goes to
+     *     standard output, naming the likely cause for -4, and the sequences loaded before
+     *     stay in force.
      */
     public native int readCfg(byte[] section);
 }

@@ -45,14 +45,14 @@ class BeforeInitializeTest {
                 call("getVersion", 0, z -> z.getVersion(new byte[4])),
                 call("getInformation", 0, z -> z.getInformation(new byte[4])),
                 call("readCfg", 0, z -> z.readCfg(Bytes.ascii("TEST"))),
-                request("", 0),
-                request("BOLDFONT CPI 12 LPI 36 COMPRESS RESET NORMFONT", 0),
-                request("ABSROW 3 RLTROW 2 ABSCOL 9 LF FF CR ABSROW 1", 0),
-                // Without a port no status can be had: the waits end at once.
+                // Without a port no request can be done: each answers -1 and nothing waits.
+                request("", -1),
+                request("BOLDFONT CPI 12 LPI 36 COMPRESS RESET NORMFONT", -1),
+                request("ABSROW 3 RLTROW 2 ABSCOL 9 LF FF CR ABSROW 1", -1),
                 request("INIT", -1),
                 request("INP", -1),
-                request("RLTCOL", -2),
-                request("RLTCOL x", -3),
+                request("RLTCOL", -1),
+                request("RLTCOL x", -1),
                 request("PAUSE", -1));
     }
 

@@ -146,11 +146,12 @@ class MisuseTest {
                 call("getVersion", 0, z -> z.getVersion(new byte[4])),
                 call("getInformation", 0, z -> z.getInformation(new byte[4])),
                 call("readCfg", 0, z -> z.readCfg(Bytes.ascii("TEST"))),
-                request("BOLDFONT CPI 12 LPI 36 COMPRESS RESET", "A$", 0),
-                request("ABSROW 9 RLTROW 3 ABSROW 1 ABSCOL 30 LF FF CR", "x", 0),
-                request("RLTCOL", "", -2),
-                request("RLTCOL x", "", -3),
-                // The pause path closes the port: with none bound, close answers -1.
+                // Without a port no request can be done: each answers -1 before it starts.
+                request("", "A$", -1),
+                request("BOLDFONT CPI 12 LPI 36 COMPRESS RESET", "A$", -1),
+                request("ABSROW 9 RLTROW 3 ABSROW 1 ABSCOL 30 LF FF CR", "x", -1),
+                request("RLTCOL", "", -1),
+                request("RLTCOL x", "", -1),
                 request("PAUSE", "to the console", -1));
     }
 
@@ -300,24 +301,25 @@ class MisuseTest {
     static Stream<Arguments> callsBack() {
         RecordingPort other = new RecordingPort();
         return Stream.of(
+                // The rest of the request had no port to go to: not done.
                 Arguments.of("release", (Runnable) () -> driver.native_.release(), null,
-                        Collections.singletonList("1B 45"), Collections.emptyList()),
+                        Collections.singletonList("1B 45"), Collections.emptyList(), -1),
                 Arguments.of("initialize with another port",
                         (Runnable) () -> driver.native_.initialize(other, (byte) 0, 0), other,
-                        Collections.singletonList("1B 45"), Arrays.asList("1B 46", "A3 A4")),
+                        Collections.singletonList("1B 45"), Arrays.asList("1B 46", "A3 A4"), 0),
                 Arguments.of("execute", (Runnable) () -> driver.run("DUWIDTH", "x"), null,
-                        Arrays.asList("1B 45", "1B 57 31", "78", "1B 46", "A3 A4"), Collections.emptyList()),
+                        Arrays.asList("1B 45", "1B 57 31", "78", "1B 46", "A3 A4"), Collections.emptyList(), 0),
                 Arguments.of("readCfg", (Runnable) () -> driver.load("DOLLAR"), null,
-                        Arrays.asList("1B 45", "1C 2E 1B 5B 24 1C 26"), Collections.emptyList()));
+                        Arrays.asList("1B 45", "1C 2E 1B 5B 24 1C 26"), Collections.emptyList(), 0));
     }
 
     @ParameterizedTest(name = "the port calls {0} from its write")
     @MethodSource("callsBack")
     void aPortCallingBackIntoTheDriver(String call, Runnable action, RecordingPort other, List<String> writes,
-            List<String> otherWrites) {
+            List<String> otherWrites, int result) {
         CallingBackPort calling = new CallingBackPort(action);
         assertEquals(0, driver.native_.initialize(calling, (byte) 0, 0));
-        assertEquals(0, driver.run("BOLDFONT NORMFONT", "$"));
+        assertEquals(result, driver.run("BOLDFONT NORMFONT", "$"));
         assertEquals(writes, calling.writtenHex());
         if (other != null) assertEquals(otherWrites, other.writtenHex());
         driver.load("TEST");

@@ -92,7 +92,8 @@ class NativeMethodsTest {
         // Unbound: nothing reaches the old port, and waits end instead of hanging.
         assertEquals(-1, driver.native_.deviceOpen());
         assertEquals(-1, driver.native_.deviceClose());
-        assertEquals(0, driver.run("", "AB"));
+        assertEquals(-1, driver.run("", "AB"));
+        assertEquals(-1, driver.run("BOLDFONT", "AB"));
         assertEquals(-1, driver.run("INP", ""));
         assertEquals(-1, driver.run("INIT", ""));
         assertEquals(0, driver.native_.release());
@@ -133,6 +134,8 @@ class NativeMethodsTest {
         assertEquals(-1, driver.native_.deviceOpen());
         assertEquals(0, driver.native_.initialize(null, (byte) 20, 0));
         assertEquals(-1, driver.native_.deviceOpen());
+        assertEquals(-1, driver.native_.deviceClose());
+        assertEquals(-1, driver.run("BOLDFONT", "AB"));
         assertTrue(old.calls.isEmpty());
     }
 

@@ -6,10 +6,12 @@ import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
+import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.StandardCopyOption;
 import java.util.Arrays;
 import java.util.Collections;
 import java.util.List;
@@ -159,6 +161,33 @@ class ReadCfgTest {
         assertEquals(Bytes.hex(logLine) + " " + Bytes.hex(logLine), Bytes.hex(Files.readAllBytes(LOG)));
         assertEquals(hexList("1B 45"), send("BOLDFONT", ""));
         assertEquals(hexList("1B 21 00 00"), send("COMPRESS", ""));
+    }
+
+    /**
+     * The shipped sample saved as UTF-8, as an editor may do: no key of the driver is left,
+     * so the load is refused, the console names the likely cause, and the sequences loaded
+     * before stay in force. The GBK original loads.
+     */
+    @Test
+    void theSampleSavedAsUtf8IsRefusedWithItsCause() throws IOException {
+        Path sample = Paths.get(System.getenv("ZT7310_SAMPLE_CONFIG"));
+        String text = new String(Files.readAllBytes(sample), Charset.forName("GBK"));
+        Files.write(ConfigFile.PATH, text.getBytes(StandardCharsets.UTF_8));
+        int[] result = {-99};
+        byte[] printed = printedBy(() -> result[0] = driver.native_.readCfg(Bytes.ascii("PIN24")));
+        assertEquals(-4, result[0]);
+        ByteArrayOutputStream line = new ByteArrayOutputStream();
+        line.writeBytes(Bytes.gbk("配置载入错误："));
+        line.writeBytes(Bytes.ascii("Zt7310Driver.ini [PIN24] "));
+        line.writeBytes(Bytes.gbk("中没有本驱动认识的键：文件似乎是UTF-8编码，请另存为GBK编码"));
+        line.writeBytes(Bytes.ascii("\n"));
+        assertEquals(Bytes.hex(line.toByteArray()), Bytes.hex(printed));
+        assertEquals(hexList("1B 45"), send("BOLDFONT", ""));
+        assertEquals(hexList("A3 A4"), send("", "$"));
+
+        Files.copy(sample, ConfigFile.PATH, StandardCopyOption.REPLACE_EXISTING);
+        assertEquals(0, driver.native_.readCfg(Bytes.ascii("PIN24")));
+        assertFalse(send("BOLDFONT", "").isEmpty());
     }
 
     @Test
