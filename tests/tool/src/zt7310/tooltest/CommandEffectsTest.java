@@ -169,7 +169,6 @@ class CommandEffectsTest {
         for (Token token : PrinterReader.standard(null).read(hex("1B 79 41 1B 79 42 1C 71 43 01 44"))) printer.print(token);
         printer.finish();
         assertEquals("ABCD", sheets.get(0).glyphs().stream().map(g -> g.character).collect(Collectors.joining()));
-        assertEquals(Map.of("unknown command ESC y, skipped", 2, "unknown command FS q, skipped", 1,
-                "control byte 01, no command", 1), printer.unknownCommands());
+        assertEquals(Map.of("unknown command ESC y, skipped", 2, "unknown command FS q, skipped", 1), printer.unknownCommands());
     }
 }

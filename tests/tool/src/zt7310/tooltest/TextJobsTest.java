@@ -138,7 +138,8 @@ class TextJobsTest {
         PdfText pdf = PdfText.read(dir.resolve("out.pdf"));
         assertEquals("ABCD", pdf.at(1, 1, 1));
         assertFalse(pdf.text.contains("x") || pdf.text.contains("y") || pdf.text.contains("q"), pdf.text);
-        assertTrue(run.out.contains("5 commands not known, skipped: ESC y ×2, ESC ( z, 3 bytes, FS q, control byte 01, no command"),
-                run.out);
+        assertTrue(run.out.contains("4 commands not known, skipped: ESC y ×2, ESC ( z, 3 bytes, FS q\n"), run.out);
+        // A stray control byte is no command of any kind: told with the bytes the section does not explain.
+        assertTrue(run.out.endsWith("1 byte the section does not explain: at byte 17 01\n"), run.out);
     }
 }

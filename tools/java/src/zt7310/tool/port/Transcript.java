@@ -14,17 +14,21 @@ public final class Transcript {
     private static final int HEX_COLUMNS = 36;
     private static final String WRITE = "  write ";
     private static final int BUFFER = 1 << 16;
+    /** A run's lines reach the output at least this often, so that a long run shows its progress. */
+    private static final long FLUSH_NANOS = 100_000_000L;
     private static final String MORE = "        ";
 
     private final PrintStream out;
     private final boolean detailed;
     /** Lines kept back while the driver's console output is captured; null when none are. */
     private List<String> held;
+    private long flushed = System.nanoTime();
 
     /**
      * detailed: show writes and port calls, not only the driver calls and results. The
      * lines are buffered, a long job's hundreds of thousands of them, and reach out (UTF-8)
-     * at {@link #flush}.
+     * with the first line written a tenth of a second after the last time they did, and at
+     * {@link #flush}.
      */
     public Transcript(PrintStream out, boolean detailed) {
         this.out = new PrintStream(new BufferedOutputStream(out, BUFFER), false, StandardCharsets.UTF_8);
@@ -41,6 +45,11 @@ public final class Transcript {
             held.add(text);
         } else {
             out.println(text);
+            long now = System.nanoTime();
+            if (now - flushed > FLUSH_NANOS) {
+                out.flush();
+                flushed = now;
+            }
         }
     }
 

@@ -73,9 +73,10 @@ public final class SheetPrinter {
         if (token.printed != null) {
             printText(token.printed, token.doubleByte);
         } else if (token.command != null) {
-            if (token.effect == Effect.UNKNOWN_COMMAND || token.effect == Effect.UNEXPLAINED) {
+            // A stray control byte is no command: what the section does not explain is told apart.
+            if (token.effect == Effect.UNKNOWN_COMMAND) {
                 unknown.merge(token.command.name(token.parameters), 1, Integer::sum);
-            } else if (token.command.action != null) {
+            } else if (token.effect == Effect.COMMAND && token.command.action != null) {
                 token.command.action.apply(this, token.parameters);
             }
         } else {
