@@ -141,11 +141,6 @@ public final class CharacterTables {
         return single[b];
     }
 
-    /** Whether the character prints italic whatever the modes: the italic table's upper half. */
-    boolean italic(int b) {
-        return b >= 0x80 && tables[selected].equals(ITALIC);
-    }
-
     private void decode(String table) {
         decodedTable = table;
         if (table.equals(ITALIC)) {

@@ -88,7 +88,7 @@ public final class EscpCommands {
         escape('>', 0, p -> "eighth bit set", null, null);
         escape('?', 2, p -> "bit image " + show(p.at(0)) + " as density " + p.at(1), null, null);
         escape('A', 1, p -> "line spacing " + p.at(0) + "/60 inch", (pr, p) -> pr.lineSpacing(pr.coarse(p.at(0))), null);
-        escape('B', nulTerminated(16), 0, p -> "vertical tabs", null, null);
+        escape('B', nulTerminated(16), 17, p -> "vertical tabs", null, null);
         escape('C', pageLength(), 2, p -> p.at(0) == 0 ? "page length " + p.at(1) + " inches" : "page length " + p.at(0) + " lines",
                 (pr, p) -> pr.pageLength(p.at(0), p.count() > 1 ? p.at(1) : 0), null);
         escape('D', nulTerminated(32), 32, p -> "tabs at " + columns(p), (pr, p) -> pr.tabs(p), null);
@@ -119,7 +119,7 @@ public final class EscpCommands {
         escape('^', nineDotImage(), 3, p -> "9-dot bit image, " + (p.at(0) == 0 ? 60 : 120) + " dpi, " + p.word(1) + " columns",
                 (pr, p) -> pr.nineDotImage(p.at(0), p.word(1), p.from(3)), null);
         escape('a', 1, p -> "justification " + p.at(0), null, null);
-        escape('b', nulTerminated(17), 0, p -> "vertical tabs of channel " + p.at(0), null, null);
+        escape('b', nulTerminated(17), 18, p -> "vertical tabs of channel " + p.at(0), null, null);
         escape('c', 2, p -> "character pitch " + p.word(0) + "/360 inch", (pr, p) -> pr.modes.fixedAdvance = p.word(0) / 36.0, null);
         escape('e', 2, p -> "tab unit " + p.at(1), null, null);
         escape('f', 2, p -> (p.at(0) == 0 ? "skip " + p.at(1) + " spaces" : "skip " + p.at(1) + " lines"),
