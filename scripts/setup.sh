@@ -3,8 +3,9 @@
 # again. What it installs depends on ZT7310_SETUP, set by the caller:
 #     build   the library and the jar: a compiler, CMake and a JDK (the tool is left out
 #             without FontBox)
-#     tool    that, and what the tool's preview needs: the font it draws Chinese text in,
-#             and FontBox with Commons Logging, with which it embeds that font in its PDFs
+#     tool    that, and what the tool needs: picocli, which reads its command line, the
+#             fonts its previews draw text in (a Chinese one, and DejaVu for the letters it
+#             lacks), and FontBox with Commons Logging, with which it embeds them in its PDFs
 #     all     (the default) that, and what the tests need: GoogleTest, JUnit, Apache PDFBox
 #             (they read the preview's PDFs back), chromium (they open the virtual
 #             printer's page), and Ghostscript with the print system's drivers and PPD
@@ -14,7 +15,7 @@
 set -euo pipefail
 
 ZT7310_BUILD_PACKAGES=(cmake g++ make openjdk-17-jdk-headless)
-ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei fonts-dejavu-core libfontbox2-java libcommons-logging-java)
+ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei fonts-dejavu-core libfontbox2-java libcommons-logging-java libpicocli-java)
 ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5 libpdfbox2-java chromium ghostscript cups cups-ppdc)
 
 zt7310_missing_packages() {

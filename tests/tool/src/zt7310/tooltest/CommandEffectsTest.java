@@ -14,13 +14,13 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
-import zt7310.tool.preview.DotBand;
-import zt7310.tool.preview.DotRaster;
-import zt7310.tool.preview.Glyph;
-import zt7310.tool.preview.PrinterReader;
-import zt7310.tool.preview.Sheet;
-import zt7310.tool.preview.SheetPrinter;
-import zt7310.tool.preview.Token;
+import zt7310.tool.reading.DotBand;
+import zt7310.tool.drawing.DotRaster;
+import zt7310.tool.reading.Glyph;
+import zt7310.tool.reading.PrinterReader;
+import zt7310.tool.reading.Sheet;
+import zt7310.tool.reading.SheetPrinter;
+import zt7310.tool.reading.Token;
 
 /**
  * What the standard commands do to the page: where the head puts each character (in cells

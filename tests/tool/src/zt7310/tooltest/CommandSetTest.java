@@ -11,9 +11,9 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
-import zt7310.tool.preview.PrinterReader;
-import zt7310.tool.preview.StreamReader;
-import zt7310.tool.preview.Token;
+import zt7310.tool.reading.PrinterReader;
+import zt7310.tool.reading.StreamReader;
+import zt7310.tool.reading.Token;
 
 /**
  * The standard command set as the preview's reader reads it: each family's commands taken

@@ -54,6 +54,16 @@ class ConfigurationTest {
         assertTrue(run.out.endsWith("\n2 warnings\n"), run.out);
     }
 
+    /** Shown key by key, a UTF-8 file's section loads nothing, and the library's console line stays off the output. */
+    @Test
+    void checkShowsTheSectionOfAUtf8File() throws IOException, InterruptedException {
+        Tool.Run run = Tool.run(user, "check", "utf8.ini", "TEST24").expect(1);
+        assertTrue(run.out.startsWith("[TEST24] on line 3: 36 entries"), run.out);
+        assertTrue(run.out.contains("\n   4  黑体                (missing)"), run.out);
+        assertTrue(run.out.endsWith("\n2 warnings\n"), run.out);
+        assertEquals("", run.err);
+    }
+
     /**
      * print shows the same before the job: the count and the first warnings; --quiet the count
      * alone. The driver refuses a section without a key it knows, so nothing is sent and the

@@ -87,7 +87,7 @@ class ContinuousFormTest {
      * A capture is read a part at a time; pieces that cross from one part to the next (GBK
      * characters, the bold sequences) must read as when the printer had them write by
      * write. The capture here is over 64 KiB: its sheets, drawn by preview, are those the
-     * virtual printer drew.
+     * job drew.
      */
     @Test
     void longCapturePreviewsAsTheJobDid() throws IOException, InterruptedException {

@@ -50,7 +50,7 @@ class ErrorsTest {
             Arguments.of(new String[] {"print", config, "--tcp", "127.0.0.1:" + closedPort, "CR"},
                     "cannot open printer port 127.0.0.1:" + closedPort + ": connection refused"),
             Arguments.of(new String[] {"print", config, "--tcp", "127.0.0.1:99999", "CR"},
-                    "bad port in printer address 127.0.0.1:99999 (1-65535)"),
+                    "--tcp: bad port in 127.0.0.1:99999 (1-65535)"),
             Arguments.of(new String[] {"print", config, "--status", "paper never", "CR"},
                     "bad status statement \"paper never\" (expected paper after N, not ready, open fails [N], close fails [N])"),
             Arguments.of(new String[] {"print", config, "CR | \u263A"}, "the text of request 1 holds a character that GBK cannot encode: \u263A"),
@@ -69,7 +69,7 @@ class ErrorsTest {
             Arguments.of(new String[] {"frobnicate"}, "unknown command frobnicate"),
             Arguments.of(new String[] {"print", "--bogus", "CR"}, "unknown option --bogus for print"),
             Arguments.of(new String[] {"print", config, "--section"}, "option --section needs a value"),
-            Arguments.of(new String[] {"print", config}, "print needs at least one request"),
+            Arguments.of(new String[] {"print", config}, "print needs at least one REQUEST"),
             Arguments.of(new String[] {"print", config, "--tcp-wait", "3", "CR"}, "--tcp-wait goes with --tcp"),
             Arguments.of(new String[] {"print", config, "--device", "a-directory", "--tcp-wait", "3", "CR"},
                     "--tcp-wait goes with --tcp"),
@@ -83,7 +83,7 @@ class ErrorsTest {
                     "--form-length takes a number from 1 to 10000, not 0"),
             Arguments.of(new String[] {"preview", config, "--grid", "some", "capture.bin"},
                     "--grid takes a number from 1, or all, not some"),
-            Arguments.of(new String[] {"check"}, "check takes a configuration file and, if you like, a section"));
+            Arguments.of(new String[] {"check"}, "check needs a FILE"));
     }
 
     @ParameterizedTest

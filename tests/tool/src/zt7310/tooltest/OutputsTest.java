@@ -72,7 +72,7 @@ class OutputsTest {
         }
     }
 
-    /** A capture drawn later gives the page the virtual printer showed. */
+    /** A capture drawn later gives the page that printing without a printer showed. */
     @Test
     void previewOfCaptureMatchesTheVirtualPrinter() throws IOException, InterruptedException {
         Files.write(user.resolve("sent.bin"), SENT);

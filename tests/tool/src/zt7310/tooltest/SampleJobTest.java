@@ -18,7 +18,7 @@ import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
-/** The sample job through the real library into the virtual printer, previewed as a PDF and as pictures. */
+/** The sample job through the real library, with no printer, previewed as a PDF and as pictures. */
 class SampleJobTest {
     @TempDir static Path user;
     static Tool.Run run;

@@ -289,7 +289,7 @@ class ServeTest {
     /** Options that cannot be served stop it at once, with one line. */
     @ParameterizedTest(name = "{0}")
     @CsvSource(delimiter = ';', value = {
-        "--listen nowhere; --listen takes HOST:PORT, not nowhere",
+        "--listen nowhere; --listen: nowhere is not HOST:PORT",
         "--listen 127.0.0.1:70000; --listen: bad port in 127.0.0.1:70000 (0-65535)",
         "--keep 0; --keep takes a number from 1 to 10000, not 0",
         "--section NOSUCH; no section [NOSUCH] in printer.ini",

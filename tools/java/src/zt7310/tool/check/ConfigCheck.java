@@ -1,14 +1,9 @@
 package zt7310.tool.check;
 
-import java.io.IOException;
-import java.nio.file.Files;
-import java.nio.file.Path;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
-import zt7310.tool.common.Failure;
 import zt7310.tool.common.Gbk;
-import zt7310.tool.common.ToolError;
 
 /**
  * The checks of a configuration file, the one the library reads (the caller has made it so):
@@ -20,15 +15,12 @@ public final class ConfigCheck {
     private final Set<Integer> headerLines = new HashSet<>();
     private final boolean utf8;
 
-    /** file: the configuration as the user named it, shown in the warnings. */
-    public ConfigCheck(Path file, String shown) {
-        byte[] bytes;
-        try {
-            bytes = Files.readAllBytes(file);
-        } catch (IOException e) {
-            throw ToolError.unusable("cannot read configuration " + shown + ": " + Failure.reason(e));
-        }
-        headers = ConfigFile.headers();
+    /**
+     * bytes: the file as read, which the library reads too; headers: those its search finds;
+     * shown: the file as the user named it, in the warnings.
+     */
+    public ConfigCheck(byte[] bytes, List<ConfigFile.Header> headers, String shown) {
+        this.headers = headers;
         for (ConfigFile.Header header : headers) headerLines.add(header.line);
         String encoding = Encoding.utf8Warning(bytes, shown);
         utf8 = encoding != null;
@@ -42,7 +34,11 @@ public final class ConfigCheck {
     /** Checks the section that the driver reads for this name; null when no header names it. */
     public SectionCheck section(String name) {
         ConfigFile.SectionLines lines = ConfigFile.section(Gbk.encode(name, "the section name"));
-        if (lines == null) return null;
+        return lines == null ? null : section(name, lines);
+    }
+
+    /** Checks a section already read. */
+    public SectionCheck section(String name, ConfigFile.SectionLines lines) {
         checkHeaders(name);
         SectionCheck check = new SectionCheck(name, lines, warnings, utf8);
         check.run(headerLines);

@@ -6,7 +6,6 @@ import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Set;
 import zt7310.tool.common.Gbk;
-import zt7310.tool.common.ToolError;
 import zt7310.tool.driver.Inspector;
 
 /** The configuration file the library reads, line by line as its reader takes it. */
@@ -82,18 +81,6 @@ public final class ConfigFile {
             }
         });
         return found ? section : null;
-    }
-
-    /** Makes sure a section can be read; returns the name to use (the first section's when none is given). */
-    public static String chooseSection(String wanted, String configShown) {
-        List<Header> headers = headers();
-        if (headers.isEmpty()) throw ToolError.unusable("configuration " + configShown + " holds no section");
-        List<String> names = names(headers);
-        if (wanted == null) return names.get(0);
-        if (section(Gbk.encode(wanted, "the section name")) == null) {
-            throw ToolError.unusable("no section [" + wanted + "] in " + configShown + " (it has " + String.join(", ", names) + ")");
-        }
-        return wanted;
     }
 
     private abstract static class Collector implements Inspector.Lines {

@@ -30,6 +30,11 @@ public final class SectionCheck {
         this.utf8 = utf8;
     }
 
+    /** The warnings of the file, this section's among them. */
+    public Warnings warnings() {
+        return warnings;
+    }
+
     /** The section's lines as the driver reads them. */
     public ConfigFile.SectionLines lines() {
         return lines;

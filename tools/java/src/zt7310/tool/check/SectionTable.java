@@ -18,7 +18,7 @@ public final class SectionTable {
         ConfigFile.SectionLines lines = check.lines();
         String range = lines.entries.isEmpty() ? ""
                 : ", lines " + lines.entries.get(0).line + " to " + lines.entries.get(lines.entries.size() - 1).line;
-        out.println("[" + name + "] on line " + lines.header.line + ": " + CheckCommand.count(lines.entries.size()) + range);
+        out.println("[" + name + "] on line " + lines.header.line + ": " + ConfigReport.count(lines.entries.size()) + range);
         out.println("slot  " + Width.pad("key", KEY_WIDTH) + Width.pad("bytes", BYTES_WIDTH) + "sent by");
         for (int slot = 0; slot <= Slots.COUNT; slot++) {
             boolean currency = slot == Slots.COUNT;

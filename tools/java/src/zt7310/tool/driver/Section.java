@@ -2,22 +2,24 @@ package zt7310.tool.driver;
 
 import java.util.Arrays;
 import zt7310.tool.common.Gbk;
-import zt7310.tool.common.ToolError;
 
 /** The sequences of one section, as the library's loader fills them from the configuration. */
 public final class Section {
     private final byte[][] keys;
     private final byte[][] buffers;
+    private final String refusal;
 
-    private Section(byte[][] keys, byte[][] buffers) {
+    private Section(byte[][] keys, byte[][] buffers, String refusal) {
         this.keys = keys;
         this.buffers = buffers;
+        this.refusal = refusal;
     }
 
     /**
-     * Loads the section from etc/Zt7310Driver.ini; the caller has made sure it exists. When
-     * the loader refuses it (a section without a key of the driver), the loader's console
-     * line, decoded, says why.
+     * Loads the section from etc/Zt7310Driver.ini as readCfg does; the caller has made sure
+     * that it exists. One the loader refuses (its entries hold no key of the driver: a file
+     * saved as UTF-8) loads nothing, so every slot is empty, and {@link #refusal} says why
+     * in the loader's own words, its console line decoded, which is kept off the tool's.
      */
     public static Section load(String name) {
         byte[] encoded = Gbk.encode(name, "the section name");
@@ -29,13 +31,18 @@ public final class Section {
         } finally {
             if (capturing) console = Console.end();
         }
-        if (buffers == null) {
-            int end = console.length;
-            while (end > 0 && (console[end - 1] == '\n' || console[end - 1] == '\r')) end--;
-            String why = Gbk.show(Arrays.copyOf(console, end));
-            throw ToolError.unusable("the driver cannot load section [" + name + "]" + (why.isEmpty() ? "" : ": " + why));
-        }
-        return new Section(Inspector.keys(), buffers);
+        byte[][] keys = Inspector.keys();
+        if (buffers != null) return new Section(keys, buffers, null);
+        int end = console.length;
+        while (end > 0 && (console[end - 1] == '\n' || console[end - 1] == '\r')) end--;
+        String why = Gbk.show(Arrays.copyOf(console, end));
+        return new Section(keys, new byte[keys.length][0],
+                "the driver cannot load section [" + name + "]" + (why.isEmpty() ? "" : ": " + why));
+    }
+
+    /** Why the loader refused the section, or null when it loaded it. */
+    public String refusal() {
+        return refusal;
     }
 
     /** The key of a slot (0..34) or, for slot 35, of the currency code, as text. */

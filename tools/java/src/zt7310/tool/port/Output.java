@@ -4,7 +4,7 @@ import java.io.IOException;
 
 /** Where the bytes the driver writes go. Opened by the port's open, closed at the end of the run. */
 public interface Output {
-    /** For messages: "the virtual printer", "device /dev/usb/lp0", ... */
+    /** For messages: "no printer", "device /dev/usb/lp0", ... */
     String describe();
 
     void open() throws IOException;

@@ -3,11 +3,10 @@ package zt7310.tool.port;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
-import java.net.InetSocketAddress;
 import java.net.Socket;
 import java.net.SocketTimeoutException;
 import java.util.concurrent.TimeUnit;
-import zt7310.tool.common.ToolError;
+import zt7310.tool.common.HostPort;
 
 /**
  * Bytes sent raw to a printer's TCP port, as print servers take them (port 9100 by default).
@@ -23,54 +22,30 @@ public final class TcpOutput implements Output {
     public static final int MAX_CLOSE_WAIT_SECONDS = 3600;
     private static final int MAX_STATUS_READS = 64;
 
-    private final String host;
-    private final int port;
+    private final HostPort address;
     private final int closeWaitSeconds;
     private Socket socket;
     private OutputStream stream;
 
-    private TcpOutput(String host, int port, int closeWaitSeconds) {
-        this.host = host;
-        this.port = port;
+    /** address: the printer's, its port 9100 unless given (see {@link #address}). */
+    public TcpOutput(HostPort address, int closeWaitSeconds) {
+        this.address = address;
         this.closeWaitSeconds = closeWaitSeconds;
     }
 
-    /** host, host:port, or [address]:port for an IPv6 address. */
-    public static TcpOutput parse(String address, int closeWaitSeconds) {
-        String host = address;
-        String port = null;
-        if (address.startsWith("[")) {
-            int close = address.indexOf(']');
-            if (close < 0) throw ToolError.unusable("bad printer address " + address);
-            host = address.substring(1, close);
-            if (address.startsWith(":", close + 1)) port = address.substring(close + 2);
-            else if (close + 1 != address.length()) throw ToolError.unusable("bad printer address " + address);
-        } else if (address.indexOf(':') >= 0) {
-            host = address.substring(0, address.lastIndexOf(':'));
-            port = address.substring(address.lastIndexOf(':') + 1);
-        }
-        if (host.isEmpty()) throw ToolError.unusable("bad printer address " + address + ": no host");
-        return new TcpOutput(host, port == null ? DEFAULT_PORT : portNumber(port, address), closeWaitSeconds);
-    }
-
-    private static int portNumber(String text, String address) {
-        try {
-            int port = Integer.parseInt(text);
-            if (port >= 1 && port <= 65535) return port;
-        } catch (NumberFormatException e) {
-            // reported below
-        }
-        throw ToolError.unusable("bad port in printer address " + address + " (1-65535)");
+    /** A printer's address as written: HOST, HOST:PORT or [ADDRESS]:PORT; what is wrong is a message. */
+    public static HostPort address(String text) {
+        return HostPort.parse(text, DEFAULT_PORT, 1);
     }
 
     @Override public String describe() {
-        return "printer port " + (host.indexOf(':') >= 0 ? "[" + host + "]" : host) + ":" + port;
+        return "printer port " + address;
     }
 
     @Override public void open() throws IOException {
         Socket connection = new Socket();
         try {
-            connection.connect(new InetSocketAddress(host, port), CONNECT_TIMEOUT_MILLIS);
+            connection.connect(address.resolve(), CONNECT_TIMEOUT_MILLIS);
             stream = connection.getOutputStream();
         } catch (IOException e) {
             connection.close();

@@ -2,21 +2,17 @@ package zt7310.tool.port;
 
 import com.vemo.qz.qzm.ui.device.Zt7310Port;
 import java.io.IOException;
-import java.util.ArrayList;
 import java.util.Arrays;
-import java.util.List;
-import java.util.function.BiConsumer;
+import java.util.function.Consumer;
 import java.util.function.Supplier;
 import zt7310.tool.common.Failure;
 import zt7310.tool.common.Gbk;
 import zt7310.tool.driver.Console;
-import zt7310.tool.preview.PrinterReader;
-import zt7310.tool.preview.Token;
 
 /**
- * The port object the tool hands the driver: it shows every call, keeps each request's
- * writes for the preview, passes the bytes to the output, and answers the status from the
- * script.
+ * The port object the tool hands the driver: it shows its calls, hands each write to
+ * whoever reads the run's bytes, passes the bytes to the output, and answers the status
+ * from the script.
  * The output stays open from the first open to the end of the run, so requests after a
  * PAUSE (which closes the port) still reach it.
  */
@@ -24,11 +20,7 @@ public final class ToolPort implements Zt7310Port {
     private final Output output;
     private final StatusScript status;
     private final Transcript transcript;
-    private final PrinterReader reader;
-    private final BiConsumer<byte[], List<Token>> printed;
-    /** The writes of the request running, and their pieces as read, until they go to the preview. */
-    private final List<byte[]> pendingBytes = new ArrayList<>();
-    private final List<List<Token>> pending = new ArrayList<>();
+    private final Consumer<byte[]> written;
     private long writes;
     private long bytesReceived;
     private boolean open;
@@ -40,14 +32,12 @@ public final class ToolPort implements Zt7310Port {
     /** A write to the output failed: nothing can be vouched for any more. */
     private boolean writeFailed;
 
-    /** printed: takes each write and its pieces as the printer reads them (the preview), see {@link #deliverPrinted}. */
-    public ToolPort(Output output, StatusScript status, Transcript transcript, PrinterReader reader,
-            BiConsumer<byte[], List<Token>> printed) {
+    /** written: takes each write's bytes as it is made, before they go to the output. */
+    public ToolPort(Output output, StatusScript status, Transcript transcript, Consumer<byte[]> written) {
         this.output = output;
         this.status = status;
         this.transcript = transcript;
-        this.reader = reader;
-        this.printed = printed;
+        this.written = written;
     }
 
     @Override public int getVersion(byte[] buffer) {
@@ -61,7 +51,7 @@ public final class ToolPort implements Zt7310Port {
     @Override public byte open(byte port) {
         int answer = status.openAnswer();
         if (answer < 0) {
-            transcript.port("open port " + port + " -> " + answer + " (status script)");
+            transcript.detail("  open port " + port + " -> " + answer + " (status script)");
             return (byte) answer;
         }
         if (!open) {
@@ -70,11 +60,11 @@ public final class ToolPort implements Zt7310Port {
                 open = true;
             } catch (IOException e) {
                 openFailure = "cannot open " + output.describe() + ": " + Failure.reason(e);
-                transcript.port("open port " + port + " -> -1 (" + openFailure + ")");
+                transcript.detail("  open port " + port + " -> -1 (" + openFailure + ")");
                 return -1;
             }
         }
-        transcript.port("open port " + port + " -> 0 (" + output.describe() + ")");
+        transcript.detail("  open port " + port + " -> 0 (" + output.describe() + ")");
         return 0;
     }
 
@@ -83,7 +73,8 @@ public final class ToolPort implements Zt7310Port {
         showConsole("PAUSE: the text went to the console, not to the printer: ");
         closes++;
         lastCloseAnswer = status.closeAnswer();
-        transcript.port("close port " + port + " -> " + lastCloseAnswer + (lastCloseAnswer < 0 ? " (status script)" : ""));
+        transcript.detail("  close port " + port + " -> " + lastCloseAnswer
+                + (lastCloseAnswer < 0 ? " (status script)" : ""));
         return lastCloseAnswer;
     }
 
@@ -99,10 +90,7 @@ public final class ToolPort implements Zt7310Port {
         byte[] bytes = Arrays.copyOf(data, Math.min(length, data.length));
         writes++;
         bytesReceived += bytes.length;
-        List<Token> tokens = reader.read(bytes);
-        transcript.write(bytes, tokens);
-        pendingBytes.add(bytes);
-        pending.add(tokens);
+        written.accept(bytes);
         if (!open) return bytes.length;
         try {
             output.write(bytes);
@@ -117,7 +105,7 @@ public final class ToolPort implements Zt7310Port {
 
     @Override public int getPTermsStatus(byte port, int query) {
         int answer = status.answer(query);
-        transcript.port("status " + query + " -> " + answer + " (" + status.explain(query, answer) + ")");
+        transcript.detail("  status " + query + " -> " + answer + " (" + status.explain(query, answer) + ")");
         return answer;
     }
 
@@ -155,17 +143,6 @@ public final class ToolPort implements Zt7310Port {
 
     public int lastCloseAnswer() {
         return lastCloseAnswer;
-    }
-
-    /**
-     * Hands the writes made since the last call to the preview. Called between the driver's
-     * calls, not within its write: drawing a sheet is no work for the driver to wait on,
-     * and nothing the drawing does can reach the driver's request.
-     */
-    public void deliverPrinted() {
-        for (int i = 0; i < pending.size(); i++) printed.accept(pendingBytes.get(i), pending.get(i));
-        pendingBytes.clear();
-        pending.clear();
     }
 
     /** How many writes the driver made, and their bytes. */

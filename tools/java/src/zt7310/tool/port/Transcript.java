@@ -5,18 +5,15 @@ import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
-import zt7310.tool.common.Hex;
-import zt7310.tool.preview.Token;
 
-/** What the tool shows of a run: the driver calls, every write annotated, the port's answers. */
+/**
+ * What the tool shows of a run: the driver calls and their results, and, in detail, every
+ * write and the port's answers.
+ */
 public final class Transcript {
-    /** Hex pairs of one line of a write; a longer piece goes on over further lines. */
-    private static final int HEX_COLUMNS = 36;
-    private static final String WRITE = "  write ";
     private static final int BUFFER = 1 << 16;
     /** A run's lines reach the output at least this often, so that a long run shows its progress. */
     private static final long FLUSH_NANOS = 100_000_000L;
-    private static final String MORE = "        ";
 
     private final PrintStream out;
     private final boolean detailed;
@@ -40,6 +37,10 @@ public final class Transcript {
         out.flush();
     }
 
+    public boolean detailed() {
+        return detailed;
+    }
+
     public void line(String text) {
         if (held != null) {
             held.add(text);
@@ -53,6 +54,11 @@ public final class Transcript {
         }
     }
 
+    /** A line shown in detail only: a write, a call of the port. */
+    public void detail(String text) {
+        if (detailed) line(text);
+    }
+
     /** Keeps every line back until {@link #release}: standard output is being captured meanwhile. */
     public void hold() {
         if (held == null) held = new ArrayList<>();
@@ -62,22 +68,5 @@ public final class Transcript {
         List<String> lines = held;
         held = null;
         if (lines != null) lines.forEach(out::println);
-    }
-
-    /** A line about the port, shown with the writes. */
-    public void port(String text) {
-        if (detailed) line("  " + text);
-    }
-
-    public void write(byte[] bytes, List<Token> tokens) {
-        if (!detailed) return;
-        boolean first = true;
-        for (Token token : tokens) {
-            for (String line : Hex.annotated(bytes, token.start, token.listedEnd(), token.listedEnd() < token.end, HEX_COLUMNS,
-                    token.meaning())) {
-                line((first ? WRITE : MORE) + line);
-                first = false;
-            }
-        }
     }
 }

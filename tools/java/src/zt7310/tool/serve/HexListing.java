@@ -6,7 +6,7 @@ import java.io.UncheckedIOException;
 import java.io.Writer;
 import java.util.List;
 import zt7310.tool.common.Hex;
-import zt7310.tool.preview.Token;
+import zt7310.tool.reading.Token;
 
 /**
  * A job's bytes as annotated hex: each piece at its offset in the job with what it means

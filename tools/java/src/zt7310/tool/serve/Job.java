@@ -7,19 +7,15 @@ import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.time.LocalDateTime;
 import java.time.format.DateTimeFormatter;
 import zt7310.tool.common.Failure;
-import zt7310.tool.preview.Effect;
-import zt7310.tool.preview.PdfSheets;
-import zt7310.tool.preview.PngSheets;
-import zt7310.tool.preview.PrinterReader;
-import zt7310.tool.preview.Sheet;
-import zt7310.tool.preview.SheetPrinter;
-import zt7310.tool.preview.SheetSink;
-import zt7310.tool.preview.StreamReader;
-import zt7310.tool.preview.Token;
+import zt7310.tool.common.PartFile;
+import zt7310.tool.drawing.Drawing;
+import zt7310.tool.reading.PrinterReader;
+import zt7310.tool.reading.StreamReader;
+import zt7310.tool.reading.Token;
+import zt7310.tool.reading.Unexplained;
 
 /**
  * One job taken by the virtual printer: its bytes kept in its folder as they arrive and
@@ -45,17 +41,13 @@ final class Job {
     final Path folder;
 
     private final OutputStream raw;
-    private final OutputStream pdfFile;
-    private final PdfSheets pdf;
+    private final PartFile hexFile;
     private final HexListing hex;
-    private final PngSheets pictureFiles;
-    private final SheetPrinter printer;
+    private final Drawing drawing;
     private final StreamReader stream;
+    private final Unexplained unexplained = new Unexplained();
 
     private long bytes;
-    private long unexplained;
-    private int sheets;
-    private int pictures;
     private String end;
     private boolean cut;
     private boolean ended;
@@ -66,41 +58,26 @@ final class Job {
         this.client = client;
         this.folder = folder;
         Files.createDirectories(folder);
-        OutputStream[] files = new OutputStream[3];
+        OutputStream rawFile = null;
+        PartFile listing = null;
         try {
-            files[0] = Files.newOutputStream(folder.resolve(RAW));
-            files[1] = Files.newOutputStream(folder.resolve(PDF + ".part"));
-            files[2] = Files.newOutputStream(folder.resolve(HEX + ".part"));
-            pdf = new PdfSheets(files[1]);
+            rawFile = Files.newOutputStream(folder.resolve(RAW));
+            listing = PartFile.create(folder.resolve(HEX));
+            drawing = Drawing.open(new Drawing.Outputs(formLines, 0, folder.resolve(PDF), folder.resolve(PICTURES),
+                    MAX_PICTURES, false));
         } catch (IOException | RuntimeException e) {
-            for (OutputStream file : files) {
-                try {
-                    if (file != null) file.close();
-                } catch (IOException closing) {
-                    e.addSuppressed(closing);
-                }
+            if (listing != null) listing.abandon();
+            try {
+                if (rawFile != null) rawFile.close();
+            } catch (IOException closing) {
+                e.addSuppressed(closing);
             }
             JobList.delete(folder);
             throw e;
         }
-        pictureFiles = new PngSheets(folder.resolve(PICTURES), MAX_PICTURES);
-        raw = files[0];
-        pdfFile = files[1];
-        hex = new HexListing(new OutputStreamWriter(files[2], StandardCharsets.UTF_8));
-        printer = new SheetPrinter(formLines, new SheetSink() {
-            @Override public void sheet(Sheet sheet) {
-                pdf.sheet(sheet);
-                pictureFiles.sheet(sheet);
-                synchronized (Job.this) {
-                    sheets++;
-                    pictures = pictureFiles.files();
-                }
-            }
-
-            @Override public void finish() {
-                pdf.finish();
-            }
-        });
+        raw = rawFile;
+        hexFile = listing;
+        hex = new HexListing(new OutputStreamWriter(listing.stream(), StandardCharsets.UTF_8));
         stream = new StreamReader(reader, this::piece);
     }
 
@@ -114,21 +91,18 @@ final class Job {
         synchronized (this) {
             bytes += count;
         }
-        if (drawingFailure == null) draw(() -> stream.take(buffer, 0, count));
+        if (failure() == null) draw(() -> stream.take(buffer, 0, count));
         return null;
     }
 
     /** The job has ended (how: in a few words; cut: its bytes were not all taken); draws its last sheet. */
     void end(String how, boolean wasCut) {
-        if (drawingFailure == null) {
-            draw(() -> {
-                stream.end();
-                printer.finish();
-            });
-        }
-        String failure = closeFiles();
+        if (failure() == null) draw(stream::end);
+        drawing.finish();
+        String files = closeFiles();
         synchronized (this) {
-            if (drawingFailure == null) drawingFailure = failure;
+            drawingFailure = failure();
+            if (drawingFailure == null) drawingFailure = files;
             end = how;
             cut = wasCut;
             ended = true;
@@ -137,14 +111,13 @@ final class Job {
 
     private void piece(byte[] bytes, Token token, long at) {
         hex.piece(bytes, token, at);
-        if (token.effect == Effect.UNEXPLAINED) {
-            synchronized (this) {
-                unexplained += token.end - token.start;
-            }
+        synchronized (this) {
+            unexplained.piece(bytes, token, at, null);
         }
-        printer.print(token);
+        drawing.print(token);
     }
 
+    /** Reads and draws; what fails outside the drawing's own files (a listing that cannot be written) stops it too. */
     private void draw(Runnable step) {
         try {
             step.run();
@@ -157,56 +130,61 @@ final class Job {
 
     private synchronized void failDrawing(String reason) {
         drawingFailure = "the preview failed: " + reason;
-        pdf.close();
+        drawing.stop(reason);
     }
 
-    /** Closes the job's files; the PDF and the listing take their names once complete. Returns a failure or null. */
+    /** Closes the job's files; the listing takes its name. Returns a failure or null. */
     private String closeFiles() {
         String failure = null;
-        for (AutoCloseable file : new AutoCloseable[] {raw, pdfFile, hex::close}) {
-            try {
-                file.close();
-            } catch (Exception e) {
-                if (failure == null) failure = "cannot write the job's files: " + e.getMessage();
-            }
+        try {
+            raw.close();
+        } catch (IOException e) {
+            failure = "cannot write the job's files: " + Failure.reason(e);
         }
         try {
-            Files.move(folder.resolve(HEX + ".part"), folder.resolve(HEX), StandardCopyOption.ATOMIC_MOVE);
-            if (drawingFailure == null && failure == null) {
-                Files.move(folder.resolve(PDF + ".part"), folder.resolve(PDF), StandardCopyOption.ATOMIC_MOVE);
-            }
+            hex.close();
+            hexFile.complete();
         } catch (IOException e) {
             if (failure == null) failure = "cannot write the job's files: " + Failure.reason(e);
+        } finally {
+            hexFile.abandon();
         }
         return failure;
+    }
+
+    /** Why the drawing failed, or null. */
+    private synchronized String failure() {
+        if (drawingFailure != null) return drawingFailure;
+        String drawn = drawing.failure();
+        return drawn == null ? null : "the preview failed: " + drawn;
     }
 
     synchronized boolean ended() {
         return ended;
     }
 
-    synchronized int pictures() {
-        return pictures;
+    int pictures() {
+        return drawing.pictures();
     }
 
-
-
     synchronized boolean hasPdf() {
-        return ended && drawingFailure == null;
+        return ended && failure() == null;
     }
 
     /** One line for the log. */
     synchronized String summary() {
+        long unexplainedBytes = unexplained.count();
+        int sheets = drawing.sheets();
         return "job " + id + " from " + client + ": " + bytes + (bytes == 1 ? " byte, " : " bytes, ") + sheets
-                + (sheets == 1 ? " sheet" : " sheets") + (unexplained > 0 ? ", " + unexplained + " bytes unexplained" : "")
-                + "; " + end + (drawingFailure != null ? "; " + drawingFailure : "");
+                + (sheets == 1 ? " sheet" : " sheets") + (unexplainedBytes > 0 ? ", " + unexplainedBytes + " bytes unexplained" : "")
+                + "; " + end + (failure() != null ? "; " + failure() : "");
     }
 
     synchronized String json() {
         return "{\"id\":" + id + ",\"time\":" + Json.string(time) + ",\"client\":" + Json.string(client)
-                + ",\"bytes\":" + bytes + ",\"sheets\":" + sheets + ",\"pictures\":" + pictures
-                + ",\"unexplained\":" + unexplained + ",\"ended\":" + ended + ",\"cut\":" + cut
+                + ",\"bytes\":" + bytes + ",\"sheets\":" + drawing.sheets() + ",\"pictures\":" + drawing.pictures()
+                + ",\"unexplained\":" + unexplained.count() + ",\"ended\":" + ended + ",\"cut\":" + cut
                 + ",\"end\":" + (end == null ? "null" : Json.string(end))
-                + ",\"failure\":" + (drawingFailure == null ? "null" : Json.string(drawingFailure)) + "}";
+                + ",\"failure\":" + (failure() == null ? "null" : Json.string(failure())) + "}";
     }
 }

@@ -8,7 +8,7 @@ import java.util.Comparator;
 import java.util.Deque;
 import java.util.Iterator;
 import java.util.stream.Stream;
-import zt7310.tool.preview.PrinterReader;
+import zt7310.tool.reading.PrinterReader;
 
 /**
  * The jobs the virtual printer keeps: the last `keep` of them, each in a folder of its own

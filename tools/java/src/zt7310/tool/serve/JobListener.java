@@ -13,6 +13,7 @@ import java.util.concurrent.RejectedExecutionException;
 import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
 import zt7310.tool.common.Failure;
+import zt7310.tool.common.HostPort;
 
 /**
  * The raw printer port: each connection is one job, taken until the client closes its
@@ -146,7 +147,7 @@ final class JobListener {
     }
 
     private static String client(Socket socket) {
-        return Address.show((java.net.InetSocketAddress) socket.getRemoteSocketAddress());
+        return HostPort.show((java.net.InetSocketAddress) socket.getRemoteSocketAddress());
     }
 
     private void reset(Socket socket) {

@@ -1,0 +1,68 @@
+package zt7310.tool.cli;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.PrintStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import picocli.CommandLine.Command;
+import picocli.CommandLine.Mixin;
+import picocli.CommandLine.Parameters;
+import zt7310.tool.check.Configuration;
+import zt7310.tool.common.Failure;
+import zt7310.tool.common.ToolError;
+import zt7310.tool.common.Workspace;
+import zt7310.tool.drawing.Preview;
+import zt7310.tool.reading.PrinterReader;
+import zt7310.tool.reading.StreamReader;
+import zt7310.tool.reading.Unexplained;
+
+/**
+ * preview: draws a capture file. A capture holds the bytes without the bounds of the writes,
+ * so it is read as one stream.
+ */
+@Command(name = "preview", description = "draw a capture file as sheets (a text grid; --preview FILE for a PDF or pictures)")
+final class PreviewCommand implements ToolCommand {
+    private static final int BUFFER = 1 << 16;
+
+    @Mixin ConfigOptions config;
+    @Mixin PreviewOptions sheets;
+
+    @Parameters(paramLabel = "CAPTURE", description = "the bytes a printer received, as --capture writes them")
+    String capture;
+
+    @Override public int run(Workspace workspace, PrintStream out, PrintStream err) {
+        Preview preview = sheets.preview(workspace);
+        Path file = workspace.resolve(capture);
+        long size;
+        try {
+            size = Files.size(file);
+        } catch (IOException e) {
+            throw ToolError.unusable("cannot read capture file " + capture + ": " + Failure.reason(e));
+        }
+        Configuration configuration = config.open(workspace);
+        PrinterReader reader = new PrinterReader(configuration.section(), sheets.charset.charset());
+        out.println("capture " + capture + ": " + size + " bytes, read with section [" + configuration.name + "] of "
+                + configuration.shown);
+        Unexplained unexplained = new Unexplained();
+        preview.open();
+        try {
+            StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
+                unexplained.piece(bytes, token, at, null);
+                preview.print(token);
+            });
+            try (InputStream in = Files.newInputStream(file)) {
+                byte[] buffer = new byte[BUFFER];
+                for (int n; (n = in.read(buffer)) >= 0;) stream.take(buffer, 0, n);
+            } catch (IOException e) {
+                throw ToolError.unusable("cannot read capture file " + capture + ": " + Failure.reason(e));
+            }
+            stream.end();
+            preview.finish(out);
+        } finally {
+            preview.close();
+        }
+        if (unexplained.summary() != null) out.println(unexplained.summary());
+        return 0;
+    }
+}

@@ -1,0 +1,65 @@
+package zt7310.tool.cli;
+
+import java.io.PrintStream;
+import java.net.InetSocketAddress;
+import picocli.CommandLine.Command;
+import picocli.CommandLine.Mixin;
+import picocli.CommandLine.Option;
+import zt7310.tool.check.Configuration;
+import zt7310.tool.common.HostPort;
+import zt7310.tool.common.ToolError;
+import zt7310.tool.common.Workspace;
+import zt7310.tool.serve.VirtualPrinter;
+
+/** serve: the virtual network printer. */
+@Command(name = "serve", description = {"a virtual network printer: takes raw TCP jobs and shows their sheets on a web page,",
+    "as they come (Ctrl-C stops it)"})
+final class ServeCommand implements ToolCommand {
+    @Option(names = "--listen", paramLabel = "HOST:PORT",
+            description = "where jobs are taken (default ${DEFAULT-VALUE}; port 0: any free one)")
+    String listen = "127.0.0.1:9100";
+
+    @Option(names = "--http", paramLabel = "HOST:PORT", description = "where the page is (default ${DEFAULT-VALUE})")
+    String http = "127.0.0.1:9180";
+
+    @Mixin ConfigOptions config;
+    @Mixin FormOption form;
+    @Mixin CharsetOption charset;
+
+    @Option(names = "--keep", paramLabel = "JOBS",
+            description = "how many of the last jobs are kept (default ${DEFAULT-VALUE})")
+    @Bounds(min = 1, max = 10_000)
+    int keep = 20;
+
+    @Option(names = "--job-bytes", paramLabel = "BYTES",
+            description = "the most a job may hold; a longer one is cut (default ${DEFAULT-VALUE})")
+    @Bounds(min = 1, max = 1L << 40)
+    long jobBytes = 16L << 20;
+
+    @Option(names = "--idle", paramLabel = "SECONDS",
+            description = "a job ends when its client sends nothing for this long (default ${DEFAULT-VALUE})")
+    @Bounds(min = 1, max = 86_400)
+    int idle = 30;
+
+    @Override public int run(Workspace workspace, PrintStream out, PrintStream err) throws InterruptedException {
+        InetSocketAddress listenOn = address(listen, "--listen");
+        InetSocketAddress httpOn = address(http, "--http");
+        Configuration configuration = config.open(workspace);
+        configuration.summarize(false, out);
+        VirtualPrinter.Limits limits = new VirtualPrinter.Limits(form.lines(), keep, jobBytes, idle);
+        VirtualPrinter.serve(listenOn, httpOn, configuration, limits, charset.charset(), out);
+        return 0;
+    }
+
+    private static InetSocketAddress address(String text, String option) {
+        HostPort address;
+        try {
+            address = HostPort.parse(text, HostPort.NO_DEFAULT, 0);
+        } catch (IllegalArgumentException e) {
+            throw ToolError.usage(option + ": " + e.getMessage());
+        }
+        InetSocketAddress resolved = address.resolve();
+        if (resolved.isUnresolved()) throw ToolError.unusable(option + ": unknown host " + address.host());
+        return resolved;
+    }
+}

@@ -1,0 +1,116 @@
+package zt7310.tool.serve;
+
+import java.io.IOException;
+import java.io.PrintStream;
+import java.net.InetSocketAddress;
+import java.net.ServerSocket;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.concurrent.CountDownLatch;
+import zt7310.tool.check.Configuration;
+import zt7310.tool.common.Failure;
+import zt7310.tool.common.HostPort;
+import zt7310.tool.common.ToolError;
+import zt7310.tool.drawing.CjkFont;
+import zt7310.tool.reading.PrinterReader;
+
+/**
+ * The virtual printer on the network: it listens as a raw TCP printer, takes each
+ * connection as a job, draws the job's sheets as the preview does under the section given,
+ * and shows the jobs on a web page that follows them as they come. It runs until the
+ * process is stopped (Ctrl-C), then deletes the jobs it kept.
+ */
+public final class VirtualPrinter {
+    private static final int BACKLOG = 50;
+
+    /** What a job may be: its form's length, its most bytes, how long its client may stay silent. */
+    public record Limits(int formLines, int keep, long jobBytes, int idleSeconds) {}
+
+    private VirtualPrinter() {}
+
+    /**
+     * Serves until the process stops; a port that cannot be taken is a ToolError. charset:
+     * the single-byte table for text where a job chooses none, or null.
+     */
+    public static void serve(InetSocketAddress listen, InetSocketAddress http, Configuration configuration, Limits limits,
+            String charset, PrintStream out) throws InterruptedException {
+        PrinterReader reader = new PrinterReader(configuration.section(), charset);
+        // The font is looked for now, not when the first job comes.
+        CjkFont.file();
+
+        ServerSocket printerPort = listen(listen);
+        Path root;
+        JobList jobs;
+        WebPage page;
+        try {
+            root = temporaryFolder();
+            jobs = new JobList(root, limits.keep(), reader, limits.formLines());
+            try {
+                page = new WebPage(http, jobs);
+            } catch (IOException e) {
+                JobList.delete(root);
+                throw ToolError.unusable("cannot serve the page on " + HostPort.show(http) + ": " + Failure.reason(e));
+            }
+        } catch (ToolError e) {
+            close(printerPort);
+            throw e;
+        }
+        JobListener listener = new JobListener(printerPort, jobs, limits.jobBytes(), limits.idleSeconds(), out);
+
+        out.println("virtual printer, section [" + configuration.name + "] of " + configuration.shown + ", forms of "
+                + limits.formLines() + " lines");
+        out.println("printer: raw jobs on " + HostPort.show((InetSocketAddress) printerPort.getLocalSocketAddress()));
+        out.println("page: http://" + HostPort.show(page.address()) + "/");
+        out.println("jobs kept: the last " + limits.keep() + ", in " + root);
+        for (InetSocketAddress address : new InetSocketAddress[] {listen, http}) {
+            if (!address.getAddress().isLoopbackAddress()) {
+                out.println("note: " + HostPort.show(address) + " can be reached from other machines");
+            }
+        }
+        out.println("Ctrl-C stops it");
+
+        Runtime.getRuntime().addShutdownHook(new Thread(() -> {
+            try {
+                listener.stop();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+            page.stop();
+            JobList.delete(root);
+            out.println("stopped after " + jobs.taken() + (jobs.taken() == 1 ? " job" : " jobs"));
+        }, "zt7310 stop"));
+        listener.start();
+        page.start();
+        // Runs until the process is stopped: the hook above then ends it.
+        new CountDownLatch(1).await();
+    }
+
+    private static Path temporaryFolder() {
+        try {
+            return Files.createTempDirectory("zt7310-serve-");
+        } catch (IOException e) {
+            throw ToolError.unusable("cannot make a folder for the jobs: " + Failure.reason(e));
+        }
+    }
+
+    private static ServerSocket listen(InetSocketAddress address) {
+        ServerSocket socket = null;
+        try {
+            socket = new ServerSocket();
+            socket.setReuseAddress(true);
+            socket.bind(address, BACKLOG);
+            return socket;
+        } catch (IOException e) {
+            if (socket != null) close(socket);
+            throw ToolError.unusable("cannot listen on " + HostPort.show(address) + ": " + Failure.reason(e));
+        }
+    }
+
+    private static void close(ServerSocket socket) {
+        try {
+            socket.close();
+        } catch (IOException e) {
+            // Closing is all that is wanted.
+        }
+    }
+}
