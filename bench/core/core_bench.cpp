@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
+#include "driver_state.h"
+#include "interpreter.h"
 #include "java_bytes.h"
-#include "zt7310/clock.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/interpreter.h"
-#include "zt7310/port.h"
+#include "port.h"
 
 // Every heap allocation is counted; operator new allocates through malloc. glibc's own
 // allocator under its internal names does the work.

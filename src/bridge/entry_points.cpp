@@ -5,11 +5,11 @@
 #include "driver_lock.h"
 #include "java_bytes.h"
 #include "port_binding.h"
-#include "zt7310/config.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/interpreter.h"
-#include "zt7310/port.h"
-#include "zt7310/result.h"
+#include "config.h"
+#include "driver_state.h"
+#include "interpreter.h"
+#include "port.h"
+#include "result.h"
 
 using namespace zt7310;
 

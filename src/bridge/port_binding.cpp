@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "zt7310/port.h"
+#include "port.h"
 
 namespace zt7310 {
 

@@ -1,7 +1,7 @@
 // Decoding the backslash escapes of a configuration value into a printer sequence.
 #pragma once
 
-#include "zt7310/driver_state.h"
+#include "driver_state.h"
 
 namespace zt7310 {
 

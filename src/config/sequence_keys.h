@@ -1,7 +1,7 @@
 // The configuration keys, as GBK bytes, and the slots they fill.
 #pragma once
 
-#include "zt7310/driver_state.h"
+#include "driver_state.h"
 
 namespace zt7310 {
 

@@ -6,8 +6,8 @@
 #include "diagnostics.h"
 #include "escapes.h"
 #include "sequence_keys.h"
-#include "zt7310/config.h"
-#include "zt7310/result.h"
+#include "config.h"
+#include "result.h"
 
 namespace zt7310 {
 

@@ -1,8 +1,8 @@
 // Filling a sequence slot from the entries of a section.
 #pragma once
 
+#include "driver_state.h"
 #include "section_reader.h"
-#include "zt7310/driver_state.h"
 
 namespace zt7310 {
 

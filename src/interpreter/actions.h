@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "driver_state.h"
 #include "tokens.h"
-#include "zt7310/driver_state.h"
 
 namespace zt7310 {
 
@@ -20,10 +20,8 @@ int sendBytes(const unsigned char* bytes, int length);
 // One port write of a slot's sequence up to its 00 byte (nothing when it is empty).
 int sendSlot(int slot);
 
-// The positioning keywords without an argument: CR, LF and FF.
-int runPositionKeyword(int code);
-// The positioning keywords with one: TOPMARGIN, PAGELEN, ABSROW, RLTROW, ABSCOL, RLTCOL.
-// n is the argument as read; a missing or bad one never reaches here.
+// The positioning keywords: CR, LF, FF, and with their argument n, one within the
+// keyword's range, PAGELEN, ABSROW, RLTROW and ABSCOL.
 int runPositionKeyword(int code, std::int32_t n);
 
 // Expands '$' by the currency code, sends the result in one write and counts it on the

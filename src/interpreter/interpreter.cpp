@@ -1,17 +1,17 @@
-#include "zt7310/interpreter.h"
+#include "interpreter.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "actions.h"
+#include "clock.h"
+#include "driver_state.h"
 #include "fixed_bytes.h"
 #include "keywords.h"
+#include "port.h"
+#include "result.h"
 #include "tokens.h"
-#include "zt7310/clock.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/port.h"
-#include "zt7310/result.h"
 
 namespace zt7310 {
 
@@ -19,8 +19,6 @@ namespace {
 
 constexpr unsigned kResetSettleMillis = 100;
 constexpr unsigned kStatusPollMillis = 300;
-constexpr std::uint32_t kMaxCpi = 127;
-constexpr std::uint32_t kMaxLpi = 255;
 
 // Asks the paper status until it is not negative, without limit while a live port answers:
 // applications rely on this blocking until paper is inserted. Without a port, or once the
@@ -59,7 +57,6 @@ int writeDecimal(unsigned value, unsigned char* out) {
 }
 
 int setColumnSpacing(std::int32_t n) {
-    if (aboveUnsigned(n, kMaxCpi)) return kBadArgument;
     // The digits replace whatever followed the prefix and stay there until the next
     // CPI or load.
     unsigned char* slot = g_driver.sequences[kSlotColumnSpacing];
@@ -68,7 +65,6 @@ int setColumnSpacing(std::int32_t n) {
 }
 
 int setLineSpacing(std::int32_t n) {
-    if (aboveUnsigned(n, kMaxLpi)) return kBadArgument;
     if (n == 0) return kOk;
     // The argument byte follows the configured sequence for this one write; the slot
     // itself stays as loaded, even when it is full.
@@ -79,15 +75,11 @@ int setLineSpacing(std::int32_t n) {
     return sendBytes(bytes, length + 1);
 }
 
-int runKeyword(int code, std::int32_t argument) {
-    switch (code) {
-        case kCPI:
-            return setColumnSpacing(argument);
-        case kLPI:
-            return setLineSpacing(argument);
-        default:
-            return runPositionKeyword(code, argument);
-    }
+// The argument as read, then against the keyword's range; kOk for a keyword that takes none.
+int checkArgument(const KeywordEntry& keyword, const Argument& argument) {
+    if (argument.status != kOk) return argument.status;
+    const auto value = static_cast<std::uint32_t>(argument.value);
+    return value < keyword.argument.lowest || value > keyword.argument.highest ? kBadArgument : kOk;
 }
 
 // A missing or bad argument fails its keyword before the keyword does anything; RLTCOL
@@ -98,13 +90,15 @@ int refuseArgument(int code, int status) {
     return portFaulted() ? kPortException : status;
 }
 
-int runKeyword(int code) {
-    switch (code) {
-        case kCR: case kLF: case kFF:
-            return runPositionKeyword(code);
-        case kDuHeight: case kBoldFont: case kNormFont: case kDuWidth: case kNoDuWidth:
-        case kNoDuHeight: case kNoBoldFont:
-            return sendSlot(code);
+// n: the argument, when the keyword takes one.
+int runKeyword(const KeywordEntry& keyword, std::int32_t n) {
+    if (keyword.action == Action::kNothing) return kOk;
+    if (keyword.action == Action::kSendSlot) return sendSlot(keyword.sends[0].slot);
+    switch (keyword.code) {
+        case kCPI:
+            return setColumnSpacing(n);
+        case kLPI:
+            return setLineSpacing(n);
         case kPause:
             g_driver.pauseRequested = true;
             return kOk;
@@ -121,25 +115,20 @@ int runKeyword(int code) {
             // Always the same number of bytes, 00 bytes of a short sequence included.
             return sendBytes(g_driver.sequences[kSlotCompress], kCompressLength);
         default:
-            // Known keywords without an action, and any other token.
-            return kOk;
+            return runPositionKeyword(keyword.code, n);
     }
 }
 
-// Runs the keywords in order as they are read; kOk, or the result of the first that fails.
+// Runs the keywords in order as they are read, passing over any other token; kOk, or the
+// result of the first that fails.
 int runCommand(const unsigned char* command) {
     const unsigned char* cursor = command;
-    Token token;
-    while (nextToken(cursor, token)) {
-        const int code = indexedKeywordCode(token.bytes, token.length);
-        int result;
-        if (takesArgument(code)) {
-            // The token after such a keyword is its argument, whatever that token is.
-            const Argument argument = nextArgument(cursor);
-            result = argument.status == kOk ? runKeyword(code, argument.value) : refuseArgument(code, argument.status);
-        } else {
-            result = runKeyword(code);
-        }
+    Step step;
+    while (nextStep(cursor, step)) {
+        if (step.keyword == nullptr) continue;
+        const KeywordEntry& keyword = *step.keyword;
+        const int checked = checkArgument(keyword, step.argument);
+        const int result = checked == kOk ? runKeyword(keyword, step.argument.value) : refuseArgument(keyword.code, checked);
         if (result != kOk) return result;
     }
     return kOk;

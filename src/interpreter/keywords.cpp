@@ -1,20 +1,13 @@
 #include "keywords.h"
 
-#include "zt7310/interpreter.h"
-
 namespace zt7310 {
 
-bool takesArgument(int code) {
-    return code >= kCPI && code <= kRltCol;
-}
-
-// The whole token must equal a name, case included.
-int keywordCode(const unsigned char* token, int length) {
+const KeywordEntry* findKeyword(const unsigned char* token, int length) {
     const std::string_view wanted(reinterpret_cast<const char*>(token), static_cast<std::size_t>(length));
-    for (const KeywordName& keyword : kKeywordNames) {
-        if (keyword.name == wanted) return keyword.code;
+    for (const KeywordEntry& keyword : kKeywords) {
+        if (keyword.name == wanted) return &keyword;
     }
-    return kNoKeyword;
+    return nullptr;
 }
 
 }  // namespace zt7310

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "actions.h"
+#include "driver_state.h"
 #include "fixed_bytes.h"
 #include "keywords.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/result.h"
+#include "result.h"
 
 namespace zt7310 {
 
@@ -29,8 +29,6 @@ constexpr SpaceRun makeSpaceRun() {
 }
 constexpr SpaceRun kSpaces = makeSpaceRun();
 constexpr std::uint32_t kMaxPageLength = 127;
-constexpr std::int32_t kMinTopMargin = 70;
-constexpr std::uint32_t kMaxTopMargin = 999;
 
 // Counters keep 16 bits and wrap.
 std::int16_t wrap16(std::int32_t value) {
@@ -104,7 +102,6 @@ int moveToRow(std::int32_t n) {
 
 // Target column counted from 1; the head never moves left.
 int moveToColumn(std::int32_t n) {
-    if (n < 0) return kBadArgument;
     if (n > kMaxColumnTarget) n = kMaxColumnTarget;
     std::int32_t spaces = n - g_driver.column - 1;
     // A column counter that wrapped negative must not ask for more than a real line holds.
@@ -115,28 +112,21 @@ int moveToColumn(std::int32_t n) {
     return result;
 }
 
-int checkTopMargin(std::int32_t n) {
-    if (n < kMinTopMargin || aboveUnsigned(n, kMaxTopMargin)) return kBadArgument;
-    return kOk;
-}
-
 }  // namespace
-
-int runPositionKeyword(int code) {
-    if (code != kCR) return feedOrEject();
-    const int result = sendSlot(kSlotCarriageReturn);
-    g_driver.column = 0;
-    return result;
-}
 
 int runPositionKeyword(int code, std::int32_t n) {
     switch (code) {
-        case kTopMargin: return checkTopMargin(n);
+        case kCR: {
+            const int result = sendSlot(kSlotCarriageReturn);
+            g_driver.column = 0;
+            return result;
+        }
         case kPageLen: return setPageLength(n);
         case kAbsRow: return moveToRow(n);
         case kRltRow: return feedLines(n);
         case kAbsCol: return moveToColumn(n);
-        default: return kOk;  // RLTCOL: nothing beyond the check of its argument
+        case kLF: case kFF: return feedOrEject();
+        default: return kOk;
     }
 }
 

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "actions.h"
+#include "driver_state.h"
 #include "fixed_bytes.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/result.h"
+#include "result.h"
 
 namespace zt7310 {
 

@@ -1,13 +1,15 @@
 #include "tokens.h"
 
-#include "zt7310/result.h"
+#include "keywords.h"
+#include "result.h"
 
 namespace zt7310 {
 
 namespace {
-constexpr unsigned char kSeparator = 0x20;
-}  // namespace
 
+constexpr unsigned char kSeparator = 0x20;
+
+// Moves cursor past the next token and returns it in token; false, token untouched, at the end.
 bool nextToken(const unsigned char*& cursor, Token& token) {
     while (*cursor == kSeparator) ++cursor;
     if (*cursor == 0) return false;
@@ -17,9 +19,7 @@ bool nextToken(const unsigned char*& cursor, Token& token) {
     return true;
 }
 
-Argument nextArgument(const unsigned char*& cursor) {
-    Token token;
-    if (!nextToken(cursor, token)) return {kMissingArgument, 0};
+Argument readNumber(const Token& token) {
     std::uint32_t accumulated = 0;  // unsigned, so the wrap-around is well defined
     for (int i = 0; i < token.length; ++i) {
         const unsigned char digit = token.bytes[i];
@@ -27,6 +27,18 @@ Argument nextArgument(const unsigned char*& cursor) {
         accumulated = accumulated * 10u + static_cast<std::uint32_t>(digit - '0');
     }
     return {kOk, static_cast<std::int32_t>(accumulated)};
+}
+
+}  // namespace
+
+bool nextStep(const unsigned char*& cursor, Step& step) {
+    if (!nextToken(cursor, step.token)) return false;
+    step.keyword = findKeyword(step.token.bytes, step.token.length);
+    step.argumentToken = {nullptr, 0};
+    step.argument = {kOk, 0};
+    if (step.keyword == nullptr || !step.keyword->argument.taken) return true;
+    step.argument = nextToken(cursor, step.argumentToken) ? readNumber(step.argumentToken) : Argument{kMissingArgument, 0};
+    return true;
 }
 
 }  // namespace zt7310

@@ -12,8 +12,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "zt7310/config.h"
-#include "zt7310/driver_state.h"
+#include "config.h"
+#include "driver_state.h"
 
 namespace zt7310::testing {
 

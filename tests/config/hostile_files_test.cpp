@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
+#include "config.h"
 #include "config_fixture.h"
-#include "zt7310/config.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/result.h"
+#include "driver_state.h"
+#include "result.h"
 
 namespace zt7310::testing {
 namespace {

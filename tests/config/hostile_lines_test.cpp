@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
+#include "config.h"
 #include "config_fixture.h"
+#include "driver_state.h"
 #include "escapes.h"
-#include "zt7310/config.h"
-#include "zt7310/driver_state.h"
 
 namespace zt7310::testing {
 namespace {

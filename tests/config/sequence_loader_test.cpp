@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "config.h"
 #include "config_fixture.h"
+#include "driver_state.h"
 #include "sequence_keys.h"
-#include "zt7310/config.h"
-#include "zt7310/driver_state.h"
 
 namespace zt7310::testing {
 namespace {

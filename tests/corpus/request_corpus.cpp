@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "zt7310/clock.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/interpreter.h"
-#include "zt7310/port.h"
+#include "clock.h"
+#include "driver_state.h"
+#include "interpreter.h"
+#include "port.h"
 
 namespace {
 

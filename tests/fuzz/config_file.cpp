@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "zt7310/config.h"
+#include "config.h"
 
 namespace zt7310::fuzz {
 

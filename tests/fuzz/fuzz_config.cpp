@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "config.h"
 #include "config_file.h"
-#include "zt7310/config.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/result.h"
+#include "driver_state.h"
+#include "result.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "driver_state.h"
 #include "escapes.h"
-#include "zt7310/driver_state.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "config.h"
 #include "config_file.h"
+#include "driver_state.h"
 #include "fake_clock.h"
+#include "interpreter.h"
 #include "recording_port.h"
-#include "zt7310/config.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/interpreter.h"
-#include "zt7310/result.h"
+#include "result.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver_fixture.h"
-#include "zt7310/result.h"
+#include "result.h"
 
 namespace zt7310::testing {
 namespace {

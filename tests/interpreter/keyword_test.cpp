@@ -1,24 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "keywords.h"
-#include "zt7310/interpreter.h"
 
 namespace zt7310::testing {
 namespace {
 
-// The code by both lookups, the plain one over the whole table and the interpreter's by
-// length, which must agree on every token.
+// The code of the keyword a token names, or -1.
 int codeOf(const std::string& token) {
-    const auto bytes = reinterpret_cast<const unsigned char*>(token.data());
-    const int length = static_cast<int>(token.size());
-    const int plain = keywordCode(bytes, length);
-    EXPECT_EQ(indexedKeywordCode(bytes, length), plain) << "token of " << token.size() << " bytes";
-    return plain;
+    const KeywordEntry* keyword =
+        findKeyword(reinterpret_cast<const unsigned char*>(token.data()), static_cast<int>(token.size()));
+    return keyword == nullptr ? kNoKeyword : keyword->code;
 }
 
 // The keyword codes as applications know them, written out independently of the lookup.
@@ -34,6 +29,7 @@ const std::vector<std::pair<std::string, int>> kKnownKeywords = {
 
 TEST(KeywordTest, EveryKeywordHasItsCode) {
     for (const auto& [name, code] : kKnownKeywords) EXPECT_EQ(codeOf(name), code) << name;
+    EXPECT_EQ(std::size(kKeywords), kKnownKeywords.size());
 }
 
 // Tokens one edit away from a keyword are no keyword: the lookup compares whole tokens.
@@ -62,18 +58,6 @@ TEST(KeywordTest, NearMissesAreNoKeywords) {
     }
     EXPECT_EQ(codeOf(""), -1);
     EXPECT_EQ(codeOf(std::string(64, 'A')), -1);
-}
-
-// Random tokens of every length up to beyond the longest name, from the letters the names
-// are made of: the two lookups agree on all of them.
-TEST(KeywordTest, BothLookupsAgreeOnRandomTokens) {
-    std::mt19937 random(7310);
-    const std::string letters = "ABCDEFGHIKLMNOPRSTUWX";
-    for (int i = 0; i < 20000; ++i) {
-        std::string token(1 + random() % 17, ' ');
-        for (char& c : token) c = letters[random() % letters.size()];
-        codeOf(token);
-    }
 }
 
 }  // namespace

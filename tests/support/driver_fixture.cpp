@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "zt7310/interpreter.h"
+#include "interpreter.h"
 
 namespace zt7310::testing {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "driver_state.h"
 #include "fake_clock.h"
 #include "hex.h"
 #include "recording_port.h"
-#include "zt7310/driver_state.h"
 
 namespace zt7310::testing {
 

@@ -1,6 +1,6 @@
 #include "fake_clock.h"
 
-#include "zt7310/clock.h"
+#include "clock.h"
 
 namespace zt7310 {
 

@@ -1,6 +1,6 @@
 #include "recording_port.h"
 
-#include "zt7310/port.h"
+#include "port.h"
 
 namespace zt7310 {
 

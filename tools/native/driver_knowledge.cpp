@@ -1,20 +1,20 @@
 // The native methods of zt7310.tool.driver.Inspector that tell the tool what the driver
-// knows: its keywords, how it reads a command, what its results mean, and which keywords
-// send which slot. The keywords and the reading of tokens and arguments are the
-// interpreter's own, so the tool cannot drift from the driver it runs.
+// knows: its keywords, how it reads a command, what its results mean, which keywords send
+// which slot and which send nothing at all. All of it is the interpreter's own: its keyword
+// and result tables and its reading of a command step by step, so the tool cannot drift
+// from the driver it runs.
 #include <jni.h>
 
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "driver_state.h"
 #include "fixed_bytes.h"
+#include "interpreter.h"
 #include "java_arrays.h"
 #include "keywords.h"
 #include "tokens.h"
-#include "zt7310/driver_state.h"
-#include "zt7310/interpreter.h"
-#include "zt7310/result.h"
 
 using namespace zt7310;
 using namespace zt7310::tool;
@@ -25,63 +25,31 @@ namespace {
 // status, the argument token [start, end) (-1, -1 when there is none) and value.
 constexpr int kStepFields = 7;
 
-// The name of a keyword code; every code named below has one.
-std::string keywordName(int code) {
-    for (int i = 0; i < kKeywordNameCount; ++i) {
-        if (kKeywordNames[i].code == code) return std::string(kKeywordNames[i].name);
-    }
-    return "?";
-}
-
-// A keyword name list such as "CR, ABSROW, RLTROW".
-std::string names(std::initializer_list<int> codes) {
-    std::string text;
-    for (int code : codes) {
-        if (!text.empty()) text += ", ";
-        text += keywordName(code);
-    }
-    return text;
-}
-
-// Which keywords send a slot, and how; empty when none does.
+// The keywords that send a slot, by the keyword table, those sending it the same way
+// together: "LF, FF at the page end; ABSROW beyond it". Empty when none does.
 std::string sentBy(int slot) {
-    switch (slot) {
-        case kSlotCarriageReturn: return names({kCR, kAbsRow, kRltRow});
-        case kSlotLineFeed: return names({kLF, kFF});
-        case kSlotEject: return names({kLF, kFF}) + " at the page end; " + names({kAbsRow}) + " beyond it";
-        case kSlotColumnSpacing:
-            return names({kCPI}) + " n: " + std::to_string(kColumnSpacingPrefix) + " bytes, then n in digits";
-        case kSlotLineSpacing: return names({kLPI}) + " n: then the byte n";
-        case kSlotReset: return names({kReset, kInit});
-        case kSlotCompress: return names({kCompress}) + ": always " + std::to_string(kCompressLength) + " bytes";
-        case kDuHeight: case kBoldFont: case kNormFont: case kDuWidth: case kNoDuWidth: case kNoDuHeight:
-        case kNoBoldFont:
-            return names({slot});  // these keywords send the slot of their own code
-        default: return "";
+    std::string text;
+    std::string_view how;
+    for (const KeywordEntry& keyword : kKeywords) {
+        for (const SlotSend& send : keyword.sends) {
+            if (send.slot != slot) continue;
+            if (text.empty()) {
+                text = keyword.name;
+            } else {
+                text += send.how == how ? ", " : std::string(how) + "; ";
+                text += keyword.name;
+            }
+            how = send.how;
+        }
     }
-}
-
-// Keywords after which the interpreter has sent nothing and changed nothing: those its
-// runKeyword passes over, and RLTCOL and TOPMARGIN, which only check their number.
-bool sendsNothing(int code) {
-    switch (code) {
-        case kNoPause: case kPagDetect: case kNoPagDetect: case kDuHeightWidth: case kNoDuHeightWidth:
-        case kTriWidth: case kNoTriWidth: case kUnderline: case kNoUnderline: case kNoGbk:
-        case kRltCol: case kTopMargin:
-            return true;
-        default:
-            return false;
-    }
+    return text + std::string(how);
 }
 
 const char* resultMeaning(int result) {
-    switch (result) {
-        case kOk: return "done";
-        case kStatusFailed: return "INIT: the printer answered its first status question with not ready";
-        case kMissingArgument: return "a keyword that takes a number came last";
-        case kBadArgument: return "a number holds a non-digit or is out of range";
-        default: return nullptr;
+    for (const ResultMeaning& known : kRequestResults) {
+        if (known.result == result) return known.meaning;
     }
+    return nullptr;
 }
 
 jstring newString(JNIEnv* env, const std::string& text) { return env->NewStringUTF(text.c_str()); }
@@ -93,11 +61,11 @@ extern "C" {
 JNIEXPORT jobjectArray JNICALL Java_zt7310_tool_driver_Inspector_keywordNames(JNIEnv* env, jclass) {
     jclass stringClass = env->FindClass("java/lang/String");
     if (stringClass == nullptr) return nullptr;
-    jobjectArray result = env->NewObjectArray(kKeywordNameCount, stringClass, nullptr);
+    jobjectArray result = env->NewObjectArray(static_cast<jsize>(std::size(kKeywords)), stringClass, nullptr);
     env->DeleteLocalRef(stringClass);
     if (result == nullptr) return nullptr;
-    for (jsize i = 0; i < kKeywordNameCount; ++i) {
-        jstring name = newString(env, std::string(kKeywordNames[i].name));
+    for (jsize i = 0; i < static_cast<jsize>(std::size(kKeywords)); ++i) {
+        jstring name = newString(env, std::string(kKeywords[i].name));
         if (name == nullptr) return nullptr;
         env->SetObjectArrayElement(result, i, name);
         env->DeleteLocalRef(name);
@@ -107,7 +75,7 @@ JNIEXPORT jobjectArray JNICALL Java_zt7310_tool_driver_Inspector_keywordNames(JN
 
 JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_keywordCodes(JNIEnv* env, jclass) {
     std::vector<jint> codes;
-    for (int i = 0; i < kKeywordNameCount; ++i) codes.push_back(kKeywordNames[i].code);
+    for (const KeywordEntry& keyword : kKeywords) codes.push_back(keyword.code);
     jintArray result = env->NewIntArray(static_cast<jsize>(codes.size()));
     if (result != nullptr) env->SetIntArrayRegion(result, 0, static_cast<jsize>(codes.size()), codes.data());
     return result;
@@ -115,8 +83,8 @@ JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_keywordCodes(JNIEn
 
 JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_silentKeywords(JNIEnv* env, jclass) {
     std::vector<jint> codes;
-    for (int i = 0; i < kKeywordNameCount; ++i) {
-        if (sendsNothing(kKeywordNames[i].code)) codes.push_back(kKeywordNames[i].code);
+    for (const KeywordEntry& keyword : kKeywords) {
+        if (keyword.action == Action::kNothing) codes.push_back(keyword.code);
     }
     jintArray result = env->NewIntArray(static_cast<jsize>(codes.size()));
     if (result != nullptr) env->SetIntArrayRegion(result, 0, static_cast<jsize>(codes.size()), codes.data());
@@ -127,25 +95,17 @@ JNIEXPORT jintArray JNICALL Java_zt7310_tool_driver_Inspector_read(JNIEnv* env, 
     const std::string bytes = copyByteArray(env, command);  // ends at its first 00, as for the driver
     const auto* start = reinterpret_cast<const unsigned char*>(bytes.c_str());
     std::vector<jint> fields;
-    // As the interpreter walks a command: each token is looked up, and a keyword that takes
-    // a number takes the next token, whatever it is.
     const unsigned char* cursor = start;
-    for (Token token{}; nextToken(cursor, token);) {
-        const int code = keywordCode(token.bytes, token.length);
-        Argument argument{kOk, 0};
-        Token argumentToken{nullptr, 0};
-        if (takesArgument(code)) {
-            const unsigned char* peek = cursor;
-            if (!nextToken(peek, argumentToken)) argumentToken.bytes = nullptr;
-            argument = nextArgument(cursor);
-        }
-        const auto tokenStart = static_cast<jint>(token.bytes - start);
-        const jint argumentStart = argumentToken.bytes == nullptr ? -1 : static_cast<jint>(argumentToken.bytes - start);
-        const jint argumentEnd = argumentToken.bytes == nullptr ? -1 : argumentStart + argumentToken.length;
-        const jint step[] = {code, tokenStart, tokenStart + token.length, argument.status, argumentStart, argumentEnd,
-                             argument.value};
-        static_assert(std::size(step) == kStepFields, "Inspector.STEP_FIELDS counts these");
-        fields.insert(fields.end(), std::begin(step), std::end(step));
+    for (Step step{}; nextStep(cursor, step);) {
+        const jint code = step.keyword == nullptr ? kNoKeyword : step.keyword->code;
+        const auto tokenStart = static_cast<jint>(step.token.bytes - start);
+        const Token& argument = step.argumentToken;
+        const jint argumentStart = argument.bytes == nullptr ? -1 : static_cast<jint>(argument.bytes - start);
+        const jint argumentEnd = argument.bytes == nullptr ? -1 : argumentStart + argument.length;
+        const jint fieldsOfStep[] = {code, tokenStart, tokenStart + step.token.length,
+                                     step.argument.status, argumentStart, argumentEnd, step.argument.value};
+        static_assert(std::size(fieldsOfStep) == kStepFields, "Inspector.STEP_FIELDS counts these");
+        fields.insert(fields.end(), std::begin(fieldsOfStep), std::end(fieldsOfStep));
     }
     jintArray result = env->NewIntArray(static_cast<jsize>(fields.size()));
     if (result != nullptr) env->SetIntArrayRegion(result, 0, static_cast<jsize>(fields.size()), fields.data());

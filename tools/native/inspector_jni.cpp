@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "config.h"
+#include "driver_state.h"
 #include "escapes.h"
 #include "java_arrays.h"
 #include "java_observer.h"
 #include "section_reader.h"
 #include "sequence_keys.h"
-#include "zt7310/config.h"
-#include "zt7310/driver_state.h"
 
 using namespace zt7310;
 using namespace zt7310::tool;

@@ -11,7 +11,9 @@ import java.util.Locale;
  * with --quick, which only proves that everything runs); readCfg's figures carry none.
  */
 public final class BenchMain {
+    /** The most execute may take over its floor; the 30-keyword request has a target of its own. */
     static final double EXECUTE_TARGET = 1.25;
+    static final double KEYWORDS_TARGET = 1.35;
     static final String SECTION = "BENCH";
 
     private BenchMain() {}
@@ -42,16 +44,18 @@ public final class BenchMain {
     private static boolean printRequests(List<ExecuteBench.Row> rows, Settings settings) {
         System.out.printf("%n### execute against its floor and a pure-Java writer (CPU time, %d rounds)%n%n",
                 settings.rounds);
-        System.out.println("| request | writes | bytes | floor µs | execute µs | execute ÷ floor [IQR] | ≤ "
-                + EXECUTE_TARGET + " | Java writer µs | execute ÷ Java writer [IQR] |");
-        System.out.println("|---|--:|--:|--:|--:|--:|:-:|--:|--:|");
+        System.out.println("| request | writes | bytes | floor µs | execute µs | execute ÷ floor [IQR] | target"
+                + " | met | Java writer µs | execute ÷ Java writer [IQR] |");
+        System.out.println("|---|--:|--:|--:|--:|--:|--:|:-:|--:|--:|");
         boolean met = true;
         for (ExecuteBench.Row row : rows) {
-            boolean ok = row.overFloor.median <= EXECUTE_TARGET;
-            if (row.request.targeted) met &= ok;
-            System.out.printf("| %s | %d | %d | %s | %s | %s | %s | %s | %s |%n", row.request.name,
+            Request request = row.request;
+            boolean ok = !request.targeted() || row.overFloor.median <= request.target;
+            met &= ok;
+            System.out.printf("| %s | %d | %d | %s | %s | %s | %s | %s | %s | %s |%n", request.name,
                     row.plan.writes.length, row.plan.byteCount(), micros(row.floorNanos.median),
-                    micros(row.executeNanos.median), ratio(row.overFloor), !row.request.targeted ? "—" : ok ? "yes" : "NO",
+                    micros(row.executeNanos.median), ratio(row.overFloor),
+                    request.targeted() ? "≤ " + request.target : "—", !request.targeted() ? "—" : ok ? "yes" : "NO",
                     micros(row.javaNanos.median), ratio(row.overJava));
         }
         return met;

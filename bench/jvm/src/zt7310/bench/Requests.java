@@ -34,11 +34,14 @@ final class Requests {
                 new Request("CPI, LPI, ABSCOL, 40-byte text", "CR CPI 12 LPI 30 ABSCOL 10",
                         "Acct 6222 0012 3456 7890  Amt 500.00 OK."),
                 new Request("ABSROW feeding 60 lines", "PAGELEN 66 ABSROW 127", ""),
-                new Request("30 keywords", THIRTY_KEYWORDS, ""),
-                new Request("4 KiB text", "CR", pageText(4096, ""), true),
+                // Mostly keyword lookups, against a floor of few writes: the plain lookup over
+                // the whole keyword table shows here.
+                new Request("30 keywords", THIRTY_KEYWORDS, new byte[0], BenchMain.KEYWORDS_TARGET),
+                new Request("4 KiB text", "CR", pageText(4096, ""), BenchMain.EXECUTE_TARGET),
                 // Not a target: the floor does none of the currency expansion, so all of
                 // it shows here.
-                new Request("4 KiB text, a '$' in each of its 64 lines", "CR", pageText(4096, "$"), false));
+                new Request("4 KiB text, a '$' in each of its 64 lines", "CR", pageText(4096, "$"),
+                        Request.UNTARGETED));
     }
 
     /** A page of statement lines, each amount after currency, cut to exactly size bytes. */

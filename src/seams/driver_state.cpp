@@ -1,4 +1,4 @@
-#include "zt7310/driver_state.h"
+#include "driver_state.h"
 
 namespace zt7310 {
 

@@ -1,4 +1,4 @@
-#include "zt7310/clock.h"
+#include "clock.h"
 
 #ifdef _WIN32
 #include <windows.h>
