@@ -93,6 +93,8 @@ cp "$root/examples/PassbookDesk.java" "$stage/examples/"
 # source tree.
 dir=$builds/linux-x86_64
 install -D -m 755 "$root/packaging/bin/zt7310" "$stage/bin/zt7310"
+# The virtual printer as a service: the unit runs bin/zt7310 serve from /opt/zt7310.
+install -m 644 "$root/packaging/systemd/zt7310-serve.service" "$stage/zt7310-serve.service"
 install -D -m 644 "$dir/tools/zt7310-tool.jar" "$stage/tool/zt7310-tool.jar"
 install -m 644 "$dir/version.txt" "$stage/tool/version.txt"
 install -m 755 "$dir/tools/libZt7310Inspect.so" "$stage/tool/libZt7310Inspect.so"

@@ -39,7 +39,7 @@ tool_jars=$(cd "$linux" && find tool/lib -name '*.jar' | sort)
 # shellcheck disable=SC2086
 expect_files "$linux" SHIPPING.txt libZt7310.so zt7310.jar zt7310-sources.jar zt7310-javadoc.jar \
     etc/Zt7310Driver.ini examples/PassbookDesk.java bin/zt7310 tool/zt7310-tool.jar tool/libZt7310Inspect.so \
-    tool/version.txt $tool_jars
+    tool/version.txt zt7310-serve.service $tool_jars
 for folder in "$windows_x86" "$windows_x64"; do
     expect_files "$folder" SHIPPING.txt Zt7310.dll etc/Zt7310Driver.ini
 done
@@ -149,6 +149,68 @@ tool=$work/unpacked/$linux/bin/zt7310
     >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; fail "bin/zt7310 preview failed"; }
 [ "$(head -c 5 "$operator/job.pdf")" = "%PDF-" ] || fail "bin/zt7310 preview wrote no PDF"
 echo "tool from the archive, as $("${as_operator[@]}" id -un) $tree_note: print and preview work"
+
+# The service unit as systemd would run it: its command line, with the unpacked archive for
+# /opt/zt7310, this test's folders for the configuration and the data, and ports the system
+# picks, as the same unprivileged user. A job sent to it is there again after a stop
+# (SIGTERM, as systemctl stop sends) and a new start.
+unit=$linux/zt7310-serve.service
+for line in 'User=zt7310' 'StateDirectory=zt7310-serve' 'Restart=on-failure' 'SuccessExitStatus=143'; do
+    grep -qx "$line" "$unit" || fail "$unit has no line $line"
+done
+if command -v systemd-analyze >/dev/null; then
+    sed "s|/opt/zt7310/|$work/unpacked/$linux/|g" "$unit" >"$work/zt7310-serve.service"
+    systemd-analyze verify "$work/zt7310-serve.service" || fail "systemd-analyze finds fault with $unit"
+fi
+data=$operator/data
+mkdir -m 700 "$data"
+[ "$(id -u)" = 0 ] && chown nobody "$data"
+read -r -a service <<<"$(sed -n 's/^ExecStart=//p' "$unit" | sed -e "s|/opt/zt7310/|$work/unpacked/$linux/|" \
+    -e "s|/etc/zt7310/Zt7310Driver.ini|$work/unpacked/$linux/etc/Zt7310Driver.ini|" -e "s|/var/lib/zt7310-serve|$data|" \
+    -e 's|127.0.0.1:9100|127.0.0.1:0|' -e 's|127.0.0.1:9180|127.0.0.1:0|')"
+[ "${service[1]}" = serve ] || fail "the unit does not run serve: ${service[*]}"
+service_pid=
+stop_service() {
+    # The JVM is the child of runuser, which the launcher became; SIGTERM goes to it, as systemd's does.
+    local jvm=$service_pid
+    [ ${#as_operator[@]} -gt 0 ] && jvm=$(pgrep -P "$service_pid")
+    kill -TERM "$jvm"
+    for _ in $(seq 200); do kill -0 "$service_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$service_pid" 2>/dev/null && { kill -KILL "$jvm" "$service_pid"; fail "the service did not stop on SIGTERM"; }
+    wait "$service_pid" || true
+    service_pid=
+}
+start_service() {  # start_service LOG: starts it, sets printer_port and page_port
+    (cd "$operator" && exec "${as_operator[@]}" env HOME="$operator" "${service[@]}") >"$1" 2>&1 &
+    service_pid=$!
+    for _ in $(seq 600); do
+        page_port=$(sed -n 's|^page: http://127.0.0.1:\([0-9]*\)/$|\1|p' "$1")
+        [ -n "$page_port" ] && break
+        kill -0 "$service_pid" 2>/dev/null || { cat "$1"; fail "the service ended at its start"; }
+        sleep 0.1
+    done
+    [ -n "$page_port" ] || { cat "$1"; kill -KILL "$service_pid"; fail "the service did not start in 60 s"; }
+    printer_port=$(sed -n 's|^printer: raw jobs on 127.0.0.1:\([0-9]*\)$|\1|p' "$1")
+}
+page_get() {  # page_get PATH: the body of the page's answer
+    exec 4<>"/dev/tcp/127.0.0.1/$page_port"
+    printf 'GET %s HTTP/1.0\r\nHost: 127.0.0.1:%s\r\n\r\n' "$1" "$page_port" >&4
+    sed '1,/^\r$/d' <&4
+    exec 4<&-
+}
+trap 'if [ -n "$service_pid" ]; then kill -KILL "$(pgrep -P "$service_pid")" "$service_pid" 2>/dev/null; fi; rm -rf "$work" "$operator"' EXIT
+start_service "$work/service-1.log"
+exec 3<>"/dev/tcp/127.0.0.1/$printer_port"
+printf 'service job\r\n' >&3
+exec 3<&-
+for _ in $(seq 300); do page_get /jobs | grep -q '"ended":true' && break; sleep 0.1; done
+stop_service
+start_service "$work/service-2.log"
+page_get /jobs | grep -q '"id":1,.*"bytes":13,.*"ended":true' || { page_get /jobs; fail "job 1 is gone after a restart"; }
+[ "$(page_get /jobs/1/raw.bin)" = $'service job\r' ] || fail "job 1's bytes changed across a restart"
+stop_service
+grep -q "^stopped after 0 jobs$" "$work/service-2.log" || { cat "$work/service-2.log"; fail "the service did not stop cleanly"; }
+echo "service unit: its command line, as $("${as_operator[@]}" id -un), keeps a job across a restart"
 
 # The DLLs: exactly the eight native methods (decorated for 32-bit), nothing imported but
 # the system's DLLs; the configuration with CR LF line ends and otherwise the sample's bytes.

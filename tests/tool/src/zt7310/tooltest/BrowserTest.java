@@ -31,7 +31,7 @@ class BrowserTest {
         Tool.userDir(user, Tool.SOURCE.resolve("examples/booklet.job"), Tool.DATA.resolve("printer.ini"));
         try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini");
                 Browser browser = Browser.open(printer.page + "/", user.resolve("profile"))) {
-            browser.waitFor("document.getElementById('state').textContent === '0 jobs taken; 0 kept'"
+            browser.waitFor("document.getElementById('state').textContent === '0 jobs taken; 0 kept; 0 empty connections'"
                     + " && document.getElementById('title').textContent === 'Waiting for a job'", WAIT);
             assertEquals("No job yet: send one to the printer port.", browser.evaluate("document.getElementById('jobs').textContent"));
             // Gone if the page were loaded again.

@@ -52,7 +52,7 @@ class ServeTest {
         Tool.run(user, "run", "--quiet", "booklet.job", "--config", "printer.ini", "--capture", "booklet.bin").expect(0);
         booklet = Files.readAllBytes(user.resolve("booklet.bin"));
         printer = VirtualPrinter.start(user, "--config", "printer.ini", "--job-bytes", Integer.toString(JOB_BYTES),
-                "--idle", "2", "--keep", "50");
+                "--idle", "2", "--keep", "50", "--http-name", "printer.branch.example,Desk-7");
         // Jobs 1 and 2, whose files the paths below aim at.
         for (String text : new String[] {"x", "y"}) printer.send(text.getBytes(StandardCharsets.US_ASCII));
         printer.awaitEnded(2);
@@ -136,6 +136,94 @@ class ServeTest {
                 .method(method, HttpRequest.BodyPublishers.noBody()).build();
         HttpResponse<String> answer = java.net.http.HttpClient.newHttpClient().send(request, HttpResponse.BodyHandlers.ofString());
         assertEquals(status, answer.statusCode(), answer.body());
+    }
+
+    /**
+     * The page answers requests addressed to it by its address, localhost or a name given
+     * with --http-name, at its port; any other Host (as a page elsewhere would send after
+     * pointing its own name at this machine) is refused with what it answers to, and no
+     * answer invites other sites to read it.
+     */
+    @ParameterizedTest(name = "Host {0}: {1}")
+    @CsvSource(nullValues = "NONE", value = {
+        "127.0.0.1:PORT, 200",
+        "localhost:PORT, 200",
+        "LOCALHOST.:PORT, 200",
+        "printer.branch.example:PORT, 200",
+        "desk-7:PORT, 200",
+        "evil.example, 421",
+        "evil.example:PORT, 421",
+        "localhost.evil.example:PORT, 421",
+        "127.0.0.1:1, 421",
+        "127.0.0.2:PORT, 421",
+        "'', 421",
+        "NONE, 421",
+    })
+    void onlyItsOwnNamesAreAnswered(String host, int status) throws IOException {
+        String port = printer.page.substring(printer.page.lastIndexOf(':') + 1);
+        for (String path : new String[] {"/", "/jobs", "/jobs/1/raw.bin"}) {
+            VirtualPrinter.Answer answer = printer.getAs(path, host == null ? null : host.replace("PORT", port));
+            assertEquals(status, answer.status(), path + ": " + answer.body());
+            assertTrue(answer.headers().keySet().stream().noneMatch(name -> name.startsWith("access-control-")), answer.headers().toString());
+            if (status == 421) {
+                assertFalse(answer.body().contains("\"jobs\""), answer.body());
+                assertTrue(answer.body().contains("it answers to 127.0.0.1:" + port + ", localhost:" + port
+                        + ", printer.branch.example:" + port + ", desk-7:" + port), answer.body());
+            }
+        }
+    }
+
+    /** What is missing is said: the job, the sheet, or why a file is not there yet. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = ';', value = {
+        "/jobs/1/sheet-0.png; no sheet 0 in job 1 (its sheets are 1)",
+        "/jobs/1/sheet-2.png; no sheet 2 in job 1 (its sheets are 1)",
+        "/jobs/999999/raw.bin; no job 999999: the last job taken is ",
+        "/nowhere; no such page",
+    })
+    void errorsSayWhatIsMissing(String path, String text) throws IOException, InterruptedException {
+        HttpResponse<byte[]> answer = printer.get(path);
+        assertEquals(404, answer.statusCode());
+        assertTrue(new String(answer.body(), StandardCharsets.UTF_8).startsWith(text), new String(answer.body(), StandardCharsets.UTF_8));
+    }
+
+    /**
+     * Connections that end without a byte, closed, reset or silent past the idle time, are
+     * counted and never listed, so they push no job out; the next job is numbered on.
+     */
+    @Test
+    void emptyConnectionsAreCountedNotListed() throws Exception {
+        printer.send("before\r\n".getBytes(StandardCharsets.US_ASCII));
+        List<Map<String, String>> jobs = printer.awaitEnded(printer.jobs().size());
+        int lastId = Integer.parseInt(jobs.get(jobs.size() - 1).get("id"));
+        int taken = printer.figure("taken");
+        int empty = printer.figure("empty");
+        int closed = 8;
+        for (int i = 0; i < closed; i++) {
+            try (Socket socket = connect()) {
+                socket.shutdownOutput();
+                socket.setSoTimeout(10_000);
+                assertEquals(-1, socket.getInputStream().read(), "closed by the printer");
+            }
+        }
+        try (Socket socket = connect()) {
+            socket.setSoLinger(true, 0);
+        }
+        try (Socket silent = connect()) {
+            silent.setSoTimeout(30_000);
+            // The idle time is 2 s: the printer closes it.
+            assertEquals(-1, silent.getInputStream().read());
+        }
+        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(30);
+        while (printer.figure("empty") < empty + closed + 2 && System.nanoTime() < deadline) Thread.sleep(50);
+        assertEquals(empty + closed + 2, printer.figure("empty"));
+        assertEquals(taken, printer.figure("taken"));
+        assertEquals(jobs.stream().map(job -> job.get("id")).collect(java.util.stream.Collectors.toList()),
+                printer.jobs().stream().map(job -> job.get("id")).collect(java.util.stream.Collectors.toList()));
+
+        printer.send("after\r\n".getBytes(StandardCharsets.US_ASCII));
+        jobs = printer.awaitEnded(jobs.size() + 1);
+        assertEquals(Integer.toString(lastId + 1), jobs.get(jobs.size() - 1).get("id"));
     }
 
     /**

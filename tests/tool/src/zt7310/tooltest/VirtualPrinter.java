@@ -104,6 +104,49 @@ final class VirtualPrinter implements AutoCloseable {
         return response.body();
     }
 
+    /** An answer read off the wire: its status, its headers (names in lower case) and its body. */
+    record Answer(int status, Map<String, String> headers, String body) {}
+
+    /**
+     * GET path with the Host header given (none when null), over a socket of its own: a
+     * browser's HTTP client would not send just any Host.
+     */
+    Answer getAs(String path, String host) throws IOException {
+        URI uri = URI.create(page);
+        try (Socket socket = new Socket()) {
+            socket.connect(new InetSocketAddress(uri.getHost(), uri.getPort()), 10_000);
+            socket.setSoTimeout(30_000);
+            String request = "GET " + path + " HTTP/1.1\r\n" + (host == null ? "" : "Host: " + host + "\r\n")
+                    + "Origin: http://evil.example\r\nConnection: close\r\n\r\n";
+            socket.getOutputStream().write(request.getBytes(StandardCharsets.US_ASCII));
+            String answer = new String(socket.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+            int headEnd = answer.indexOf("\r\n\r\n");
+            String[] head = answer.substring(0, headEnd).split("\r\n");
+            Map<String, String> headers = new HashMap<>();
+            for (int i = 1; i < head.length; i++) {
+                int colon = head[i].indexOf(':');
+                headers.put(head[i].substring(0, colon).toLowerCase(java.util.Locale.ROOT), head[i].substring(colon + 1).strip());
+            }
+            return new Answer(Integer.parseInt(head[0].split(" ")[1]), headers, answer.substring(headEnd + 4));
+        }
+    }
+
+    /** The figure of the list named (taken, empty). */
+    int figure(String name) throws IOException, InterruptedException {
+        String json = new String(bytes("/jobs"), StandardCharsets.UTF_8);
+        Matcher figure = Pattern.compile("\"" + name + "\":(\\d+)").matcher(json);
+        if (!figure.find()) fail("no " + name + " in " + json);
+        return Integer.parseInt(figure.group(1));
+    }
+
+    /** The printer's resident memory, in MiB, as the kernel counts it. */
+    long residentMiB() throws IOException {
+        for (String line : Files.readAllLines(Path.of("/proc/" + process.pid() + "/status"))) {
+            if (line.startsWith("VmRSS:")) return Long.parseLong(line.replaceAll("[^0-9]", "")) / 1024;
+        }
+        throw new IOException("no VmRSS for process " + process.pid());
+    }
+
     /** The jobs kept, oldest first: each a map of the list's fields, strings without their quotes. */
     List<Map<String, String>> jobs() throws IOException, InterruptedException {
         String json = new String(bytes("/jobs"), StandardCharsets.UTF_8);
@@ -143,6 +186,18 @@ final class VirtualPrinter implements AutoCloseable {
         new ProcessBuilder("kill", "-INT", Long.toString(process.pid())).inheritIO().start().waitFor();
         if (!process.waitFor(20, TimeUnit.SECONDS)) fail("serve did not stop on Ctrl-C:\n" + output());
         return process.exitValue();
+    }
+
+    /** Kills it as a power cut would: no time to end anything. */
+    void kill() throws InterruptedException {
+        process.destroyForcibly();
+        if (!process.waitFor(20, TimeUnit.SECONDS)) fail("serve was not killed");
+    }
+
+    /** SIGTERM, as a service manager stops it: it deletes its temporary folder and stops. */
+    void terminate() throws IOException, InterruptedException {
+        process.destroy();
+        if (!process.waitFor(20, TimeUnit.SECONDS)) fail("serve did not stop on SIGTERM:\n" + output());
     }
 
     /** Stops it as SIGTERM does, so that it deletes its jobs' folder; forcibly when that takes too long. */

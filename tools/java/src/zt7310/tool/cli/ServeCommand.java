@@ -2,6 +2,8 @@ package zt7310.tool.cli;
 
 import java.io.PrintStream;
 import java.net.InetSocketAddress;
+import java.util.ArrayList;
+import java.util.List;
 import picocli.CommandLine.Command;
 import picocli.CommandLine.Mixin;
 import picocli.CommandLine.Option;
@@ -9,11 +11,12 @@ import zt7310.tool.check.Configuration;
 import zt7310.tool.common.HostPort;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.common.Workspace;
+import zt7310.tool.serve.HostCheck;
 import zt7310.tool.serve.VirtualPrinter;
 
 /** serve: the virtual network printer. */
 @Command(name = "serve", description = {"a virtual network printer: takes raw TCP jobs and shows their sheets on a web page,",
-    "as they come (Ctrl-C stops it)"})
+    "as they come (Ctrl-C or SIGTERM stops it)"})
 final class ServeCommand implements ToolCommand {
     @Option(names = "--listen", paramLabel = "HOST:PORT",
             description = "where jobs are taken (default ${DEFAULT-VALUE}; port 0: any free one)")
@@ -21,6 +24,16 @@ final class ServeCommand implements ToolCommand {
 
     @Option(names = "--http", paramLabel = "HOST:PORT", description = "where the page is (default ${DEFAULT-VALUE})")
     String http = "127.0.0.1:9180";
+
+    @Option(names = "--http-name", paramLabel = "NAMES", split = ",",
+            description = "host names the page answers to besides its address and localhost (separated by commas);"
+                    + " requests to other names are refused")
+    List<String> httpNames = new ArrayList<>();
+
+    @Option(names = "--data", paramLabel = "DIR",
+            description = "keep the jobs in DIR, where the next start finds them (default: a temporary folder,"
+                    + " deleted when serve stops)")
+    String data;
 
     @Mixin ConfigOptions config;
     @Mixin FormOption form;
@@ -41,13 +54,20 @@ final class ServeCommand implements ToolCommand {
     @Bounds(min = 1, max = 86_400)
     int idle = 30;
 
+    @Option(names = "--job-seconds", paramLabel = "SECONDS",
+            description = "the most time one job may take; a longer one is cut (default ${DEFAULT-VALUE})")
+    @Bounds(min = 1, max = 86_400)
+    int jobSeconds = 300;
+
     @Override public int run(Workspace workspace, PrintStream out, PrintStream err) throws InterruptedException {
         InetSocketAddress listenOn = address(listen, "--listen");
         InetSocketAddress httpOn = address(http, "--http");
+        List<String> names = HostCheck.names(httpNames);
         Configuration configuration = config.open(workspace);
         configuration.summarize(false, out);
-        VirtualPrinter.Limits limits = new VirtualPrinter.Limits(form.lines(), keep, jobBytes, idle);
-        VirtualPrinter.serve(listenOn, httpOn, configuration, limits, charset.charset(), out);
+        VirtualPrinter.Limits limits = new VirtualPrinter.Limits(form.lines(), keep, jobBytes, idle, jobSeconds);
+        VirtualPrinter.Place place = new VirtualPrinter.Place(data == null ? null : workspace.resolve(data), data, names);
+        VirtualPrinter.serve(listenOn, httpOn, place, configuration, limits, charset.charset(), out);
         return 0;
     }
 

@@ -1,7 +1,6 @@
 package zt7310.tool.drawing;
 
 import java.io.ByteArrayOutputStream;
-import java.io.Closeable;
 import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -23,6 +22,11 @@ import zt7310.tool.common.ToolError;
  * face's own glyph numbers; the glyphs used are remembered (one entry per character, not
  * per sheet), and at the end only they are embedded, a subset, with the table that maps
  * each glyph back to its character so that readers can search and copy the text.
+ *
+ * Each face is read once for the process and shared by every PDF made (the virtual printer
+ * makes one a job, two at once): reading its character map and metrics takes longer than
+ * writing a job's pages. FontBox reads the file's tables as they are first used, so all
+ * use of the face is under its lock.
  */
 final class PdfFont {
     /** Tables a subset for PDF needs; the others (names, cmap, layout) are left out. */
@@ -32,8 +36,10 @@ final class PdfFont {
     /** The objects a font is written as, numbered from the one given to {@link #write}. */
     static final int OBJECTS = 6;
 
-    /** What holds the face, let go of when the file is written. */
-    private final Closeable source;
+    private static TrueTypeFont shared;
+    private static TrueTypeFont sharedFallback;
+    private static boolean fallbackRead;
+
     private final TrueTypeFont face;
     private final CmapLookup cmap;
     private final float unitsPerEm;
@@ -44,17 +50,61 @@ final class PdfFont {
     /** Each glyph's advance looked up so far, or -1. */
     private final float[] advances;
 
-    private PdfFont(Closeable source, TrueTypeFont face) throws IOException {
-        this.source = source;
+    private PdfFont(TrueTypeFont face, File file) {
         this.face = face;
-        cmap = face.getUnicodeCmapLookup();
-        unitsPerEm = face.getUnitsPerEm();
-        advances = new float[face.getNumberOfGlyphs()];
+        synchronized (face) {
+            try {
+                cmap = face.getUnicodeCmapLookup();
+                unitsPerEm = face.getUnitsPerEm();
+                advances = new float[face.getNumberOfGlyphs()];
+            } catch (IOException e) {
+                throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
+            }
+        }
         java.util.Arrays.fill(advances, -1f);
     }
 
     /** The Chinese font's monospaced face. */
     static PdfFont open() {
+        return new PdfFont(face(), CjkFont.file());
+    }
+
+    /**
+     * The font for the characters the Chinese one lacks (the Latin letters of Central
+     * Europe among them), or null when there is none.
+     */
+    static PdfFont openFallback() {
+        TrueTypeFont face = fallbackFace();
+        return face == null ? null : new PdfFont(face, CjkFont.fallbackFile());
+    }
+
+    private static synchronized TrueTypeFont fallbackFace() {
+        if (!fallbackRead) {
+            File file = CjkFont.fallbackFile();
+            if (file != null) {
+                try {
+                    sharedFallback = new TTFParser().parse(file);
+                } catch (IOException e) {
+                    throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
+                }
+            }
+            fallbackRead = true;
+        }
+        return sharedFallback;
+    }
+
+    /** Whether the face has a glyph for the character. */
+    boolean has(int codePoint) {
+        return glyph(codePoint) != 0;
+    }
+
+    private static synchronized TrueTypeFont face() {
+        if (shared == null) shared = read();
+        return shared;
+    }
+
+    /** The collection's monospaced face; the collection stays open, as the face reads from it. */
+    private static TrueTypeFont read() {
         File file = CjkFont.file();
         TrueTypeCollection collection;
         try {
@@ -68,37 +118,20 @@ final class PdfFont {
                 if (chosen[0] == null || face.getName().contains(CjkFont.MONOSPACED_FACE)) chosen[0] = face;
             });
             if (chosen[0] == null) throw new IOException("it holds no font");
-            return new PdfFont(collection, chosen[0]);
+            return chosen[0];
         } catch (IOException e) {
             closeQuietly(collection);
             throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
         }
     }
 
-    /**
-     * The font for the characters the Chinese one lacks (the Latin letters of Central
-     * Europe among them), or null when there is none.
-     */
-    static PdfFont openFallback() {
-        File file = CjkFont.fallbackFile();
-        if (file == null) return null;
-        try {
-            TrueTypeFont face = new TTFParser().parse(file);
-            return new PdfFont(face, face);
-        } catch (IOException e) {
-            throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
-        }
-    }
-
-    /** Whether the face has a glyph for the character. */
-    boolean has(int codePoint) {
-        return glyph(codePoint) != 0;
-    }
-
     /** The glyph of a character (0, the missing glyph, when the face has none), remembered as used. */
     int glyph(int codePoint) {
         if (codePoint < glyphs.length && glyphs[codePoint] != 0) return glyphs[codePoint] - 1;
-        int glyph = cmap.getGlyphId(codePoint);
+        int glyph;
+        synchronized (face) {
+            glyph = cmap.getGlyphId(codePoint);
+        }
         if (glyph != 0) used.putIfAbsent(glyph, codePoint);
         if (codePoint < glyphs.length) glyphs[codePoint] = glyph + 1;
         return glyph;
@@ -107,7 +140,10 @@ final class PdfFont {
     /** The glyph's advance, in ems. */
     float advance(int glyph) throws IOException {
         if (glyph < advances.length && advances[glyph] >= 0) return advances[glyph];
-        float advance = face.getAdvanceWidth(glyph) / unitsPerEm;
+        float advance;
+        synchronized (face) {
+            advance = face.getAdvanceWidth(glyph) / unitsPerEm;
+        }
         if (glyph < advances.length) advances[glyph] = advance;
         return advance;
     }
@@ -118,6 +154,12 @@ final class PdfFont {
      * numbers in the text to those of the subset.
      */
     void write(PdfFile file, int type0) throws IOException {
+        synchronized (face) {
+            writeLocked(file, type0);
+        }
+    }
+
+    private void writeLocked(PdfFile file, int type0) throws IOException {
         int cidFont = type0 + 1;
         int descriptor = type0 + 2;
         int fontFile = type0 + 3;
@@ -163,8 +205,9 @@ final class PdfFont {
         file.stream(cidToGid, "", newOfOld);
     }
 
+    /** The face is shared and stays: nothing to let go of but the glyphs used. */
     void close() {
-        closeQuietly(source);
+        used.clear();
     }
 
     private long units(int fontUnits) {
@@ -204,9 +247,9 @@ final class PdfFont {
         return map.toString().getBytes(StandardCharsets.US_ASCII);
     }
 
-    private static void closeQuietly(Closeable source) {
+    private static void closeQuietly(TrueTypeCollection collection) {
         try {
-            source.close();
+            collection.close();
         } catch (IOException e) {
             // Nothing was written to it.
         }

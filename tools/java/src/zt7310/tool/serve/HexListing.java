@@ -14,7 +14,7 @@ import zt7310.tool.reading.Token;
  * MAX_CHARS, some ten times the bytes it lists: garbage, a line a byte, would
  * otherwise fill the disk (raw.bin keeps every byte).
  */
-final class HexListing {
+final class HexListing implements java.io.Closeable {
     /** Sixteen pairs a line. */
     private static final int HEX_WIDTH = 47;
     static final long MAX_CHARS = 32L << 20;
@@ -47,7 +47,7 @@ final class HexListing {
         }
     }
 
-    void close() throws IOException {
+    @Override public void close() throws IOException {
         out.close();
     }
 }

@@ -1,190 +1,216 @@
 package zt7310.tool.serve;
 
 import java.io.IOException;
-import java.io.OutputStream;
-import java.io.OutputStreamWriter;
-import java.io.UncheckedIOException;
+import java.io.Reader;
+import java.io.Writer;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
 import java.time.LocalDateTime;
 import java.time.format.DateTimeFormatter;
-import zt7310.tool.common.Failure;
-import zt7310.tool.common.PartFile;
-import zt7310.tool.drawing.Drawing;
-import zt7310.tool.reading.PrinterReader;
-import zt7310.tool.reading.StreamReader;
-import zt7310.tool.reading.Token;
-import zt7310.tool.reading.Unexplained;
+import java.util.Properties;
 
 /**
- * One job taken by the virtual printer: its bytes kept in its folder as they arrive and
- * read as the printer would, each sheet written as a picture and a PDF page once it is
- * finished. The connection's thread feeds it; the web page's threads read its figures.
+ * One job taken by the virtual printer, in a folder of its own: its raw bytes, then, once
+ * they are all in and read, its PDF, its annotated hex and the figures below, which are
+ * all it holds in memory. The figures are also written to the folder (job.properties), so
+ * that a printer keeping its jobs in a data folder finds them again at its next start.
  *
- * A failure to draw (a full disk, say) stops the drawing, not the job: its bytes are
- * still taken and kept, and the failure is shown with the job.
+ * A job is first coming in (its connection's thread counts its bytes), then waiting to be
+ * read, then done. The web page's threads read its figures meanwhile.
  */
 final class Job {
     static final String RAW = "raw.bin";
     static final String PDF = "job.pdf";
     static final String HEX = "hex.txt";
-    /** The pictures' files are named after it: sheet-1.png, sheet-2.png, ... */
-    static final String PICTURES = "sheet.png";
-    /** Sheets drawn as pictures; the PDF holds them all. */
+    static final String FIGURES = "job.properties";
+    /** Sheets that can be drawn as pictures; the PDF holds them all. */
     static final int MAX_PICTURES = 100;
     private static final DateTimeFormatter TIME = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss");
 
+    enum State {
+        COMING_IN("coming in"), WAITING("being read"), DONE("done");
+
+        /** As the page shows it. */
+        final String shown;
+
+        State(String shown) {
+            this.shown = shown;
+        }
+    }
+
     final int id;
-    final String time = LocalDateTime.now().format(TIME);
+    final String time;
     final String client;
     final Path folder;
+    /** Held while one of the job's pictures is drawn: one at a time. */
+    final Object drawing = new Object();
 
-    private final OutputStream raw;
-    private final PartFile hexFile;
-    private final HexListing hex;
-    private final Drawing drawing;
-    private final StreamReader stream;
-    private final Unexplained unexplained = new Unexplained();
-
+    private State state;
     private long bytes;
+    private long unexplained;
+    private int sheets;
     private String end;
     private boolean cut;
-    private boolean ended;
-    private String drawingFailure;
+    private String failure;
 
-    Job(int id, String client, Path folder, PrinterReader reader, int formLines) throws IOException {
+    private Job(int id, String time, String client, Path folder, State state) {
         this.id = id;
+        this.time = time;
         this.client = client;
         this.folder = folder;
-        Files.createDirectories(folder);
-        OutputStream rawFile = null;
-        PartFile listing = null;
-        try {
-            rawFile = Files.newOutputStream(folder.resolve(RAW));
-            listing = PartFile.create(folder.resolve(HEX));
-            drawing = Drawing.open(new Drawing.Outputs(formLines, 0, folder.resolve(PDF), folder.resolve(PICTURES),
-                    MAX_PICTURES, false));
-        } catch (IOException | RuntimeException e) {
-            if (listing != null) listing.abandon();
-            try {
-                if (rawFile != null) rawFile.close();
-            } catch (IOException closing) {
-                e.addSuppressed(closing);
-            }
-            JobList.delete(folder);
-            throw e;
-        }
-        raw = rawFile;
-        hexFile = listing;
-        hex = new HexListing(new OutputStreamWriter(listing.stream(), StandardCharsets.UTF_8));
-        stream = new StreamReader(reader, this::piece);
+        this.state = state;
     }
 
-    /** Takes the next bytes of the job; says why when they cannot be kept, else null. */
-    String take(byte[] buffer, int count) {
-        try {
-            raw.write(buffer, 0, count);
-        } catch (IOException e) {
-            return "as its bytes cannot be kept: " + Failure.reason(e);
-        }
-        synchronized (this) {
-            bytes += count;
-        }
-        if (failure() == null) draw(() -> stream.take(buffer, 0, count));
-        return null;
+    /** A job whose first bytes have just come from client; its folder is made. */
+    static Job start(int id, String client, Path folder) throws IOException {
+        Files.createDirectory(folder);
+        Job job = new Job(id, LocalDateTime.now().format(TIME), client, folder, State.COMING_IN);
+        job.save();
+        return job;
     }
 
-    /** The job has ended (how: in a few words; cut: its bytes were not all taken); draws its last sheet. */
-    void end(String how, boolean wasCut) {
-        if (failure() == null) draw(stream::end);
-        drawing.finish();
-        String files = closeFiles();
+    synchronized void took(int count) {
+        bytes += count;
+    }
+
+    /**
+     * All of the job is in (how: in a few words; cut: its bytes were not all taken); it waits
+     * to be read. Returns a failure to write its figures, or null.
+     */
+    String received(String how, boolean wasCut) {
         synchronized (this) {
-            drawingFailure = failure();
-            if (drawingFailure == null) drawingFailure = files;
             end = how;
             cut = wasCut;
-            ended = true;
+            state = State.WAITING;
+        }
+        try {
+            save();
+            return null;
+        } catch (IOException e) {
+            return "cannot write the job's figures: " + zt7310.tool.common.Failure.reason(e);
         }
     }
 
-    private void piece(byte[] bytes, Token token, long at) {
-        hex.piece(bytes, token, at);
+    /** The job has been read: its figures are kept, and written to its folder. */
+    void done(JobReading.Result result) throws IOException {
         synchronized (this) {
-            unexplained.piece(bytes, token, at, null);
+            sheets = result.sheets();
+            unexplained = result.unexplained();
+            failure = result.failure();
+            state = State.DONE;
         }
-        drawing.print(token);
+        save();
     }
 
-    /** Reads and draws; what fails outside the drawing's own files (a listing that cannot be written) stops it too. */
-    private void draw(Runnable step) {
-        try {
-            step.run();
-        } catch (UncheckedIOException e) {
-            failDrawing(Failure.reason(e.getCause()));
-        } catch (RuntimeException e) {
-            failDrawing(e.getMessage() == null ? e.toString() : e.getMessage());
+    /** Reading the job failed: its bytes stay, its other files may be missing. */
+    void failed(String reason) {
+        synchronized (this) {
+            failure = reason;
+            state = State.DONE;
         }
-    }
-
-    private synchronized void failDrawing(String reason) {
-        drawingFailure = "the preview failed: " + reason;
-        drawing.stop(reason);
-    }
-
-    /** Closes the job's files; the listing takes its name. Returns a failure or null. */
-    private String closeFiles() {
-        String failure = null;
         try {
-            raw.close();
+            save();
         } catch (IOException e) {
-            failure = "cannot write the job's files: " + Failure.reason(e);
+            // Shown with the job for now; read again at the next start.
         }
-        try {
-            hex.close();
-            hexFile.complete();
-        } catch (IOException e) {
-            if (failure == null) failure = "cannot write the job's files: " + Failure.reason(e);
-        } finally {
-            hexFile.abandon();
-        }
-        return failure;
     }
 
-    /** Why the drawing failed, or null. */
-    private synchronized String failure() {
-        if (drawingFailure != null) return drawingFailure;
-        String drawn = drawing.failure();
-        return drawn == null ? null : "the preview failed: " + drawn;
+    synchronized long bytes() {
+        return bytes;
     }
 
-    synchronized boolean ended() {
-        return ended;
+    synchronized State state() {
+        return state;
     }
 
-    int pictures() {
-        return drawing.pictures();
+    synchronized boolean done() {
+        return state == State.DONE;
+    }
+
+    /** Sheets that can be asked for as pictures. */
+    synchronized int pictures() {
+        return state == State.DONE && failure == null ? Math.min(sheets, MAX_PICTURES) : 0;
+    }
+
+    synchronized int sheets() {
+        return sheets;
     }
 
     synchronized boolean hasPdf() {
-        return ended && failure() == null;
+        return state == State.DONE && failure == null;
     }
 
     /** One line for the log. */
     synchronized String summary() {
-        long unexplainedBytes = unexplained.count();
-        int sheets = drawing.sheets();
         return "job " + id + " from " + client + ": " + bytes + (bytes == 1 ? " byte, " : " bytes, ") + sheets
-                + (sheets == 1 ? " sheet" : " sheets") + (unexplainedBytes > 0 ? ", " + unexplainedBytes + " bytes unexplained" : "")
-                + "; " + end + (failure() != null ? "; " + failure() : "");
+                + (sheets == 1 ? " sheet" : " sheets") + (unexplained > 0 ? ", " + unexplained + " bytes unexplained" : "")
+                + "; " + end + (failure != null ? "; " + failure : "");
     }
 
     synchronized String json() {
+        String shownEnd = state == State.COMING_IN ? null : end;
         return "{\"id\":" + id + ",\"time\":" + Json.string(time) + ",\"client\":" + Json.string(client)
-                + ",\"bytes\":" + bytes + ",\"sheets\":" + drawing.sheets() + ",\"pictures\":" + drawing.pictures()
-                + ",\"unexplained\":" + unexplained.count() + ",\"ended\":" + ended + ",\"cut\":" + cut
-                + ",\"end\":" + (end == null ? "null" : Json.string(end))
-                + ",\"failure\":" + (failure() == null ? "null" : Json.string(failure())) + "}";
+                + ",\"bytes\":" + bytes + ",\"sheets\":" + sheets + ",\"pictures\":" + pictures()
+                + ",\"unexplained\":" + unexplained + ",\"state\":" + Json.string(state.shown)
+                + ",\"ended\":" + (state == State.DONE) + ",\"cut\":" + cut
+                + ",\"end\":" + (shownEnd == null ? "null" : Json.string(shownEnd))
+                + ",\"failure\":" + (failure == null ? "null" : Json.string(failure)) + "}";
+    }
+
+    /** Writes the figures of a job that is done to its folder, replacing those there at once. */
+    private void save() throws IOException {
+        Properties figures = new Properties();
+        synchronized (this) {
+            figures.setProperty("id", Integer.toString(id));
+            figures.setProperty("time", time);
+            figures.setProperty("client", client);
+            figures.setProperty("bytes", Long.toString(bytes));
+            figures.setProperty("sheets", Integer.toString(sheets));
+            figures.setProperty("unexplained", Long.toString(unexplained));
+            figures.setProperty("state", state.name());
+            if (end != null) figures.setProperty("end", end);
+            figures.setProperty("cut", Boolean.toString(cut));
+            if (failure != null) figures.setProperty("failure", failure);
+        }
+        Path part = folder.resolve(FIGURES + ".part");
+        try (Writer out = Files.newBufferedWriter(part, StandardCharsets.UTF_8)) {
+            figures.store(out, null);
+        }
+        Files.move(part, folder.resolve(FIGURES), StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+    }
+
+    /**
+     * The job kept in folder by an earlier run, from its figures: done; or waiting to be read
+     * again, when that run stopped before it had read it; or, when it was still coming in
+     * then, cut there. Null when the folder holds no figures that can be read.
+     */
+    static Job load(int id, Path folder) {
+        Properties figures = new Properties();
+        try (Reader in = Files.newBufferedReader(folder.resolve(FIGURES), StandardCharsets.UTF_8)) {
+            figures.load(in);
+            if (!Integer.toString(id).equals(figures.getProperty("id"))) return null;
+            State state = State.valueOf(figures.getProperty("state"));
+            Job job = new Job(id, figures.getProperty("time", ""), figures.getProperty("client", ""), folder,
+                    state == State.DONE ? State.DONE : State.WAITING);
+            job.end = figures.getProperty("end");
+            job.cut = Boolean.parseBoolean(figures.getProperty("cut"));
+            if (state == State.COMING_IN) {
+                job.end = "cut when the printer stopped";
+                job.cut = true;
+            }
+            if (state == State.DONE) {
+                job.bytes = Long.parseLong(figures.getProperty("bytes"));
+                job.sheets = Integer.parseInt(figures.getProperty("sheets"));
+                job.unexplained = Long.parseLong(figures.getProperty("unexplained"));
+                job.failure = figures.getProperty("failure");
+            } else {
+                job.bytes = Files.size(folder.resolve(RAW));
+            }
+            return job;
+        } catch (IOException | RuntimeException e) {
+            return null;
+        }
     }
 }

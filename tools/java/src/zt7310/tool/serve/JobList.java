@@ -1,56 +1,143 @@
 package zt7310.tool.serve;
 
 import java.io.IOException;
+import java.io.PrintStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayDeque;
+import java.util.ArrayList;
 import java.util.Comparator;
 import java.util.Deque;
 import java.util.Iterator;
+import java.util.List;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
+import zt7310.tool.common.Failure;
 import zt7310.tool.reading.PrinterReader;
 
 /**
  * The jobs the virtual printer keeps: the last `keep` of them, each in a folder of its own
- * under root. A job is let go of, its folder deleted, once `keep` newer ones have come,
- * but never while it is still coming in.
+ * under root, numbered in the order their first bytes came. A job is let go of, its folder
+ * deleted, once `keep` newer ones have come, but never before it is done.
+ *
+ * Jobs whose bytes are all in are read by READERS threads, in the order they came in, so
+ * that however many clients send at once, only that many jobs are being read at a time.
+ * A job of more than SMALL bytes (megabytes of garbage take minutes) is read by a thread of
+ * its own lane instead, so that it keeps no ordinary job waiting. Connections that close
+ * without a byte are no jobs: they are only counted.
  */
 final class JobList {
+    static final int READERS = 2;
+    static final long SMALL = 1L << 20;
+    private static final long STOP_WAIT_SECONDS = 10;
+
     private final Path root;
     private final int keep;
     private final PrinterReader reader;
     private final int formLines;
+    private final PrintStream log;
     private final Deque<Job> jobs = new ArrayDeque<>();
+    private final ExecutorService readers = readers(READERS, "zt7310 job reader");
+    private final ExecutorService largeReader = readers(1, "zt7310 large job reader");
+    private int lastId;
     private int taken;
+    private int empty;
 
-    JobList(Path root, int keep, PrinterReader reader, int formLines) {
+    /**
+     * The jobs kept in root by an earlier run are taken up again: those done as they were,
+     * those it had not read yet are read now.
+     */
+    JobList(Path root, int keep, PrinterReader reader, int formLines, PrintStream log) {
         this.root = root;
         this.keep = keep;
         this.reader = reader;
         this.formLines = formLines;
+        this.log = log;
+        for (Job job : kept(root)) {
+            jobs.addLast(job);
+            lastId = job.id;
+            if (!job.done()) read(job);
+        }
+        letGo();
     }
 
-    /**
-     * A new job from client, numbered and listed in the order jobs start; the oldest ended
-     * jobs beyond the number kept are let go of.
-     */
+    /** The jobs in root's numbered folders, oldest first; folders that hold none are deleted. */
+    private static List<Job> kept(Path root) {
+        List<Job> found = new ArrayList<>();
+        try (Stream<Path> folders = Files.list(root)) {
+            for (Path folder : (Iterable<Path>) folders::iterator) {
+                String name = folder.getFileName().toString();
+                Job job = name.matches("[1-9][0-9]{0,8}") ? Job.load(Integer.parseInt(name), folder) : null;
+                if (job != null) {
+                    found.add(job);
+                } else if (name.matches("[0-9]+")) {
+                    delete(folder);
+                }
+            }
+        } catch (IOException e) {
+            throw zt7310.tool.common.ToolError.unusable("cannot read the jobs in " + root + ": " + Failure.reason(e));
+        }
+        found.sort(Comparator.comparingInt(job -> job.id));
+        return found;
+    }
+
+    /** A new job from client, whose first bytes have come; the oldest done jobs beyond the number kept go. */
     synchronized Job start(String client) throws IOException {
-        Job job = new Job(taken + 1, client, root.resolve(Integer.toString(taken + 1)), reader, formLines);
+        int id = lastId + 1;
+        Job job = Job.start(id, client, root.resolve(Integer.toString(id)));
+        lastId = id;
         taken++;
         jobs.addLast(job);
         letGo();
         return job;
     }
 
-    /**
-     * Lets go of the jobs older than the last `keep` that have ended; one still coming in
-     * goes when it ends. Called as jobs start and end.
-     */
+    /** A connection closed without a byte. */
+    synchronized void emptyConnection() {
+        empty++;
+    }
+
+    /** All of the job is in: it is read when a reader is free. */
+    void received(Job job, String how, boolean cut) {
+        String failure = job.received(how, cut);
+        if (failure != null) log.println("job " + job.id + ": " + failure);
+        read(job);
+    }
+
+    private static ExecutorService readers(int count, String name) {
+        return Executors.newFixedThreadPool(count, runnable -> {
+            Thread thread = new Thread(runnable, name);
+            thread.setDaemon(true);
+            return thread;
+        });
+    }
+
+    private void read(Job job) {
+        try {
+            (job.bytes() > SMALL ? largeReader : readers).execute(() -> {
+                try {
+                    job.done(JobReading.read(job.folder, reader, formLines));
+                } catch (IOException e) {
+                    job.failed("cannot read the job: " + Failure.reason(e));
+                } catch (RuntimeException e) {
+                    job.failed("cannot read the job: " + e);
+                }
+                log.println(job.summary());
+                letGo();
+            });
+        } catch (java.util.concurrent.RejectedExecutionException e) {
+            // Stopping: the job is read at the next start if its folder is kept.
+        }
+    }
+
+    /** Lets go of the jobs older than the last `keep` that are done; one not yet done goes when it is. */
     synchronized void letGo() {
         int beyond = jobs.size() - keep;
         for (Iterator<Job> older = jobs.iterator(); beyond > 0 && older.hasNext(); beyond--) {
             Job job = older.next();
-            if (job.ended()) {
+            if (job.done()) {
                 older.remove();
                 delete(job.folder);
             }
@@ -64,19 +151,57 @@ final class JobList {
         return null;
     }
 
+    /** Why job id is not there, in a sentence. */
+    synchronized String missing(int id) {
+        if (id > lastId) return "no job " + id + ": the last job taken is " + (lastId == 0 ? "none" : lastId);
+        if (jobs.isEmpty() || id < jobs.peekFirst().id) return "job " + id + " is no longer kept: the last " + keep + " are kept";
+        return "no job " + id;
+    }
+
     synchronized int taken() {
         return taken;
     }
 
-    /** The jobs kept, oldest first, and the number taken since the start. */
+    /** Draws the picture of a sheet of a job that is done, unless drawn already; says why it cannot be, else null. */
+    String drawPicture(Job job, int sheet) throws IOException {
+        if (!job.done()) return "job " + job.id + " has not been read yet: its sheets come when it has";
+        if (sheet < 1 || sheet > job.sheets()) {
+            return "no sheet " + sheet + " in job " + job.id + " (its sheets are "
+                    + (job.sheets() == 1 ? "1" : "1 to " + job.sheets()) + ")";
+        }
+        if (sheet > job.pictures()) {
+            return job.pictures() == 0 ? "job " + job.id + " has no pictures: its preview failed"
+                    : "sheet " + sheet + " of job " + job.id + " is in its PDF only: pictures are drawn of the first "
+                            + Job.MAX_PICTURES;
+        }
+        synchronized (job.drawing) {
+            if (!SheetPictures.draw(job.folder, sheet, reader, formLines)) {
+                return "no sheet " + sheet + " in job " + job.id + " when it was read again";
+            }
+        }
+        return null;
+    }
+
+    /** The jobs kept, oldest first, the number taken since the start and of empty connections. */
     synchronized String json() {
-        StringBuilder json = new StringBuilder("{\"taken\":").append(taken).append(",\"jobs\":[");
+        StringBuilder json = new StringBuilder("{\"taken\":").append(taken).append(",\"empty\":").append(empty)
+                .append(",\"jobs\":[");
         String comma = "";
         for (Job job : jobs) {
             json.append(comma).append(job.json());
             comma = ",";
         }
         return json.append("]}").toString();
+    }
+
+    /** Reads the jobs that are in, bounded in time; those not read by then are read at the next start. */
+    void stop() throws InterruptedException {
+        readers.shutdown();
+        largeReader.shutdown();
+        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(STOP_WAIT_SECONDS);
+        for (ExecutorService lane : new ExecutorService[] {readers, largeReader}) {
+            if (!lane.awaitTermination(Math.max(0, deadline - System.nanoTime()), TimeUnit.NANOSECONDS)) lane.shutdownNow();
+        }
     }
 
     /** Deletes a folder and what it holds; what cannot be deleted is left. */

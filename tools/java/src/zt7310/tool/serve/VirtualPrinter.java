@@ -4,8 +4,8 @@ import java.io.IOException;
 import java.io.PrintStream;
 import java.net.InetSocketAddress;
 import java.net.ServerSocket;
-import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
 import java.util.concurrent.CountDownLatch;
 import zt7310.tool.check.Configuration;
 import zt7310.tool.common.Failure;
@@ -18,13 +18,21 @@ import zt7310.tool.reading.PrinterReader;
  * The virtual printer on the network: it listens as a raw TCP printer, takes each
  * connection as a job, draws the job's sheets as the preview does under the section given,
  * and shows the jobs on a web page that follows them as they come. It runs until the
- * process is stopped (Ctrl-C), then deletes the jobs it kept.
+ * process is stopped (Ctrl-C, or SIGTERM from a service manager). The jobs are kept in a
+ * data folder, where the next start finds them, or else in a temporary folder deleted at
+ * the stop.
  */
 public final class VirtualPrinter {
     private static final int BACKLOG = 50;
 
-    /** What a job may be: its form's length, its most bytes, how long its client may stay silent. */
-    public record Limits(int formLines, int keep, long jobBytes, int idleSeconds) {}
+    /**
+     * What a job may be: its form's length, its most bytes, how long its client may stay
+     * silent, and how long it may take in all; and how many jobs are kept.
+     */
+    public record Limits(int formLines, int keep, long jobBytes, int idleSeconds, int jobSeconds) {}
+
+    /** Where the jobs are kept (data: null for a temporary folder; shown: as the user gave it), and the page's names. */
+    public record Place(Path data, String shown, List<String> httpNames) {}
 
     private VirtualPrinter() {}
 
@@ -32,36 +40,41 @@ public final class VirtualPrinter {
      * Serves until the process stops; a port that cannot be taken is a ToolError. charset:
      * the single-byte table for text where a job chooses none, or null.
      */
-    public static void serve(InetSocketAddress listen, InetSocketAddress http, Configuration configuration, Limits limits,
-            String charset, PrintStream out) throws InterruptedException {
+    public static void serve(InetSocketAddress listen, InetSocketAddress http, Place place, Configuration configuration,
+            Limits limits, String charset, PrintStream out) throws InterruptedException {
         PrinterReader reader = new PrinterReader(configuration.section(), charset);
         // The font is looked for now, not when the first job comes.
         CjkFont.file();
 
         ServerSocket printerPort = listen(listen);
-        Path root;
+        JobFolder folder;
         JobList jobs;
         WebPage page;
         try {
-            root = temporaryFolder();
-            jobs = new JobList(root, limits.keep(), reader, limits.formLines());
+            folder = place.data() == null ? JobFolder.temporary() : JobFolder.data(place.data(), place.shown());
             try {
-                page = new WebPage(http, jobs);
+                jobs = new JobList(folder.path, limits.keep(), reader, limits.formLines(), out);
+                page = new WebPage(http, jobs, place.httpNames());
             } catch (IOException e) {
-                JobList.delete(root);
+                folder.close();
                 throw ToolError.unusable("cannot serve the page on " + HostPort.show(http) + ": " + Failure.reason(e));
+            } catch (ToolError e) {
+                folder.close();
+                throw e;
             }
         } catch (ToolError e) {
             close(printerPort);
             throw e;
         }
-        JobListener listener = new JobListener(printerPort, jobs, limits.jobBytes(), limits.idleSeconds(), out);
+        JobListener listener = new JobListener(printerPort, jobs, limits.jobBytes(), limits.idleSeconds(),
+                limits.jobSeconds(), out);
 
         out.println("virtual printer, section [" + configuration.name + "] of " + configuration.shown + ", forms of "
                 + limits.formLines() + " lines");
         out.println("printer: raw jobs on " + HostPort.show((InetSocketAddress) printerPort.getLocalSocketAddress()));
         out.println("page: http://" + HostPort.show(page.address()) + "/");
-        out.println("jobs kept: the last " + limits.keep() + ", in " + root);
+        out.println("jobs kept: the last " + limits.keep() + ", in " + folder.path
+                + (place.data() == null ? " (deleted at the stop)" : ""));
         for (InetSocketAddress address : new InetSocketAddress[] {listen, http}) {
             if (!address.getAddress().isLoopbackAddress()) {
                 out.println("note: " + HostPort.show(address) + " can be reached from other machines");
@@ -76,21 +89,18 @@ public final class VirtualPrinter {
                 Thread.currentThread().interrupt();
             }
             page.stop();
-            JobList.delete(root);
+            try {
+                jobs.stop();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+            folder.close();
             out.println("stopped after " + jobs.taken() + (jobs.taken() == 1 ? " job" : " jobs"));
         }, "zt7310 stop"));
         listener.start();
         page.start();
         // Runs until the process is stopped: the hook above then ends it.
         new CountDownLatch(1).await();
-    }
-
-    private static Path temporaryFolder() {
-        try {
-            return Files.createTempDirectory("zt7310-serve-");
-        } catch (IOException e) {
-            throw ToolError.unusable("cannot make a folder for the jobs: " + Failure.reason(e));
-        }
     }
 
     private static ServerSocket listen(InetSocketAddress address) {

@@ -12,24 +12,30 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
+import java.util.List;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
+import zt7310.tool.common.Failure;
 
 /**
  * The virtual printer's web page: the page itself, the list of jobs as JSON (which the page
- * asks for every second), and each job's files: its sheets as pictures, its PDF, its raw
- * bytes and their annotated hex. Only reads; nothing a request says reaches a path but a
- * job's number and a sheet's.
+ * asks for every second), and each job's files: its sheets as pictures (each drawn when it
+ * is first asked for), its PDF, its raw bytes and their annotated hex. Only reads; nothing a
+ * request says reaches a path but a job's number and a sheet's. It answers only requests
+ * addressed to it by a name it knows (HostCheck), and tells no browser that other sites may
+ * read it.
  */
 final class WebPage {
     private static final Pattern JOB_FILE = Pattern.compile("/jobs/([0-9]{1,9})/(sheet-([0-9]{1,6})\\.png|"
             + Pattern.quote(Job.PDF) + "|" + Pattern.quote(Job.RAW) + "|" + Pattern.quote(Job.HEX) + ")");
-    private static final int THREADS = 4;
+    /** Some of them may be drawing pictures while the others answer the list. */
+    private static final int THREADS = 8;
 
     private final HttpServer server;
     private final JobList jobs;
+    private final HostCheck hosts;
     private final byte[] page;
     private final ExecutorService threads = Executors.newFixedThreadPool(THREADS, runnable -> {
         Thread thread = new Thread(runnable, "zt7310 web page");
@@ -37,7 +43,8 @@ final class WebPage {
         return thread;
     });
 
-    WebPage(InetSocketAddress address, JobList jobs) throws IOException {
+    /** names: those of --http-name, which the page answers to besides its address and localhost. */
+    WebPage(InetSocketAddress address, JobList jobs, List<String> names) throws IOException {
         this.jobs = jobs;
         try (InputStream in = WebPage.class.getResourceAsStream("page.html")) {
             if (in == null) throw new IOException("the page is missing from the tool's jar");
@@ -46,6 +53,7 @@ final class WebPage {
         server = HttpServer.create(address, 0);
         server.setExecutor(threads);
         server.createContext("/", this::answer);
+        hosts = new HostCheck(server.getAddress(), names);
     }
 
     InetSocketAddress address() {
@@ -63,6 +71,11 @@ final class WebPage {
 
     private void answer(HttpExchange exchange) throws IOException {
         try (exchange) {
+            String refusal = hosts.refusal(exchange.getRequestHeaders().getFirst("Host"));
+            if (refusal != null) {
+                send(exchange, 421, "text/plain; charset=utf-8", (refusal + "\n").getBytes(StandardCharsets.UTF_8));
+                return;
+            }
             String method = exchange.getRequestMethod();
             if (!method.equals("GET") && !method.equals("HEAD")) {
                 send(exchange, 405, "text/plain; charset=utf-8", "GET or HEAD only\n".getBytes(StandardCharsets.UTF_8));
@@ -89,18 +102,27 @@ final class WebPage {
     private void sendJobFile(HttpExchange exchange, int id, String name, String sheet) throws IOException {
         Job job = jobs.find(id);
         if (job == null) {
-            notFound(exchange, "no job " + id + " is kept");
+            notFound(exchange, jobs.missing(id));
             return;
         }
         String type;
         if (sheet != null) {
-            if (Integer.parseInt(sheet) > job.pictures()) {
-                notFound(exchange, "job " + id + " has no picture of sheet " + sheet);
+            String refusal;
+            try {
+                refusal = jobs.drawPicture(job, Integer.parseInt(sheet));
+            } catch (IOException | RuntimeException e) {
+                String reason = e instanceof IOException ? Failure.reason((IOException) e) : e.getMessage();
+                send(exchange, 500, "text/plain; charset=utf-8",
+                        ("cannot draw sheet " + sheet + " of job " + id + ": " + reason + "\n").getBytes(StandardCharsets.UTF_8));
+                return;
+            }
+            if (refusal != null) {
+                notFound(exchange, refusal);
                 return;
             }
             type = "image/png";
-        } else if (!job.ended()) {
-            notFound(exchange, "job " + id + " is still coming in");
+        } else if (!job.done()) {
+            notFound(exchange, "job " + id + (job.state() == Job.State.COMING_IN ? " is still coming in" : " is being read"));
             return;
         } else if (name.equals(Job.PDF)) {
             if (!job.hasPdf()) {
@@ -114,14 +136,14 @@ final class WebPage {
             type = "application/octet-stream";
             exchange.getResponseHeaders().set("Content-Disposition", "attachment; filename=\"job-" + id + ".bin\"");
         }
-        Path file = job.folder.resolve(name);
+        Path file = sheet != null ? SheetPictures.file(job.folder, Integer.parseInt(sheet)) : job.folder.resolve(name);
         long size;
         InputStream in;
         try {
             in = Files.newInputStream(file);
             size = Files.size(file);
         } catch (NoSuchFileException e) {
-            notFound(exchange, "job " + id + " is no longer kept");
+            notFound(exchange, "job " + id + " has no " + name + ": " + (jobs.find(id) == null ? jobs.missing(id) : "it was not written"));
             return;
         }
         try (in) {
@@ -142,6 +164,9 @@ final class WebPage {
             throws IOException {
         exchange.getResponseHeaders().set("Content-Type", type);
         exchange.getResponseHeaders().set("Cache-Control", "no-store");
+        // Served as the type said, and shown in no other site's frames.
+        exchange.getResponseHeaders().set("X-Content-Type-Options", "nosniff");
+        exchange.getResponseHeaders().set("X-Frame-Options", "DENY");
         boolean head = exchange.getRequestMethod().equals("HEAD");
         exchange.sendResponseHeaders(status, head || length == 0 ? -1 : length);
         if (!head) {

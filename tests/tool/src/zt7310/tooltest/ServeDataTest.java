@@ -1,0 +1,92 @@
+package zt7310.tooltest;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.ByteArrayInputStream;
+import java.net.InetAddress;
+import java.net.Socket;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.TimeUnit;
+import java.util.stream.Collectors;
+import javax.imageio.ImageIO;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/** ./zt7310 serve --data DIR: the jobs kept outlive the printer, as a service's do across restarts. */
+class ServeDataTest {
+    @TempDir static Path user;
+
+    private static List<String> ids(VirtualPrinter printer) throws Exception {
+        return printer.jobs().stream().map(job -> job.get("id")).collect(Collectors.toList());
+    }
+
+    /**
+     * Jobs, their figures and a picture drawn are found again after a stop; a second printer
+     * cannot use the same folder; a job coming in when the printer is killed is kept, cut,
+     * and read at the next start; --keep bounds what is kept then, and numbering goes on.
+     */
+    @Test
+    void jobsAreKeptAcrossRestarts() throws Exception {
+        Tool.userDir(user, Tool.DATA.resolve("printer.ini"));
+        Path data = user.resolve("spool");
+        byte[] first = "first\r\n".getBytes(StandardCharsets.US_ASCII);
+        byte[] second = "second\r\n".getBytes(StandardCharsets.US_ASCII);
+        Map<String, String> before;
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "spool", "--keep", "3")) {
+            assertEquals(data, printer.jobsFolder);
+            printer.send(first);
+            printer.send(second);
+            before = printer.awaitEnded(2).get(0);
+            printer.bytes("/jobs/1/sheet-1.png");
+            printer.terminate();
+            assertTrue(printer.output().endsWith("stopped after 2 jobs\n"), printer.output());
+        }
+        assertTrue(Files.exists(data.resolve("1/sheet-1.png")));
+        assertEquals("rwx------", java.nio.file.attribute.PosixFilePermissions.toString(Files.getPosixFilePermissions(data)));
+
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "spool", "--keep", "3")) {
+            List<Map<String, String>> jobs = printer.jobs();
+            assertEquals(List.of("1", "2"), ids(printer));
+            assertEquals(before, jobs.get(0));
+            assertArrayEquals(second, printer.bytes("/jobs/2/raw.bin"));
+            assertTrue(new String(printer.bytes("/jobs/2/job.pdf"), 0, 5, StandardCharsets.US_ASCII).equals("%PDF-"));
+            assertTrue(ImageIO.read(new ByteArrayInputStream(printer.bytes("/jobs/1/sheet-1.png"))) != null);
+
+            Tool.Run twice = Tool.run(user, "serve", "--config", "printer.ini", "--data", "spool",
+                    "--listen", "127.0.0.1:0", "--http", "127.0.0.1:0").expect(2);
+            assertTrue(twice.err.startsWith("zt7310: another printer keeps its jobs in spool"), twice.err);
+
+            try (Socket coming = new Socket(InetAddress.getLoopbackAddress(), printer.printerPort)) {
+                coming.getOutputStream().write("half a job".getBytes(StandardCharsets.US_ASCII));
+                long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(30);
+                while (!ids(printer).contains("3") && System.nanoTime() < deadline) Thread.sleep(50);
+                assertEquals("10", printer.jobs().get(2).get("bytes"));
+                printer.kill();
+            }
+        }
+
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "spool", "--keep", "2")) {
+            List<Map<String, String>> jobs = printer.awaitEnded(2);
+            assertEquals(List.of("2", "3"), ids(printer));
+            assertFalse(Files.exists(data.resolve("1")), "job 1 is let go of");
+            Map<String, String> cut = jobs.get(1);
+            assertEquals("cut when the printer stopped", cut.get("end"));
+            assertEquals("true", cut.get("cut"));
+            assertEquals("1", cut.get("sheets"));
+            assertArrayEquals("half a job".getBytes(StandardCharsets.US_ASCII), printer.bytes("/jobs/3/raw.bin"));
+
+            printer.send("fourth\r\n".getBytes(StandardCharsets.US_ASCII));
+            long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(30);
+            while (!ids(printer).equals(List.of("3", "4")) && System.nanoTime() < deadline) Thread.sleep(50);
+            assertEquals(List.of("3", "4"), ids(printer));
+        }
+        assertTrue(Files.isDirectory(data.resolve("4")), "the data folder stays");
+    }
+}

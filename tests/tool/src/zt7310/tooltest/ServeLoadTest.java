@@ -1,0 +1,183 @@
+package zt7310.tooltest;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.IOException;
+import java.io.OutputStream;
+import java.net.InetSocketAddress;
+import java.net.Socket;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicInteger;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * ./zt7310 serve under load, as a printer left running for a branch: many clients at once,
+ * and slow ones. The figures measured are printed with the results.
+ */
+class ServeLoadTest {
+    private static final int JOBS = 50;
+    private static final int CLIENTS = 8;
+
+    @TempDir static Path user;
+    static byte[] booklet;
+    private static final ExecutorService clients = Executors.newCachedThreadPool();
+
+    @BeforeAll
+    static void sample() throws IOException, InterruptedException {
+        Tool.userDir(user, Tool.SOURCE.resolve("examples/booklet.job"), Tool.DATA.resolve("printer.ini"));
+        Tool.run(user, "run", "--quiet", "booklet.job", "--config", "printer.ini", "--capture", "booklet.bin").expect(0);
+        booklet = Files.readAllBytes(user.resolve("booklet.bin"));
+    }
+
+    @AfterAll
+    static void stop() {
+        clients.shutdownNow();
+    }
+
+    /**
+     * 50 sample jobs from 8 clients at once are all taken, read into their PDFs and listed
+     * within 10 s; the printer then holds under 400 MB, as it does once their pictures have
+     * been asked for, and each job holds its own bytes.
+     */
+    @Test
+    void manyClientsAtOnce() throws Exception {
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--keep", Integer.toString(JOBS))) {
+            // The printer is warm, as one left running is: its font read, its code compiled.
+            printer.send(booklet);
+            printer.awaitEnded(1);
+            long start = System.nanoTime();
+            AtomicInteger next = new AtomicInteger();
+            List<Future<?>> sent = new ArrayList<>();
+            for (int c = 0; c < CLIENTS; c++) {
+                sent.add(clients.submit(() -> {
+                    while (next.getAndIncrement() < JOBS) printer.send(booklet);
+                    return null;
+                }));
+            }
+            for (Future<?> client : sent) client.get(60, TimeUnit.SECONDS);
+            List<Map<String, String>> jobs = printer.awaitEnded(JOBS);
+            double seconds = (System.nanoTime() - start) / 1e9;
+            System.out.printf("%d sample jobs from %d clients taken, read and listed in %.2f s; resident %d MiB%n",
+                    JOBS, CLIENTS, seconds, printer.residentMiB());
+            assertEquals(JOBS, jobs.size());
+            for (Map<String, String> job : jobs) {
+                assertEquals(Integer.toString(booklet.length), job.get("bytes"), job.toString());
+                assertEquals("2", job.get("sheets"), job.toString());
+                assertEquals("null", job.get("failure"), job.toString());
+            }
+            assertTrue(seconds < 10, "50 jobs took " + seconds + " s");
+            for (Map<String, String> job : jobs) {
+                String files = "/jobs/" + job.get("id") + "/";
+                assertArrayEquals(booklet, printer.bytes(files + "raw.bin"));
+                assertTrue(new String(printer.bytes(files + "job.pdf"), 0, 5, StandardCharsets.US_ASCII).equals("%PDF-"));
+            }
+            assertEquals(2, PdfText.read(Files.write(user.resolve("last.pdf"),
+                    printer.bytes("/jobs/" + jobs.get(JOBS - 1).get("id") + "/job.pdf"))).pages);
+            long resident = printer.residentMiB();
+            for (Map<String, String> job : jobs.subList(0, 10)) {
+                for (int sheet = 1; sheet <= 2; sheet++) printer.bytes("/jobs/" + job.get("id") + "/sheet-" + sheet + ".png");
+            }
+            long withPictures = printer.residentMiB();
+            System.out.printf("resident after the PDFs were read back: %d MiB; after 20 pictures drawn: %d MiB%n",
+                    resident, withPictures);
+            assertTrue(resident < 400, resident + " MiB");
+            assertTrue(withPictures < 400, withPictures + " MiB");
+        }
+    }
+
+    /**
+     * Four clients sending a byte a second hold no room from a normal job, which is done
+     * within 5 s; each of them is cut when its job has taken --job-seconds, its connection
+     * reset, and its bytes kept.
+     */
+    @Test
+    void slowClientsStarveNoJob() throws Exception {
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--job-seconds", "8")) {
+            printer.send(booklet);
+            printer.awaitEnded(1);
+            List<Future<String>> tricklers = new ArrayList<>();
+            for (int i = 0; i < 4; i++) tricklers.add(clients.submit(() -> trickle(printer.printerPort)));
+            Thread.sleep(2_000);
+            long start = System.nanoTime();
+            printer.send(booklet);
+            List<Map<String, String>> jobs;
+            do {
+                jobs = printer.jobs();
+                Thread.sleep(20);
+            } while (jobs.stream().noneMatch(job -> job.get("ended").equals("true") && !job.get("id").equals("1"))
+                    && System.nanoTime() - start < TimeUnit.SECONDS.toNanos(30));
+            double seconds = (System.nanoTime() - start) / 1e9;
+            System.out.printf("a sample job while four clients trickle: done in %.2f s%n", seconds);
+            assertTrue(seconds < 5, "the job took " + seconds + " s: " + jobs);
+            Map<String, String> normal = jobs.stream().filter(job -> job.get("ended").equals("true") && !job.get("id").equals("1"))
+                    .findFirst().orElseThrow();
+            assertEquals(Integer.toString(booklet.length), normal.get("bytes"));
+
+            for (Future<String> trickler : tricklers) assertEquals("reset", trickler.get(30, TimeUnit.SECONDS));
+            jobs = printer.awaitEnded(6);
+            long cut = jobs.stream().filter(job -> job.get("end").equals("cut after 8 s, the most a job may take")
+                    && job.get("cut").equals("true") && Integer.parseInt(job.get("bytes")) >= 5).count();
+            assertEquals(4, cut, jobs.toString());
+        }
+    }
+
+    /**
+     * Two jobs of megabytes of garbage, whose reading takes long, keep no ordinary job
+     * waiting: one sent after them is done within 5 s, while they are still being read.
+     */
+    @Test
+    void largeJobsKeepNoOrdinaryJobWaiting() throws Exception {
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini")) {
+            printer.send(booklet);
+            printer.awaitEnded(1);
+            byte[] garbage = new byte[3 << 20];
+            new java.util.Random(7310).nextBytes(garbage);
+            printer.send(garbage);
+            printer.send(garbage);
+            long start = System.nanoTime();
+            printer.send(booklet);
+            List<Map<String, String>> jobs;
+            do {
+                jobs = printer.jobs();
+                Thread.sleep(20);
+            } while (!jobs.get(jobs.size() - 1).get("ended").equals("true")
+                    && System.nanoTime() - start < TimeUnit.SECONDS.toNanos(30));
+            double seconds = (System.nanoTime() - start) / 1e9;
+            System.out.printf("a sample job after two of 3 MiB of garbage: done in %.2f s%n", seconds);
+            assertEquals("4", jobs.get(3).get("id"));
+            assertEquals("true", jobs.get(3).get("ended"), jobs.toString());
+            assertTrue(seconds < 5, "the job took " + seconds + " s");
+            assertEquals("being read", jobs.get(2).get("state"), "the second large job " + jobs.get(2));
+        }
+    }
+
+    /** Sends a byte a second until the printer ends the connection; says how it ended. */
+    private static String trickle(int port) throws IOException, InterruptedException {
+        try (Socket socket = new Socket()) {
+            socket.connect(new InetSocketAddress("127.0.0.1", port), 10_000);
+            OutputStream out = socket.getOutputStream();
+            for (int i = 0; i < 30; i++) {
+                out.write('.');
+                out.flush();
+                Thread.sleep(1_000);
+            }
+            return "never cut";
+        } catch (IOException e) {
+            return "reset";
+        }
+    }
+}
