@@ -1,6 +1,9 @@
 import com.vemo.qz.qzm.ui.device.Zt7310;
+import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
+import com.vemo.qz.qzm.ui.device.Zt7310Port;
 import com.vemo.qz.qzm.ui.device.Zt7310StreamPort;
 
+import java.io.Closeable;
 import java.io.File;
 import java.io.IOException;
 import java.io.UncheckedIOException;
@@ -30,11 +33,18 @@ import java.util.Locale;
  * {@code PassbookDesk} from {@code zt7310.jar:classes}. On Java 24 and later add
  * {@code --enable-native-access=ALL-UNNAMED}. Memos are read from the command line, so
  * run it in a UTF-8 locale.
+ *
+ * <p>A real printer is reached through {@link Zt7310LinePort} (a serial line, a USB
+ * printer, a network printer's raw port or a print queue), which needs libZt7310Line.so
+ * beside libZt7310.so; a file through {@link Zt7310StreamPort}. The entry counts as
+ * printed only when the port confirms the job when it closes.
  */
 public final class PassbookDesk {
     static final String USAGE = String.join("\n",
-            "usage: PassbookDesk OUTPUT [--section NAME] [--line N] DATE MEMO AMOUNT BALANCE ...",
-            "  OUTPUT is one of --file PATH, --device PATH, --tcp HOST[:PORT] (default port 9100).",
+            "usage: PassbookDesk OUTPUT [--section NAME] [--line N] [--timeout SECONDS] DATE MEMO AMOUNT BALANCE ...",
+            "  OUTPUT is one of --file PATH, --device PATH (a USB or parallel printer), --serial PATH",
+            "  [--settings 9600,8N1,rtscts] (default 9600,8N1), --tcp HOST[:PORT] (default port 9100),",
+            "  --queue NAME [--server HOST:PORT]. --timeout bounds every wait of the printer (default 10).",
             "  Each entry is a date, a memo, the amount (negative: paid out) and the balance after it;",
             "  entries are printed on lines N, N+1, ... of the page (default 1) with the section's",
             "  sequences (default PIN24) of etc/Zt7310Driver.ini.");
@@ -56,11 +66,15 @@ public final class PassbookDesk {
                     + "; run it in the folder that holds the configuration");
             return 2;
         }
-        Zt7310StreamPort port;
+        Output port;
         try {
             port = options.openPort();
         } catch (IOException e) {
             System.err.println("PassbookDesk: cannot open " + options.output + ": " + e);
+            return 2;
+        } catch (UnsatisfiedLinkError e) {
+            System.err.println("PassbookDesk: cannot load the line library (" + e.getMessage()
+                    + "); name the folder of libZt7310Line.so with -Djava.library.path=...");
             return 2;
         }
         try (PassbookPrinter printer = new PassbookPrinter(port, options.section)) {
@@ -78,9 +92,46 @@ public final class PassbookDesk {
             return 2;
         }
         System.out.printf("printed %d %s from line %d: %d bytes to %s%n", options.entries.size(),
-                options.entries.size() == 1 ? "entry" : "entries", options.firstLine, port.bytesWritten(),
-                options.output);
+                options.entries.size() == 1 ? "entry" : "entries", options.firstLine, port.bytes(), options.output);
         return 0;
+    }
+
+    /** Where the entries go: a port for the driver, with what the application reports of it. */
+    static final class Output implements Closeable {
+        final Zt7310Port port;
+        private final Zt7310StreamPort file;
+        private final Zt7310LinePort line;
+
+        Output(Zt7310StreamPort file) {
+            this.port = file;
+            this.file = file;
+            this.line = null;
+        }
+
+        Output(Zt7310LinePort line) {
+            this.port = line;
+            this.file = null;
+            this.line = line;
+        }
+
+        /** The bytes the printer took (the line) or the file holds. */
+        long bytes() {
+            return line != null ? line.bytesTaken() : file.bytesWritten();
+        }
+
+        /** Why the port's last open or close failed, when the port can tell. */
+        String why() {
+            return line != null && line.lastFailure() != null ? ": " + line.lastFailure() : "";
+        }
+
+        @Override
+        public void close() throws IOException {
+            if (line != null) {
+                line.close();
+            } else {
+                file.close();
+            }
+        }
     }
 
     /** The application's printer: the driver bound to one port, one section loaded. */
@@ -89,12 +140,12 @@ public final class PassbookDesk {
         static final int DATE = 5, MEMO = 17, PAID_OUT = 35, PAID_IN = 50, BALANCE = 63;
 
         private final Zt7310 driver = new Zt7310();
-        private final Zt7310StreamPort port;
+        private final Output port;
 
-        PassbookPrinter(Zt7310StreamPort port, String section) throws PrintFailure, IOException {
+        PassbookPrinter(Output port, String section) throws PrintFailure, IOException {
             this.port = port;
             // Code 10: port 1.
-            int bound = driver.initialize(port, (byte) 10, 0);
+            int bound = driver.initialize(port.port, (byte) 10, 0);
             if (bound != 0) {
                 port.close();
                 throw new PrintFailure("initialize answered " + bound);
@@ -108,7 +159,7 @@ public final class PassbookDesk {
                         : "answer " + loaded) + ")");
             }
             int opened = driver.deviceOpen();
-            if (opened < 0) throw giveUp("the printer's port did not open (" + opened + ")");
+            if (opened < 0) throw giveUp("the printer's port did not open (" + opened + ")" + port.why());
         }
 
         /** Lets go of the driver and the port after a failure at the start; the failure to throw. */
@@ -118,7 +169,7 @@ public final class PassbookDesk {
             return new PrintFailure(why);
         }
 
-        /** Waits until the printer reports paper: the passbook is in. */
+        /** Waits until the printer reports paper: the passbook is in. A port that cannot tell answers at once. */
         void waitForPassbook() throws PrintFailure {
             request("INP", "");
         }
@@ -142,9 +193,10 @@ public final class PassbookDesk {
         @Override
         public void close() throws PrintFailure, IOException {
             try {
+                // The job is confirmed, or not, when the port closes.
                 int closed = driver.deviceClose();
                 if (closed < 0) {
-                    throw new PrintFailure("the printer's port did not close (" + closed + ")");
+                    throw new PrintFailure("the printer's port did not close (" + closed + ")" + port.why());
                 }
             } finally {
                 driver.release();
@@ -207,8 +259,9 @@ public final class PassbookDesk {
 
     /** The command line. */
     static final class Options {
-        String output, section = "PIN24", kind;
+        String output, section = "PIN24", kind, settings = "9600,8N1", server = "";
         int firstLine = 1;
+        int timeoutSeconds = 10;
         final List<Entry> entries = new ArrayList<>();
 
         static Options parse(String[] args) throws UsageError {
@@ -219,7 +272,9 @@ public final class PassbookDesk {
                 switch (arg) {
                     case "--file":
                     case "--device":
+                    case "--serial":
                     case "--tcp":
+                    case "--queue":
                         if (options.kind != null) {
                             throw new UsageError("give one output only");
                         }
@@ -228,6 +283,15 @@ public final class PassbookDesk {
                         break;
                     case "--section":
                         options.section = value(args, ++i, arg);
+                        break;
+                    case "--settings":
+                        options.settings = value(args, ++i, arg);
+                        break;
+                    case "--server":
+                        options.server = value(args, ++i, arg);
+                        break;
+                    case "--timeout":
+                        options.timeoutSeconds = number(value(args, ++i, arg), 1, 3600, "--timeout");
                         break;
                     case "--line":
                         options.firstLine = number(value(args, ++i, arg), 1, 127, "--line");
@@ -240,7 +304,7 @@ public final class PassbookDesk {
                 }
             }
             if (options.kind == null) {
-                throw new UsageError("say where to print: --file, --device or --tcp");
+                throw new UsageError("say where to print: --file, --device, --serial, --tcp or --queue");
             }
             gbk(options.section);
             if (rest.isEmpty() || rest.size() % 4 != 0) {
@@ -252,18 +316,32 @@ public final class PassbookDesk {
             return options;
         }
 
-        Zt7310StreamPort openPort() throws IOException, UsageError {
+        /** The port; a line port opens its line when the driver opens the port. */
+        Output openPort() throws IOException, UsageError {
+            Zt7310LinePort line;
             switch (kind) {
                 case "--file":
-                    return Zt7310StreamPort.toFile(output);
+                    return new Output(Zt7310StreamPort.toFile(output));
                 case "--device":
-                    return Zt7310StreamPort.toDevice(output);
+                    line = Zt7310LinePort.printer(output);
+                    break;
+                case "--serial":
+                    try {
+                        line = Zt7310LinePort.serial(output, settings);
+                    } catch (IllegalArgumentException e) {
+                        throw new UsageError(e.getMessage());
+                    }
+                    break;
+                case "--queue":
+                    line = Zt7310LinePort.queue(output, server);
+                    break;
                 default:
                     int colon = output.lastIndexOf(':');
                     String host = colon < 0 ? output : output.substring(0, colon);
                     int tcpPort = colon < 0 ? 9100 : number(output.substring(colon + 1), 1, 65535, "the TCP port");
-                    return Zt7310StreamPort.toSocket(host, tcpPort, 10_000);
+                    line = Zt7310LinePort.tcp(host, tcpPort);
             }
+            return new Output(line.writeTimeout(timeoutSeconds * 1000));
         }
 
         private static String value(String[] args, int i, String option) throws UsageError {

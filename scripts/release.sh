@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release archives, in fresh build folders below build/release, into dist/ (or
 # the folder given with --out):
-#     zt7310-VERSION-linux-x86_64.tar.gz  libZt7310.so, zt7310.jar with its sources and
+#     zt7310-VERSION-linux-x86_64.tar.gz  libZt7310.so, libZt7310Line.so (the printer
+#                                         lines), zt7310.jar with its sources and
 #                                         Javadoc, etc/Zt7310Driver.ini, the example, a note,
 #                                         and the command-line tool: bin/zt7310 and tool/
 #     zt7310-VERSION-windows-x86.zip      Zt7310.dll for 32-bit Java runtimes (decorated
@@ -23,7 +24,8 @@ while [ $# -gt 0 ]; do
 done
 # The tool's packages too: the archive ships the tool with the jars it runs on.
 ZT7310_SETUP=tool source "$root/scripts/setup.sh"
-zt7310_install g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
+# libcups's headers: the line library shipped reaches print queues.
+zt7310_install g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 libcups2-dev
 
 commit=unknown
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
@@ -84,8 +86,8 @@ gcc_of_glibcxx() {
 }
 
 # Linux: the build type the tests and the benchmarks use, without its debug information.
-build linux-x86_64 "Zt7310 zt7310 zt7310_source_jars zt7310_tool Zt7310Inspect" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZT7310_TESTS=OFF
+build linux-x86_64 "Zt7310 Zt7310Line zt7310 zt7310_source_jars zt7310_tool Zt7310Inspect" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT7310_TESTS=OFF
 mkdir -p "$stage/examples"
 cp "$root/examples/PassbookDesk.java" "$stage/examples/"
 # The tool: its launcher, its jar and inspection library, and the jars its manifest names
@@ -104,9 +106,14 @@ for jar in $(sed -n 's/^Class-Path: //p' "$dir/tools/tool-manifest.txt"); do
     cp "$(readlink -f "$jar")" "$stage/tool/lib/$(basename "$jar")"
 done
 library=$stage/libZt7310.so
+line_library=$stage/libZt7310Line.so
 glibcxx=$(newest_symbol_version GLIBCXX "$library")
+line_glibcxx=$(newest_symbol_version GLIBCXX "$line_library")
 note SHIPPING-linux.txt "GLIBC=$(newest_symbol_version GLIBC "$library")" "GLIBCXX=$glibcxx" \
-    "GCC=$(gcc_of_glibcxx "$glibcxx")" "CXXABI=$(newest_symbol_version CXXABI "$library")" >"$stage/SHIPPING.txt"
+    "GCC=$(gcc_of_glibcxx "$glibcxx")" "CXXABI=$(newest_symbol_version CXXABI "$library")" \
+    "LINE_GLIBC=$(newest_symbol_version GLIBC "$line_library")" "LINE_GLIBCXX=$line_glibcxx" \
+    "LINE_GCC=$(gcc_of_glibcxx "$line_glibcxx")" "LINE_CXXABI=$(newest_symbol_version CXXABI "$line_library")" \
+    >"$stage/SHIPPING.txt"
 linux=$(basename "$stage")
 
 # Windows: the build type of the Windows test stage. A cross build leaves out the Java

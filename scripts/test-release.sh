@@ -37,7 +37,7 @@ expect_files() {  # expect_files FOLDER FILE...
 tool_jars=$(cd "$linux" && find tool/lib -name '*.jar' | sort)
 [ -n "$tool_jars" ] || fail "$linux/tool/lib holds no jars for the tool"
 # shellcheck disable=SC2086
-expect_files "$linux" SHIPPING.txt libZt7310.so zt7310.jar zt7310-sources.jar zt7310-javadoc.jar \
+expect_files "$linux" SHIPPING.txt libZt7310.so libZt7310Line.so zt7310.jar zt7310-sources.jar zt7310-javadoc.jar \
     etc/Zt7310Driver.ini examples/PassbookDesk.java bin/zt7310 tool/zt7310-tool.jar tool/libZt7310Inspect.so \
     tool/version.txt zt7310-serve.service $tool_jars
 for folder in "$windows_x86" "$windows_x64"; do
@@ -65,15 +65,19 @@ for class in $classes; do
 done
 echo "zt7310.jar $version: $(wc -w <<<"$classes") Java 8 class files, with their sources and Javadoc"
 
-# The library exports the eight native methods, and the note's runtime requirements, as
-# measured from it, are the README's.
+# The library exports the eight native methods, the line library the line port's, and the
+# note's runtime requirements, as measured from them, are the README's.
 "$root/tests/exports/check_linux_exports.sh" "$linux/libZt7310.so" "$root/tests/exports/linux_exports.txt"
 readelf -h "$linux/libZt7310.so" | grep -q 'Machine: *Advanced Micro Devices X86-64' || fail "libZt7310.so is not x86-64"
-for needs in "$(grep -o 'glibc [0-9.]* or later' "$linux/SHIPPING.txt")" \
-             "$(grep -o 'GLIBCXX_[0-9.]*' "$linux/SHIPPING.txt")" "$(grep -o 'CXXABI_[0-9.]*' "$linux/SHIPPING.txt")"; do
+"$root/tests/exports/check_linux_exports.sh" "$linux/libZt7310Line.so" "$root/tests/exports/line_exports.txt"
+readelf -h "$linux/libZt7310Line.so" | grep -q 'Machine: *Advanced Micro Devices X86-64' ||
+    fail "libZt7310Line.so is not x86-64"
+readelf -d "$linux/libZt7310Line.so" | grep -q 'NEEDED.*\[libcups\.so\.2\]' ||
+    fail "libZt7310Line.so was built without print queues (no libcups)"
+while read -r needs; do
     grep -qF "$needs" "$root/README.md" ||
-        fail "the library now needs $needs (SHIPPING.txt); the README's runtime requirements say otherwise"
-done
+        fail "a library now needs $needs (SHIPPING.txt); the README's runtime requirements say otherwise"
+done < <(grep -oE 'glibc [0-9.]+ or later|GLIBCXX_[0-9.]+|CXXABI_[0-9.]+' "$linux/SHIPPING.txt")
 
 # The example application, compiled for Java 8 against the unpacked jar and run in the
 # unpacked folder (the driver reads etc/Zt7310Driver.ini there) on the unpacked library,
@@ -107,6 +111,16 @@ for way in compiled source; do
         { od -A d -t x1 "$work/entry.prn"; fail "the example ($way) wrote other bytes than expected"; }
     echo "example ($way): $(cat "$work/example.log")"
 done
+# The same entry through the line library of the archive, to a printer device (a file that
+# exists, as a device node does, is appended to).
+: >"$work/lp0"
+(cd "$linux" && LC_ALL=C.UTF-8 java -Xcheck:jni -Djava.library.path=. -cp "zt7310.jar:$work/example" PassbookDesk \
+    --device "$work/lp0" "${entry[@]:2}") >"$work/example.log" 2>&1 ||
+    { cat "$work/example.log"; fail "the example failed on the line library"; }
+grep -q WARNING "$work/example.log" && { cat "$work/example.log"; fail "the example ran with a JNI warning"; }
+cmp "$work/expected.prn" "$work/lp0" ||
+    { od -A d -t x1 "$work/lp0"; fail "the example wrote other bytes than expected through the line library"; }
+echo "example (line library, --device): $(cat "$work/example.log")"
 # A section that is not in the configuration: the example stops before printing anything.
 status=0
 (cd "$linux" && LC_ALL=C.UTF-8 java -Djava.library.path=. -cp "zt7310.jar:$work/example" PassbookDesk \

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The shared library must export the eight native methods and nothing else.
+# A shared library must export its native methods, as listed, and nothing else.
 set -euo pipefail
 library=$1 expected=$2
 actual=$(nm -D --defined-only "$library" | awk '$2 ~ /^[TDBRVWi]$/ {print $3}' | sort)

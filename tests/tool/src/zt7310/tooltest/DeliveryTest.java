@@ -112,8 +112,8 @@ class DeliveryTest {
             });
             Tool.Run run = printTo(port, "--tcp-wait", "1").expect(1);
             done.countDown();
-            assertTrue(run.err.endsWith(": the printer kept the connection open for 1 s after the end of the job"
-                    + " (--tcp-wait); 79 bytes written, delivery is not confirmed\n"), run.err);
+            assertTrue(run.err.endsWith(": the printer kept the connection open for 1000 ms after the end of the job"
+                    + " (the line took 79 bytes); 79 bytes written, delivery is not confirmed\n"), run.err);
         }
     }
 
@@ -121,8 +121,8 @@ class DeliveryTest {
     @Test
     void deviceThatRefusesTheBytesFailsTheJob() throws IOException, InterruptedException {
         Tool.Run run = Tool.run(user, "print", "--config", "printer.ini", "--device", "/dev/full", JOB[0], JOB[1]).expect(1);
-        assertTrue(run.err.equals("zt7310: cannot write to device /dev/full: no space left on device; 0 bytes written,"
-                + " delivery is not confirmed\n"), run.err);
+        assertTrue(run.err.equals("zt7310: cannot write to device /dev/full: no space left on device (the line took 0"
+                + " of these 2 bytes, 0 since it was opened); 0 bytes written, delivery is not confirmed\n"), run.err);
         assertTrue(run.out.contains("0 of 2 requests done"), run.out);
     }
 

@@ -9,6 +9,7 @@ import zt7310.tool.drawing.Preview;
 import zt7310.tool.port.Output;
 import zt7310.tool.port.PortFailure;
 import zt7310.tool.port.StatusScript;
+import zt7310.tool.port.StatusSource;
 import zt7310.tool.port.ToolPort;
 import zt7310.tool.port.Transcript;
 import zt7310.tool.reading.PrinterReader;
@@ -82,7 +83,9 @@ public final class JobRun {
     }
 
     private int drive(Iterable<Request> requests, int count) {
-        ToolPort port = new ToolPort(output, status, transcript, this::written);
+        // The options allow "--status device" only with a printer line, which answers itself.
+        StatusSource answers = status.fromDevice() ? (StatusSource) output : status;
+        ToolPort port = new ToolPort(output, status, answers, transcript, this::written);
         DriverSession session = new DriverSession(port, transcript);
         transcript.line("configuration " + configuration.shown + ", section [" + configuration.name + "], output "
                 + output.describe());

@@ -11,14 +11,15 @@ import zt7310.tool.driver.Console;
 
 /**
  * The port object the tool hands the driver: it shows its calls, hands each write to
- * whoever reads the run's bytes, passes the bytes to the output, and answers the status
- * from the script.
+ * whoever reads the run's bytes, passes the bytes to the output, answers open and close
+ * from the script, and the status from the script or the printer line.
  * The output stays open from the first open to the end of the run, so requests after a
  * PAUSE (which closes the port) still reach it.
  */
 public final class ToolPort implements Zt7310Port {
     private final Output output;
     private final StatusScript status;
+    private final StatusSource answers;
     private final Transcript transcript;
     private final Consumer<byte[]> written;
     private long writes;
@@ -32,10 +33,15 @@ public final class ToolPort implements Zt7310Port {
     /** A write to the output failed: nothing can be vouched for any more. */
     private boolean writeFailed;
 
-    /** written: takes each write's bytes as it is made, before they go to the output. */
-    public ToolPort(Output output, StatusScript status, Transcript transcript, Consumer<byte[]> written) {
+    /**
+     * answers: the status questions' (the script, or the output when it is a printer line);
+     * written: takes each write's bytes as it is made, before they go to the output.
+     */
+    public ToolPort(Output output, StatusScript status, StatusSource answers, Transcript transcript,
+            Consumer<byte[]> written) {
         this.output = output;
         this.status = status;
+        this.answers = answers;
         this.transcript = transcript;
         this.written = written;
     }
@@ -104,8 +110,8 @@ public final class ToolPort implements Zt7310Port {
     }
 
     @Override public int getPTermsStatus(byte port, int query) {
-        int answer = status.answer(query);
-        transcript.detail("  status " + query + " -> " + answer + " (" + status.explain(query, answer) + ")");
+        int answer = answers.answer(query);
+        transcript.detail("  status " + query + " -> " + answer + " (" + answers.explain(query, answer) + ")");
         return answer;
     }
 

@@ -8,27 +8,66 @@ package com.vemo.qz.qzm.ui.device;
  * its first argument.
  */
 public interface Zt7310Port {
-    /** Looked up, never called by the driver. */
+    /**
+     * Looked up, never called by the driver.
+     *
+     * @param buffer not given by the driver
+     * @return anything
+     */
     int getVersion(byte[] buffer);
 
-    /** Looked up, never called by the driver. */
+    /**
+     * Looked up, never called by the driver.
+     *
+     * @param buffer not given by the driver
+     * @return anything
+     */
     int getInformation(byte[] buffer);
 
-    /** Opens the line. A negative answer is passed to the caller of deviceOpen. */
+    /**
+     * Opens the line. A negative answer is passed to the caller of deviceOpen.
+     *
+     * @param port the port number
+     * @return 0, or negative when the line cannot be opened
+     */
     byte open(byte port);
 
-    /** Closes the line. The answer is passed to the caller of deviceClose. */
+    /**
+     * Closes the line. The answer is passed to the caller of deviceClose.
+     *
+     * @param port the port number
+     * @return 0, or negative when the job cannot be vouched for
+     */
     int close(byte port);
 
-    /** Looked up, never called by the driver. */
+    /**
+     * Looked up, never called by the driver.
+     *
+     * @param port the port number
+     * @return anything
+     */
     int clear(byte port);
 
-    /** Looked up, never called by the driver. */
+    /**
+     * Looked up, never called by the driver.
+     *
+     * @param port the port number
+     * @param buffer not given by the driver
+     * @param offset not given by the driver
+     * @param length not given by the driver
+     * @return anything
+     */
     int read(byte port, byte[] buffer, int offset, int length);
 
     /**
      * Writes {@code length} bytes of {@code data} to the printer. The driver ignores the
      * answer. The array is the driver's own copy, made for this one call.
+     *
+     * @param port the port number
+     * @param data the bytes
+     * @param length how many bytes, from the first: the array's length
+     * @return anything; the driver ignores it. A write that fails throws, which stops
+     *     the request and reaches the caller of execute.
      */
     int write(byte port, byte[] data, int length);
 
@@ -36,6 +75,10 @@ public interface Zt7310Port {
      * Answers a status question: 101 before initialisation, 100 for paper present. Only the
      * sign counts: a negative answer means not ready. INIT and INP ask again every 300 ms
      * for as long as the answer stays negative.
+     *
+     * @param port the port number
+     * @param query 101 or 100
+     * @return 0 or more when ready, negative when not
      */
     int getPTermsStatus(byte port, int query);
 }

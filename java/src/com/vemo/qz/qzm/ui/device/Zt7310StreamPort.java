@@ -17,6 +17,10 @@ import java.nio.file.StandardOpenOption;
  * {@link Zt7310#initialize}, and {@link #close()} it when the application is done with the
  * printer. Use it as it is, or copy it as the start of a port of your own.
  *
+ * <p>For a real printer line (a serial line, a USB printer, a network printer or a print
+ * queue) {@link Zt7310LinePort} is the port to use: it sets the line up, bounds every wait,
+ * can be cancelled, asks the printer's status and confirms the end of each job.
+ *
  * <p>A stream carries bytes one way only, so the printer cannot be asked anything: every
  * status question answers 0 (ready), and {@code INIT} and {@code INP} do not wait. Each
  * write goes to the stream at once, without buffering of its own, so the printer receives
@@ -76,6 +80,13 @@ public class Zt7310StreamPort implements Zt7310Port, Closeable {
 
     /**
      * A port that sends the bytes over TCP, as to a printer's raw port (commonly 9100).
+     *
+     * <p>It confirms nothing: a write returns once the system has taken the bytes, and
+     * {@link #close()} just closes the socket, so a printer that never took the job, or cut
+     * the connection after part of it, goes unnoticed. For a job that is confirmed, with
+     * bounded connects and writes and {@code cancel()}, use
+     * {@link Zt7310LinePort#tcp(String, int)}, which waits for the printer to close the
+     * connection at the end of the job and answers -1 to {@code deviceClose} when it does not.
      *
      * @param host the printer's host name or address
      * @param port the TCP port

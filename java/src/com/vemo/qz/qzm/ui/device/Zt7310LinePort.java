@@ -1,0 +1,598 @@
+package com.vemo.qz.qzm.ui.device;
+
+import java.io.Closeable;
+import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.util.Locale;
+
+/**
+ * A port that drives a real printer line: a serial line, a printer-class device (a USB or
+ * parallel printer), a printer's raw TCP port or a print queue. Pass it to
+ * {@link Zt7310#initialize}, and {@link #close()} it when the application is done with the
+ * printer. The line itself is driven by the native library {@code Zt7310Line}
+ * ({@code libZt7310Line.so}), loaded with {@code System.loadLibrary("Zt7310Line")} when this
+ * class is first used, so its folder must be on {@code java.library.path}; the driver
+ * library never opens a device itself.
+ *
+ * <p><b>Jobs.</b> The driver's {@code deviceOpen} calls {@link #open(byte)}, which opens
+ * the line; {@code deviceClose} (and a {@code PAUSE} request) calls {@link #close(byte)},
+ * which ends the job and confirms it as far as the line can (below). Writes between them
+ * go to the line at once. A write outside a job, or after a write of the job failed,
+ * throws: bytes never go out with a hole before them. Opening an open line answers 0 and
+ * keeps it; closing a closed one answers 0.
+ *
+ * <p><b>Failures</b> reach the application as the driver passes them on: a negative
+ * {@code open} or {@code close} answer ({@code deviceOpen} and {@code deviceClose} return
+ * it; {@link #lastFailure()} says why), or an {@link UncheckedIOException} from
+ * {@code write}, which stops the request and reaches the caller of {@link Zt7310#execute}.
+ * Its message names the line, the system's reason and how many bytes the line took.
+ *
+ * <p><b>Timeouts.</b> No wait of the line lasts longer than the write timeout
+ * ({@link #writeTimeout(int)}, by default {@value #DEFAULT_WRITE_TIMEOUT_MILLIS} ms):
+ * connecting, a write that the line does not take (a printer holding XOFF or CTS low, a
+ * reader that stopped), the draining of a serial line at the end of the job, the wait for
+ * a network printer or a queue to confirm the job. A write or drain waits anew whenever
+ * the line takes a byte, so a slow line is not cut off while it keeps going.
+ *
+ * <p><b>Cancel.</b> {@link #cancel()}, from any thread, ends a blocked open, write or
+ * close within 100 ms: the request in progress fails (its {@code write} throws, and the
+ * driver lets go of its lock, so {@code release()} and other requests go on), later writes
+ * of the job fail, and {@code close} drops what was not sent and answers -1. The next
+ * {@code open} starts afresh. To end a wait for the printer's status ({@code INIT},
+ * {@code INP}), call the driver's {@link Zt7310#release()} instead.
+ *
+ * <p><b>Status.</b> {@link #getPTermsStatus} asks the line, for the driver's questions 101
+ * (before initialisation: is the printer online?) and 100 (is there paper?); any other
+ * question is asked as 100. It answers 0 (ready) or -1 (not ready), and
+ * {@link #lastStatus()} says what was asked and what the device said:
+ * <ul>
+ * <li>serial line: the modem line chosen by the settings' {@code ready=} (default
+ * {@code dsr}: the printer raises DSR, from its DTR, when ready; {@code cts}; or
+ * {@code none}, not asked: always 0). A device without modem lines (a pseudo-terminal)
+ * cannot tell: 0, and the status text says so.</li>
+ * <li>printer-class device: the printer's status lines. 101 is -1 when the printer is not
+ * selected (offline) or signals an error with paper in; 100 is -1 when it is out of paper,
+ * not selected or in error. A file, or a device without status lines, cannot tell: 0.</li>
+ * <li>raw TCP port: cannot tell; 0.</li>
+ * <li>print queue: the queue's state as the spooler knows it (stopped, not accepting jobs,
+ * offline, paused, jammed, open or in error: -1 to either question; out of paper: -1 to
+ * 100).</li>
+ * </ul>
+ * A serial line, a device or a TCP port that is not open answers -1.
+ *
+ * <p><b>Confirmed</b> means, by kind of line: a serial line took every byte and its
+ * output queue emptied (the bytes left the computer); a printer-class device took every
+ * byte, the last write included; a raw TCP port took every byte and the printer closed
+ * the connection after the end of the job, as raw-port printers do once they have taken it
+ * (not that the ink reached paper); a queue's job completed. What the line cannot confirm
+ * makes {@code close} answer -1.
+ *
+ * <p><b>Threads.</b> The port's methods may be called from any thread; all but
+ * {@link #cancel()}, {@link #bytesTaken()}, {@link #lastFailure()} and
+ * {@link #lastStatus()} run one at a time.
+ */
+public final class Zt7310LinePort implements Zt7310Port, Closeable {
+    /** The write timeout of a new port, in milliseconds. */
+    public static final int DEFAULT_WRITE_TIMEOUT_MILLIS = 10_000;
+
+    /** The longest write timeout accepted, in milliseconds: one day. */
+    public static final int MAX_WRITE_TIMEOUT_MILLIS = 86_400_000;
+
+    static {
+        System.loadLibrary("Zt7310Line");
+    }
+
+    private final String description;
+    // Guards the handle against being freed while cancel() uses it; the other native
+    // calls run under the object's own lock, which close() takes before freeing.
+    private final Object handleLock = new Object();
+    private long line;
+    private volatile int writeTimeoutMillis = DEFAULT_WRITE_TIMEOUT_MILLIS;
+    private volatile long bytesTaken;
+    private volatile String lastFailure;
+    private volatile String lastStatus;
+
+    private Zt7310LinePort(String description, long line) {
+        this.description = description;
+        this.line = line;
+    }
+
+    /**
+     * A port on a serial line. The line is opened by {@link #open(byte)} without waiting for
+     * carrier and without becoming the controlling terminal, taken for this port alone
+     * (no other program, unless it runs as root, can open it meanwhile, and a line that a
+     * serial program holds locked is refused), put in raw mode (every byte goes as it is: an LF stays an LF, whatever mode
+     * the line was left in) and set as asked; the settings are read back, and a setting the
+     * device did not take fails the open. At the end of the job {@link #close(byte)} waits,
+     * within the write timeout, until the line has sent what is queued.
+     *
+     * @param device the line's device, such as {@code /dev/ttyS0} or {@code /dev/ttyUSB0}
+     * @param settings {@code SPEED,FRAME[,FLOW][,ready=LINE]}, as {@code "9600,8N1,rtscts"}:
+     *     the speed in bits per second; the frame as data bits (7 or 8), parity ({@code N},
+     *     {@code E} or {@code O}) and stop bits (1 or 2); the flow control, {@code none} (the
+     *     default), {@code rtscts} or {@code xonxoff}; and the modem line that the printer
+     *     raises when ready, {@code dsr} (the default), {@code cts} or {@code none}. Letters
+     *     may be of either case.
+     * @return the port, not yet open
+     * @throws IllegalArgumentException if the settings cannot be read, naming what is wrong
+     */
+    public static Zt7310LinePort serial(String device, String settings) {
+        checkName(device, "device");
+        SerialSettings parsed = SerialSettings.parse(settings);
+        long handle = nativeCreateSerial(device, parsed.speed, parsed.dataBits, parsed.parity, parsed.stopBits,
+                parsed.flow, parsed.ready);
+        return made("serial line " + device + " (" + parsed + ")", handle);
+    }
+
+    /**
+     * A port on a printer-class device, such as {@code /dev/usb/lp0} (a USB printer) or
+     * {@code /dev/lp0} (a parallel port). The device is opened by {@link #open(byte)}
+     * without waiting and taken for this port alone; a plain file that exists is appended
+     * to (nothing is created). A terminal is refused: it is a serial line, to be opened with
+     * {@link #serial(String, String)} and its settings. The printer's status comes from its
+     * status lines.
+     *
+     * @param device the device's path
+     * @return the port, not yet open
+     */
+    public static Zt7310LinePort printer(String device) {
+        checkName(device, "device");
+        return made("printer device " + device, nativeCreatePrinter(device));
+    }
+
+    /**
+     * A port on a printer's raw TCP port (commonly 9100), as print servers and network
+     * printers offer it. {@link #open(byte)} connects, within the write timeout, with
+     * keep-alive on, so that a printer that vanishes during a long wait is noticed. At the
+     * end of the job {@link #close(byte)} ends the sending side of the connection and waits,
+     * within the write timeout, for the printer to close the connection, as raw-port
+     * printers do once they have taken the job: only then is the job confirmed. A reset, a
+     * write that fails, bytes the printer did not acknowledge, or a printer that keeps the
+     * connection open past the wait make {@code close} answer -1. A job that is cancelled or
+     * abandoned is cut off with a reset, so the printer knows it is incomplete. What the
+     * printer sends back is kept ({@link #received()}).
+     *
+     * @param host the printer's host name or address (an IPv6 address without brackets)
+     * @param port the TCP port, 1 to 65535
+     * @return the port, not yet connected
+     * @throws IllegalArgumentException if the port number is out of range
+     */
+    public static Zt7310LinePort tcp(String host, int port) {
+        checkName(host, "host");
+        if (port < 1 || port > 65535) {
+            throw new IllegalArgumentException("the TCP port is 1 to 65535, not " + port);
+        }
+        String shown = host.indexOf(':') >= 0 ? "[" + host + "]" : host;
+        return made("printer port " + shown + ":" + port, nativeCreateTcp(host, port));
+    }
+
+    /**
+     * A port on a queue of the system's print spooler (CUPS on Linux), as set up on this
+     * computer. See {@link #queue(String, String)}.
+     *
+     * @param name the queue's name, as {@code lpstat -p} lists it
+     * @return the port; nothing is asked of the spooler yet
+     */
+    public static Zt7310LinePort queue(String name) {
+        return queue(name, "");
+    }
+
+    /**
+     * A port on a queue of a print spooler. Each job, from {@link #open(byte)} to
+     * {@link #close(byte)}, is one raw job of the queue: the spooler passes its bytes to the
+     * printer as they are. {@code close} waits, within the write timeout, for the spooler to
+     * report the job's end: completed is confirmed; cancelled, aborted or stopped by the
+     * spooler, or not ended within the wait, answers -1 ({@link #lastFailure()} says which;
+     * a job still waiting stays in the queue). A job that is cancelled or abandoned is
+     * cancelled at the spooler, so that no part of it prints. The spooler's client library
+     * gathers the bytes before sending them on, so each write to a queue is bounded by the
+     * write timeout as a whole. The status comes from the queue's state and the reasons the
+     * spooler gives (see the class description).
+     *
+     * @param name the queue's name, as {@code lpstat -p} lists it
+     * @param server the spooler as {@code host:port} (such as {@code "printserver:631"}), or
+     *     {@code ""} for the one this computer's settings name
+     * @return the port; nothing is asked of the spooler yet
+     * @throws IllegalArgumentException if the name is empty or holds a {@code /}
+     */
+    public static Zt7310LinePort queue(String name, String server) {
+        checkName(name, "queue");
+        if (name.indexOf('/') >= 0) {
+            throw new IllegalArgumentException("bad queue name \"" + name + "\"");
+        }
+        if (server == null) {
+            throw new NullPointerException("server");
+        }
+        if (server.indexOf('\0') >= 0) {
+            throw new IllegalArgumentException("bad server name \"" + server + "\"");
+        }
+        return made("print queue " + name + (server.isEmpty() ? "" : " at " + server), nativeCreateQueue(name, server));
+    }
+
+    /**
+     * Sets how long any wait of the line may last: open, a write that the line does not
+     * take, the drain and the confirmation at the end of the job. It applies from the next
+     * wait on.
+     *
+     * @param millis 1 to {@value #MAX_WRITE_TIMEOUT_MILLIS}
+     * @return this port
+     * @throws IllegalArgumentException if millis is out of range
+     */
+    public Zt7310LinePort writeTimeout(int millis) {
+        if (millis < 1 || millis > MAX_WRITE_TIMEOUT_MILLIS) {
+            throw new IllegalArgumentException("the write timeout is 1 to " + MAX_WRITE_TIMEOUT_MILLIS + " ms, not "
+                    + millis);
+        }
+        writeTimeoutMillis = millis;
+        return this;
+    }
+
+    /**
+     * The write timeout in force.
+     *
+     * @return milliseconds
+     */
+    public int writeTimeout() {
+        return writeTimeoutMillis;
+    }
+
+    /**
+     * Ends the open, write or close in progress within 100 ms, and the job with it (see the
+     * class description); callable from any thread. On a line that is neither open nor
+     * opening it does nothing.
+     */
+    public void cancel() {
+        synchronized (handleLock) {
+            if (line != 0) {
+                nativeCancel(line);
+            }
+        }
+    }
+
+    /**
+     * The number of bytes the line has taken since it was last opened: for a job that
+     * failed, how far it got.
+     *
+     * @return the count
+     */
+    public long bytesTaken() {
+        return bytesTaken;
+    }
+
+    /**
+     * Why the last {@code open} or {@code close} answered -1, or the last write failed.
+     *
+     * @return the reason, or null when the last open or close succeeded
+     */
+    public String lastFailure() {
+        return lastFailure;
+    }
+
+    /**
+     * What the last status question asked and what the line answered, such as
+     * {@code "DSR low, CTS high, DCD low: not ready (DSR is low)"}.
+     *
+     * @return the explanation, or null before the first question
+     */
+    public String lastStatus() {
+        return lastStatus;
+    }
+
+    /**
+     * What the printer sent back during the last job (a serial line or a TCP port): its
+     * first 4,096 bytes.
+     *
+     * @return a copy; empty when nothing came or the line carries nothing back
+     */
+    public synchronized byte[] received() {
+        return line == 0 ? new byte[0] : nativeReceived(line);
+    }
+
+    /**
+     * The line as messages name it, such as {@code "serial line /dev/ttyS0 (9600,8N1,none,ready=dsr)"}.
+     *
+     * @return the description
+     */
+    @Override
+    public String toString() {
+        return description;
+    }
+
+    /**
+     * Lets go of the line: a job still open is ended without waiting and without
+     * confirmation (what was not sent is dropped), and the port answers -1 to
+     * {@code open} from then on. A call in progress on another thread is cancelled first.
+     */
+    @Override
+    public void close() {
+        cancel();
+        synchronized (this) {
+            synchronized (handleLock) {
+                if (line != 0) {
+                    nativeDestroy(line);
+                    line = 0;
+                }
+            }
+        }
+    }
+
+    /**
+     * Opens the line for a job.
+     *
+     * @param port the driver's port number, not used
+     * @return 0; -1 when the line cannot be opened ({@link #lastFailure()} says why)
+     */
+    @Override
+    public synchronized byte open(byte port) {
+        if (line == 0) {
+            lastFailure = "the port has been closed";
+            return -1;
+        }
+        int opened = nativeOpen(line, writeTimeoutMillis);
+        if (opened < 0) {
+            lastFailure = nativeFailure(line);
+            return -1;
+        }
+        if (opened == 0) {
+            bytesTaken = 0;
+        }
+        lastFailure = null;
+        return 0;
+    }
+
+    /**
+     * Ends the job and confirms it as far as the line can (see the class description).
+     *
+     * @param port the driver's port number, not used
+     * @return 0 when confirmed or when the line was not open; -1 when delivery is not
+     *     confirmed ({@link #lastFailure()} says why)
+     */
+    @Override
+    public synchronized int close(byte port) {
+        if (line == 0) {
+            return 0;
+        }
+        if (nativeClose(line, writeTimeoutMillis) < 0) {
+            lastFailure = nativeFailure(line) + " (the line took " + bytesTaken + " bytes)";
+            return -1;
+        }
+        lastFailure = null;
+        return 0;
+    }
+
+    /**
+     * Sends {@code length} bytes of {@code data} to the line, returning once it has taken
+     * them all.
+     *
+     * @param port the driver's port number, not used
+     * @param data the bytes
+     * @param length how many of them, from the first
+     * @return {@code length}
+     * @throws UncheckedIOException if the line is not open, fails, stalls for the write
+     *     timeout or is cancelled; the message names the line, the reason and the bytes taken
+     * @throws IllegalArgumentException if length exceeds the array
+     */
+    @Override
+    public synchronized int write(byte port, byte[] data, int length) {
+        if (length <= 0) {
+            return 0;
+        }
+        if (data == null || length > data.length) {
+            throw new IllegalArgumentException("write of " + length + " bytes from an array of "
+                    + (data == null ? "none" : Integer.toString(data.length)));
+        }
+        if (line == 0) {
+            throw failure("the port has been closed", 0, length);
+        }
+        int taken = nativeWrite(line, data, 0, length, writeTimeoutMillis);
+        bytesTaken += taken;
+        if (taken < length) {
+            String reason = nativeFailure(line);
+            lastFailure = reason;
+            throw failure(reason, taken, length);
+        }
+        return length;
+    }
+
+    private UncheckedIOException failure(String reason, int taken, int length) {
+        return new UncheckedIOException(new IOException(String.format(Locale.ROOT,
+                "%s: %s (the line took %d of these %d bytes, %d since it was opened)", description, reason, taken,
+                length, bytesTaken)));
+    }
+
+    /**
+     * Asks the line about the printer (see the class description).
+     *
+     * @param port the driver's port number, not used
+     * @param query 101 (online?) or 100 (paper?)
+     * @return 0 ready, -1 not ready
+     */
+    @Override
+    public synchronized int getPTermsStatus(byte port, int query) {
+        if (line == 0) {
+            lastStatus = "the port has been closed";
+            return -1;
+        }
+        int answer = nativeStatus(line, query, writeTimeoutMillis);
+        lastStatus = nativeStatusText(line);
+        return answer < 0 ? -1 : 0;
+    }
+
+    /**
+     * Not called by the driver.
+     *
+     * @param buffer not used
+     * @return 0
+     */
+    @Override
+    public int getVersion(byte[] buffer) {
+        return 0;
+    }
+
+    /**
+     * Not called by the driver.
+     *
+     * @param buffer not used
+     * @return 0
+     */
+    @Override
+    public int getInformation(byte[] buffer) {
+        return 0;
+    }
+
+    /**
+     * Not called by the driver.
+     *
+     * @param port not used
+     * @return 0
+     */
+    @Override
+    public int clear(byte port) {
+        return 0;
+    }
+
+    /**
+     * Not called by the driver; what the printer sends back is in {@link #received()}.
+     *
+     * @param port not used
+     * @param buffer not used
+     * @param offset not used
+     * @param length not used
+     * @return -1
+     */
+    @Override
+    public int read(byte port, byte[] buffer, int offset, int length) {
+        return -1;
+    }
+
+    private static Zt7310LinePort made(String description, long handle) {
+        if (handle == 0) {
+            throw new OutOfMemoryError("no memory for " + description);
+        }
+        return new Zt7310LinePort(description, handle);
+    }
+
+    private static void checkName(String name, String what) {
+        if (name == null) {
+            throw new NullPointerException(what);
+        }
+        if (name.isEmpty() || name.indexOf('\0') >= 0) {
+            throw new IllegalArgumentException("bad " + what + " name \"" + name + "\"");
+        }
+    }
+
+    /** A serial line's settings as written, "9600,8N1,rtscts,ready=dsr", in the natives' numbers. */
+    static final class SerialSettings {
+        static final String FORM = "SPEED,FRAME[,FLOW][,ready=LINE], such as 9600,8N1,rtscts";
+        static final int PARITY_NONE = 0, PARITY_EVEN = 1, PARITY_ODD = 2;
+        static final int FLOW_NONE = 0, FLOW_RTSCTS = 1, FLOW_XONXOFF = 2;
+        static final int READY_DSR = 0, READY_CTS = 1, READY_NONE = 2;
+        private static final String[] FLOWS = {"none", "rtscts", "xonxoff"};
+        private static final String[] READY = {"dsr", "cts", "none"};
+
+        int speed;
+        int dataBits;
+        int parity;
+        int stopBits;
+        int flow = FLOW_NONE;
+        int ready = READY_DSR;
+
+        static SerialSettings parse(String text) {
+            if (text == null) {
+                throw new NullPointerException("settings");
+            }
+            String[] parts = text.split(",", -1);
+            if (parts.length < 2 || parts.length > 4) {
+                throw bad(text, "give " + FORM);
+            }
+            SerialSettings settings = new SerialSettings();
+            settings.speed = speed(text, parts[0].trim());
+            settings.frame(text, parts[1].trim().toUpperCase(Locale.ROOT));
+            boolean flowGiven = false;
+            boolean readyGiven = false;
+            for (int i = 2; i < parts.length; i++) {
+                String part = parts[i].trim().toLowerCase(Locale.ROOT);
+                if (part.startsWith("ready=") && !readyGiven) {
+                    settings.ready = choice(text, part.substring("ready=".length()), READY, "the ready line");
+                    readyGiven = true;
+                } else if (!part.startsWith("ready=") && !flowGiven && !readyGiven) {
+                    settings.flow = choice(text, part, FLOWS, "the flow control");
+                    flowGiven = true;
+                } else {
+                    throw bad(text, "give " + FORM);
+                }
+            }
+            return settings;
+        }
+
+        private static int speed(String text, String speed) {
+            try {
+                int value = Integer.parseInt(speed);
+                if (value > 0) {
+                    return value;
+                }
+            } catch (NumberFormatException e) {
+                // reported below
+            }
+            throw bad(text, "the speed " + speed + " is not a number of bits per second");
+        }
+
+        private void frame(String text, String frame) {
+            if (frame.length() != 3 || "78".indexOf(frame.charAt(0)) < 0 || "NEO".indexOf(frame.charAt(1)) < 0
+                    || "12".indexOf(frame.charAt(2)) < 0) {
+                throw bad(text, "the frame " + frame + " is not data bits (7 or 8), parity (N, E or O) and stop bits"
+                        + " (1 or 2), such as 8N1");
+            }
+            dataBits = frame.charAt(0) - '0';
+            parity = "NEO".indexOf(frame.charAt(1));
+            stopBits = frame.charAt(2) - '0';
+        }
+
+        private static int choice(String text, String given, String[] choices, String what) {
+            for (int i = 0; i < choices.length; i++) {
+                if (choices[i].equals(given)) {
+                    return i;
+                }
+            }
+            throw bad(text, what + " is " + String.join(", ", choices) + ", not " + given);
+        }
+
+        private static IllegalArgumentException bad(String text, String why) {
+            return new IllegalArgumentException("serial settings \"" + text + "\": " + why);
+        }
+
+        @Override
+        public String toString() {
+            return speed + "," + dataBits + "NEO".charAt(parity) + stopBits + "," + FLOWS[flow] + ",ready=" + READY[ready];
+        }
+    }
+
+    // The natives of libZt7310Line; line/jni/line_natives.cpp lists them with what each
+    // answers. A handle is the native line, 0 once destroyed.
+    private static native long nativeCreateSerial(String device, int speed, int dataBits, int parity, int stopBits,
+            int flow, int ready);
+
+    private static native long nativeCreatePrinter(String device);
+
+    private static native long nativeCreateTcp(String host, int port);
+
+    private static native long nativeCreateQueue(String name, String server);
+
+    private static native int nativeOpen(long line, int timeoutMillis);
+
+    private static native int nativeWrite(long line, byte[] data, int offset, int length, int timeoutMillis);
+
+    private static native int nativeClose(long line, int timeoutMillis);
+
+    private static native int nativeStatus(long line, int query, int timeoutMillis);
+
+    private static native String nativeFailure(long line);
+
+    private static native String nativeStatusText(long line);
+
+    private static native byte[] nativeReceived(long line);
+
+    private static native void nativeCancel(long line);
+
+    private static native void nativeDestroy(long line);
+}

@@ -1,0 +1,46 @@
+// A device as a backend drives it: the platform's own calls for one kind of line (a
+// serial line, a printer-class device, a raw TCP port, a print queue). The rules that
+// every line follows whatever its kind (see session.h) are not the device's business.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "outcome.h"
+
+namespace zt7310::line {
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Opens the line for a job. Every wait is bounded by timeoutMillis and ends early when
+    // interrupted.
+    virtual Outcome open(int timeoutMillis) = 0;
+
+    // Hands bytes to the line. A wait may last timeoutMillis without the line taking a
+    // byte; each byte taken starts the wait anew.
+    virtual WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis) = 0;
+
+    // Ends the job, confirming delivery as far as the line can tell, bounded as write.
+    virtual Outcome finish(int timeoutMillis) = 0;
+
+    // Ends the job at once, confirming nothing: what is queued is dropped, a spooled job
+    // is cancelled.
+    virtual void discard() = 0;
+
+    // Answers the driver's status question (101 before initialisation, 100 for paper).
+    // A device that must be open to answer is told whether it is.
+    virtual StatusAnswer status(int query, bool open, int timeoutMillis) = 0;
+
+    // Called from any thread: the wait in progress, or the next one, ends at once.
+    virtual void interrupt() = 0;
+    // Forgets an interruption, when a new job starts.
+    virtual void clearInterrupt() = 0;
+    virtual bool interrupted() const = 0;
+
+    // What the printer sent back during the job, bounded (see ReceivedBytes).
+    virtual std::vector<unsigned char> received() const { return {}; }
+};
+
+}  // namespace zt7310::line

@@ -1,0 +1,215 @@
+// The native methods of com.vemo.qz.qzm.ui.device.Zt7310LinePort, all static. This file
+// is the same on every system: it turns Java values into a backend's Device (backend.h)
+// inside a Session (session.h), and answers back. A line handle is a Session's address.
+//
+// | Method                 | Signature                  | Answers                                                    |
+// |------------------------|----------------------------|------------------------------------------------------------|
+// | nativeCreateSerial     | (Ljava/lang/String;IIIIII)J | a handle; device, speed, data bits, parity (0 none, 1 even, |
+// |                        |                            | 2 odd), stop bits, flow (0 none, 1 rtscts, 2 xonxoff),     |
+// |                        |                            | ready line (0 dsr, 1 cts, 2 none); 0 without memory        |
+// | nativeCreatePrinter    | (Ljava/lang/String;)J      | a handle for a printer-class device                        |
+// | nativeCreateTcp        | (Ljava/lang/String;I)J     | a handle for a raw TCP port: host, port                    |
+// | nativeCreateQueue      | (Ljava/lang/String;Ljava/lang/String;)J | a handle for a spooler's queue: name, server   |
+// |                        |                            | ("" for the system's own, else "host:port")                |
+// | nativeOpen             | (JI)I                      | 0 opened, 1 was open already, -1 failed (nativeFailure)     |
+// | nativeWrite            | (J[BIII)I                  | array, offset, length, timeout: the bytes taken; fewer     |
+// |                        |                            | than length when it failed (nativeFailure)                 |
+// | nativeClose            | (JI)I                      | 0 confirmed or not open, -1 not confirmed (nativeFailure)  |
+// | nativeStatus           | (JII)I                     | query, timeout: 0 ready, -1 not ready (nativeStatusText)   |
+// | nativeFailure          | (J)Ljava/lang/String;      | why the last open, write or close failed                   |
+// | nativeStatusText       | (J)Ljava/lang/String;      | what the last status question found                        |
+// | nativeReceived         | (J)[B                      | what the printer sent back during the job, bounded          |
+// | nativeCancel           | (J)V                       | from any thread: ends the wait in progress and the job     |
+// | nativeDestroy          | (J)V                       | ends an open job unconfirmed and frees the handle          |
+//
+// Timeouts are milliseconds. Every call but nativeCancel comes from the Java object under
+// its lock; nativeCancel may run meanwhile, and never after nativeDestroy.
+#include <jni.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "../backend.h"
+#include "../session.h"
+#include "java_text.h"
+
+using namespace zt7310::line;
+
+namespace {
+
+struct LineHandle {
+    explicit LineHandle(std::unique_ptr<Device> device) : session(std::move(device)) {}
+    Session session;
+    std::string failure;
+    std::string statusText;
+};
+
+LineHandle* handleOf(jlong line) {
+    return reinterpret_cast<LineHandle*>(static_cast<std::intptr_t>(line));
+}
+
+jlong created(std::unique_ptr<Device> device) {
+    if (!device) return 0;
+    auto* handle = new (std::nothrow) LineHandle(std::move(device));
+    return static_cast<jlong>(reinterpret_cast<std::intptr_t>(handle));
+}
+
+// A C++ exception must not cross into the JVM: the only one the lines can throw is
+// running out of memory, which becomes a failure of the call.
+template <typename Call>
+auto guarded(LineHandle* handle, Call call, decltype(call()) failed) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        if (handle) handle->failure = std::string("internal failure: ") + e.what();
+    }
+    return failed;
+}
+
+SerialSettings serialSettings(jint speed, jint dataBits, jint parity, jint stopBits, jint flow, jint ready) {
+    SerialSettings settings;
+    settings.speed = speed;
+    settings.dataBits = dataBits == 7 ? 7 : 8;
+    settings.parity = parity == 1 ? Parity::even : parity == 2 ? Parity::odd : Parity::none;
+    settings.stopBits = stopBits == 2 ? 2 : 1;
+    settings.flow = flow == 1 ? Flow::rtscts : flow == 2 ? Flow::xonxoff : Flow::none;
+    settings.ready = ready == 1 ? ReadyLine::cts : ready == 2 ? ReadyLine::none : ReadyLine::dsr;
+    return settings;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCreateSerial(
+    JNIEnv* env, jclass, jstring device, jint speed, jint dataBits, jint parity, jint stopBits, jint flow, jint ready) {
+    const std::string path = utf8(env, device);
+    return guarded(
+        nullptr,
+        [&] { return created(makeSerialDevice(path, serialSettings(speed, dataBits, parity, stopBits, flow, ready))); },
+        jlong{0});
+}
+
+JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCreatePrinter(JNIEnv* env, jclass,
+                                                                                       jstring device) {
+    const std::string path = utf8(env, device);
+    return guarded(nullptr, [&] { return created(makePrinterDevice(path)); }, jlong{0});
+}
+
+JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCreateTcp(JNIEnv* env, jclass,
+                                                                                   jstring host, jint port) {
+    const std::string name = utf8(env, host);
+    return guarded(nullptr, [&] { return created(makeTcpDevice(name, port)); }, jlong{0});
+}
+
+JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCreateQueue(JNIEnv* env, jclass,
+                                                                                     jstring name, jstring server) {
+    const std::string queue = utf8(env, name);
+    const std::string spooler = utf8(env, server);
+    return guarded(nullptr, [&] { return created(makeQueueDevice(queue, spooler)); }, jlong{0});
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeOpen(JNIEnv*, jclass, jlong line,
+                                                                              jint timeoutMillis) {
+    LineHandle* handle = handleOf(line);
+    return guarded(
+        handle,
+        [&] {
+            const bool wasOpen = handle->session.isOpen();
+            const Outcome opened = handle->session.open(timeoutMillis);
+            handle->failure = opened.reason;
+            return opened.ok ? (wasOpen ? jint{1} : jint{0}) : jint{-1};
+        },
+        jint{-1});
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeWrite(JNIEnv* env, jclass, jlong line,
+                                                                               jbyteArray data, jint offset,
+                                                                               jint length, jint timeoutMillis) {
+    LineHandle* handle = handleOf(line);
+    if (data == nullptr || offset < 0 || length <= 0 || offset > env->GetArrayLength(data) - length) {
+        handle->failure = "bad array bounds";
+        return 0;
+    }
+    return guarded(
+        handle,
+        [&] {
+            // The bytes are copied out: the wait that may follow must not hold the array.
+            std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+            env->GetByteArrayRegion(data, offset, length, reinterpret_cast<jbyte*>(bytes.data()));
+            const WriteOutcome written = handle->session.write(bytes.data(), bytes.size(), timeoutMillis);
+            handle->failure = written.ok ? std::string() : written.reason;
+            return static_cast<jint>(written.ok ? bytes.size() : written.taken);
+        },
+        jint{0});
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeClose(JNIEnv*, jclass, jlong line,
+                                                                               jint timeoutMillis) {
+    LineHandle* handle = handleOf(line);
+    return guarded(
+        handle,
+        [&] {
+            const Outcome closed = handle->session.close(timeoutMillis);
+            handle->failure = closed.reason;
+            return closed.ok ? jint{0} : jint{-1};
+        },
+        jint{-1});
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeStatus(JNIEnv*, jclass, jlong line,
+                                                                                jint query, jint timeoutMillis) {
+    LineHandle* handle = handleOf(line);
+    return guarded(
+        handle,
+        [&] {
+            const StatusAnswer answer = handle->session.status(query, timeoutMillis);
+            handle->statusText = answer.explanation;
+            return static_cast<jint>(answer.answer);
+        },
+        jint{-1});
+}
+
+JNIEXPORT jstring JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeFailure(JNIEnv* env, jclass,
+                                                                                    jlong line) {
+    return javaString(env, handleOf(line)->failure);
+}
+
+JNIEXPORT jstring JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeStatusText(JNIEnv* env, jclass,
+                                                                                       jlong line) {
+    return javaString(env, handleOf(line)->statusText);
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeReceived(JNIEnv* env, jclass,
+                                                                                        jlong line) {
+    LineHandle* handle = handleOf(line);
+    const std::vector<unsigned char> bytes =
+        guarded(handle, [&] { return handle->session.received(); }, std::vector<unsigned char>());
+    jbyteArray array = env->NewByteArray(static_cast<jsize>(bytes.size()));
+    if (array != nullptr && !bytes.empty()) {
+        env->SetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<const jbyte*>(bytes.data()));
+    }
+    return array;
+}
+
+JNIEXPORT void JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCancel(JNIEnv*, jclass, jlong line) {
+    handleOf(line)->session.cancel();
+}
+
+JNIEXPORT void JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeDestroy(JNIEnv*, jclass, jlong line) {
+    LineHandle* handle = handleOf(line);
+    guarded(
+        handle,
+        [&] {
+            handle->session.abandon();
+            return 0;
+        },
+        0);
+    delete handle;
+}
+
+}  // extern "C"

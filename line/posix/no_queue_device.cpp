@@ -1,0 +1,28 @@
+// The line library built without libcups: print queues cannot be reached, and say so.
+#include "../backend.h"
+
+namespace zt7310::line {
+
+namespace {
+
+constexpr const char kWhy[] = "this line library was built without print queue support (libcups)";
+
+class NoQueueDevice : public Device {
+public:
+    Outcome open(int) override { return Outcome::failure(kWhy); }
+    WriteOutcome write(const unsigned char*, std::size_t, int) override { return {0, false, kWhy}; }
+    Outcome finish(int) override { return Outcome::failure(kWhy); }
+    void discard() override {}
+    StatusAnswer status(int, bool, int) override { return StatusAnswer::notReady(kWhy); }
+    void interrupt() override {}
+    void clearInterrupt() override {}
+    bool interrupted() const override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<Device> makeQueueDevice(const std::string&, const std::string&) {
+    return std::make_unique<NoQueueDevice>();
+}
+
+}  // namespace zt7310::line

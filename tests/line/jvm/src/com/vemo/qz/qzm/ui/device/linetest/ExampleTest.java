@@ -1,0 +1,113 @@
+package com.vemo.qz.qzm.ui.device.linetest;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.vemo.qz.qzm.ui.device.jvmtest.Bytes;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.time.Duration;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * The example application, examples/PassbookDesk.java, run from its source as its README
+ * says, under JNI checking, printing one entry through the line port to real peers; its
+ * result is what it prints and its exit status. The bytes are those it writes to a file,
+ * which the release's test checks against the bytes worked out by hand.
+ */
+@Timeout(value = 300, unit = TimeUnit.SECONDS)
+class ExampleTest {
+    private static final Path SOURCE = Path.of(System.getenv("ZT7310_SOURCE_DIR"));
+    private static final List<String> ENTRY = List.of("--line", "3", "2024-03-08", "水电费", "-318.40", "4681.60");
+
+    @TempDir Path folder;
+
+    private static final class Run {
+        final int status;
+        final String out;
+
+        Run(int status, String out) {
+            this.status = status;
+            this.out = out;
+        }
+    }
+
+    @BeforeEach
+    void configuration() throws IOException {
+        Files.createDirectories(folder.resolve("etc"));
+        Files.copy(SOURCE.resolve("etc/Zt7310Driver.ini"), folder.resolve("etc/Zt7310Driver.ini"));
+    }
+
+    private Run example(String... output) throws IOException, InterruptedException {
+        List<String> command = new ArrayList<>(List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
+                "-Xcheck:jni", "-Djava.library.path=" + System.getProperty("java.library.path"),
+                "-cp", System.getenv("ZT7310_DRIVER_JAR"), SOURCE.resolve("examples/PassbookDesk.java").toString()));
+        command.addAll(List.of(output));
+        command.addAll(ENTRY);
+        ProcessBuilder builder = new ProcessBuilder(command).directory(folder.toFile()).redirectErrorStream(true);
+        builder.environment().put("LC_ALL", "C.UTF-8");
+        Process process = builder.start();
+        String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertTrue(process.waitFor(120, TimeUnit.SECONDS), "the example did not end");
+        assertTrue(!out.contains("WARNING"), out);
+        return new Run(process.exitValue(), out);
+    }
+
+    private byte[] entryAsFile() throws Exception {
+        Path file = folder.resolve("entry.prn");
+        Run run = example("--file", file.toString());
+        assertEquals(0, run.status, run.out);
+        return Files.readAllBytes(file);
+    }
+
+    @Test
+    void anEntryToANetworkPrinterIsPrintedOnceThePrinterHasTakenIt() throws Exception {
+        byte[] expected = entryAsFile();
+        Path device = Files.createFile(folder.resolve("lp0"));
+        try (P910nd printer = P910nd.start(folder, device)) {
+            String address = printer.host + ":" + printer.port;
+            Run run = example("--tcp", address);
+            assertEquals(0, run.status, run.out);
+            assertEquals("printed 1 entry from line 3: " + expected.length + " bytes to " + address + "\n", run.out);
+        }
+        assertEquals(Bytes.hex(expected), Bytes.hex(Files.readAllBytes(device)));
+    }
+
+    @Test
+    void anEntryThePrinterNeverTakesIsAFailure() throws Exception {
+        Path device = folder.resolve("lp0");
+        assertEquals(0, new ProcessBuilder("mkfifo", device.toString()).start().waitFor());
+        try (P910nd printer = P910nd.start(folder, device)) {
+            Run run = example("--tcp", printer.host + ":" + printer.port, "--timeout", "2");
+            assertEquals(1, run.status, run.out);
+            assertTrue(run.out.startsWith("PassbookDesk: printing failed: the printer's port did not close (-1): "
+                    + "the printer kept the connection open for 2000 ms after the end of the job"), run.out);
+        }
+    }
+
+    @Test
+    void anEntryToASerialPrinterArrivesWhole() throws Exception {
+        byte[] expected = entryAsFile();
+        try (SocatTerminal terminal = new SocatTerminal(folder)) {
+            Run run = example("--serial", terminal.tty.toString(), "--settings", "19200,8N1,xonxoff");
+            assertEquals(0, run.status, run.out);
+            assertEquals(Bytes.hex(expected), Bytes.hex(terminal.arrived(expected.length + 1, Duration.ofSeconds(5))));
+        }
+    }
+
+    @Test
+    void aPrinterThatIsNotThereIsReportedAtTheStart() throws Exception {
+        Run run = example("--device", folder.resolve("lp9").toString());
+        assertEquals(1, run.status, run.out);
+        assertTrue(run.out.startsWith("PassbookDesk: printing failed: the printer's port did not open (-1): "
+                + "No such file or directory"), run.out);
+    }
+}

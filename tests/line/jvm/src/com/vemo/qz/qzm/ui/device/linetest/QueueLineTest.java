@@ -1,0 +1,179 @@
+package com.vemo.qz.qzm.ui.device.linetest;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
+import com.vemo.qz.qzm.ui.device.jvmtest.Bytes;
+import com.vemo.qz.qzm.ui.device.jvmtest.ConfigFile;
+import com.vemo.qz.qzm.ui.device.jvmtest.Driver;
+import java.nio.file.Path;
+import java.time.Duration;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.TimeUnit;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * Zt7310LinePort.queue through a private cupsd, whose raw queue prints to the tool's
+ * virtual printer (./zt7310 serve), bound to the real driver under JNI checking.
+ */
+@Timeout(value = 180, unit = TimeUnit.SECONDS)
+class QueueLineTest {
+    private static final Driver driver = new Driver();
+    private static final String QUEUE = "passbook";
+
+    @TempDir static Path folder;
+    private static ServedPrinter printer;
+    private static PrivateSpooler spooler;
+    private static int jobsSent;
+    private Zt7310LinePort port;
+
+    @BeforeAll
+    static void start() throws Exception {
+        ConfigFile.write(ConfigFile.STANDARD);
+        driver.load("TEST");
+        printer = ServedPrinter.start(folder, ConfigFile.PATH.toAbsolutePath(), "TEST");
+        spooler = PrivateSpooler.start();
+        spooler.run("lpadmin", "-p", QUEUE, "-E", "-v", "socket://127.0.0.1:" + printer.port);
+    }
+
+    @AfterAll
+    static void stopPeers() {
+        if (spooler != null) spooler.close();
+        if (printer != null) printer.close();
+    }
+
+    @AfterEach
+    void stop() throws Exception {
+        driver.native_.release();
+        if (port != null) port.close();
+        // Every test leaves the queue ready and empty.
+        spooler.run("cupsenable", QUEUE);
+        spooler.run("cupsaccept", QUEUE);
+        spooler.run("cancel", "-a", QUEUE);
+    }
+
+    private Zt7310LinePort bind(int writeTimeoutMillis) {
+        port = Zt7310LinePort.queue(QUEUE, spooler.server).writeTimeout(writeTimeoutMillis);
+        assertEquals(0, driver.native_.initialize(port, (byte) 0, 0));
+        return port;
+    }
+
+    @Test
+    void aJobThroughTheQueueReachesThePrinterWhole() throws Exception {
+        bind(30_000);
+        assertEquals("print queue " + QUEUE + " at " + spooler.server, port.toString());
+        byte[] text = new byte[4000];
+        for (int i = 0; i < text.length; i++) text[i] = (byte) (i % 255 + 1 == '$' ? 'x' : i % 255 + 1);
+
+        assertEquals(0, driver.native_.deviceOpen());
+        assertEquals(0, driver.run("INP BOLDFONT", "A\nB"));
+        assertTrue(port.lastStatus().startsWith("queue "), port.lastStatus());
+        assertTrue(port.lastStatus().endsWith(": ready"), port.lastStatus());
+        assertEquals(0, driver.run("RLTROW 2 NORMFONT", text));
+        assertEquals(0, driver.native_.deviceClose(), () -> port.lastFailure() + "\n" + spooler.log());
+        assertNull(port.lastFailure());
+        jobsSent++;
+
+        byte[] expected = concat(Bytes.fromHex("1B 45 41 0A 42 0D 0A 0A 1B 46"), text);
+        assertEquals(Bytes.hex(expected), Bytes.hex(printer.job(jobsSent, expected.length, Duration.ofSeconds(60))));
+    }
+
+    @Test
+    void theStatusFollowsTheQueue() throws Exception {
+        bind(10_000);
+        assertEquals(0, port.getPTermsStatus((byte) 1, 100), port.lastStatus());
+
+        spooler.run("cupsdisable", QUEUE);
+        assertEquals(-1, port.getPTermsStatus((byte) 1, 100));
+        assertTrue(port.lastStatus().startsWith("queue stopped (paused"), port.lastStatus());
+        System.out.println("a disabled queue: " + port.lastStatus());
+        assertEquals(-1, port.getPTermsStatus((byte) 1, 101));
+        spooler.run("cupsenable", QUEUE);
+        assertEquals(0, port.getPTermsStatus((byte) 1, 100), port.lastStatus());
+
+        spooler.run("cupsreject", QUEUE);
+        assertEquals(-1, port.getPTermsStatus((byte) 1, 101));
+        assertTrue(port.lastStatus().endsWith(": not ready: not accepting jobs"), port.lastStatus());
+        spooler.run("cupsaccept", QUEUE);
+        assertEquals(0, port.getPTermsStatus((byte) 1, 101), port.lastStatus());
+    }
+
+    /** A stopped queue keeps the job: it did not print within the wait, and close says so. */
+    @Test
+    void aJobOnAStoppedQueueIsNotConfirmed() throws Exception {
+        spooler.run("cupsdisable", QUEUE);
+        bind(2000);
+        assertEquals(0, driver.native_.deviceOpen(), () -> port.lastFailure());
+        assertEquals(0, driver.run("BOLDFONT", "held"));
+        long started = System.nanoTime();
+        assertEquals(-1, driver.native_.deviceClose());
+        long took = (System.nanoTime() - started) / 1_000_000;
+        assertTrue(took >= 1900 && took < 5000, "the close took " + took + " ms");
+        assertTrue(port.lastFailure().matches("job \\d+ was still pending.* after 2000 ms; it stays in the queue"
+                + " \\(the line took 6 bytes\\)"), port.lastFailure());
+    }
+
+    /** cancel() while close waits for a job: the job is cancelled at the spooler and never prints. */
+    @Test
+    void cancelEndsTheWaitAndCancelsTheJob() throws Exception {
+        spooler.run("cupsdisable", QUEUE);
+        bind(60_000);
+        assertEquals(0, driver.native_.deviceOpen());
+        assertEquals(0, driver.run("BOLDFONT", "never"));
+        ExecutorService closer = Executors.newSingleThreadExecutor();
+        try {
+            Future<Integer> closing = closer.submit(driver.native_::deviceClose);
+            Thread.sleep(500);
+            long cancelled = System.nanoTime();
+            port.cancel();
+            assertEquals(-1, (int) closing.get(5, TimeUnit.SECONDS));
+            long latency = (System.nanoTime() - cancelled) / 1_000_000;
+            assertTrue(latency < 1000, "cancel took " + latency + " ms");
+        } finally {
+            closer.shutdownNow();
+        }
+        assertTrue(port.lastFailure().matches("cancelled; job \\d+ was cancelled at the spooler.*"), port.lastFailure());
+        assertEquals("", spooler.run("lpstat", "-o", QUEUE).trim());
+    }
+
+    @Test
+    void aQueueThatRefusesJobsFailsTheOpen() throws Exception {
+        spooler.run("cupsreject", QUEUE);
+        bind(10_000);
+        assertEquals(-1, driver.native_.deviceOpen());
+        assertTrue(port.lastFailure().startsWith("the queue did not take a job: "), port.lastFailure());
+    }
+
+    @Test
+    void aQueueThatIsNotThereIsNotReadyAndDoesNotOpen() {
+        port = Zt7310LinePort.queue("nosuch", spooler.server);
+        assertEquals(-1, port.getPTermsStatus((byte) 1, 100));
+        assertEquals("the queue's state is not known: the spooler has no queue nosuch", port.lastStatus());
+        assertEquals(-1, port.open((byte) 1));
+        assertTrue(port.lastFailure().startsWith("the queue did not take a job: "), port.lastFailure());
+    }
+
+    @Test
+    void aSpoolerThatIsNotThereFailsTheOpenWithinTheTimeout() {
+        port = Zt7310LinePort.queue(QUEUE, "127.0.0.1:1").writeTimeout(2000);
+        long started = System.nanoTime();
+        assertEquals(-1, port.open((byte) 1));
+        assertTrue(System.nanoTime() - started < TimeUnit.SECONDS.toNanos(4));
+        assertTrue(port.lastFailure().startsWith("cannot reach the spooler at 127.0.0.1:1: "), port.lastFailure());
+    }
+
+    private static byte[] concat(byte[] first, byte[] second) {
+        byte[] both = java.util.Arrays.copyOf(first, first.length + second.length);
+        System.arraycopy(second, 0, both, first.length, second.length);
+        return both;
+    }
+}

@@ -1,0 +1,185 @@
+package com.vemo.qz.qzm.ui.device.linetest;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.vemo.qz.qzm.ui.device.jvmtest.Bytes;
+import com.vemo.qz.qzm.ui.device.jvmtest.ConfigFile;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.time.Duration;
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * The command-line tool's printer lines (--device with --line, --tcp, --queue,
+ * --write-timeout, --status device), run as ./zt7310 runs it, in a JVM of its own under
+ * -Xcheck:jni, against the same peers as the line port's tests.
+ */
+@Timeout(value = 300, unit = TimeUnit.SECONDS)
+class ToolLineTest {
+    private static final String[] REQUESTS = {"BOLDFONT | A", "RLTROW 2 NORMFONT | line\ntwo", "ABSCOL 10 | $12"};
+
+    @TempDir Path folder;
+
+    private static final class Run {
+        final int status;
+        final String out;
+        final String err;
+
+        Run(int status, String out, String err) {
+            this.status = status;
+            this.out = out;
+            this.err = err;
+        }
+
+        @Override public String toString() {
+            return "exit " + status + "\nstdout:\n" + out + "\nstderr:\n" + err;
+        }
+    }
+
+    @BeforeEach
+    void configuration() throws IOException {
+        ConfigFile.write(ConfigFile.STANDARD);
+        Files.copy(ConfigFile.PATH, folder.resolve("printer.ini"));
+    }
+
+    private Run tool(String... args) throws IOException, InterruptedException {
+        List<String> command = new ArrayList<>(List.of(System.getenv("ZT7310_JAVA"), "-Xcheck:jni", "-XX:+UseSerialGC",
+                "-Djava.awt.headless=true", "-Djava.library.path=" + System.getenv("ZT7310_TOOL_LIBRARY_PATH"),
+                "-Dzt7310.userDir=" + folder, "-cp", System.getenv("ZT7310_TOOL_CLASSPATH"), "zt7310.tool.cli.Main"));
+        command.addAll(List.of(args));
+        Path work = Files.createTempDirectory(folder, "work");
+        ProcessBuilder builder = new ProcessBuilder(command).directory(work.toFile())
+                .redirectOutput(work.resolve("stdout").toFile()).redirectError(work.resolve("stderr").toFile());
+        builder.environment().put("LC_ALL", "C.UTF-8");
+        Process process = builder.start();
+        assertTrue(process.waitFor(120, TimeUnit.SECONDS), "the tool did not end: " + String.join(" ", args));
+        Run run = new Run(process.exitValue(), Files.readString(work.resolve("stdout"), StandardCharsets.UTF_8),
+                Files.readString(work.resolve("stderr"), StandardCharsets.UTF_8));
+        assertTrue(!(run.out + run.err).matches("(?s).*(WARNING in native method|FATAL ERROR in native method).*"),
+                run.toString());
+        return run;
+    }
+
+    private static String[] with(String[] first, String... rest) {
+        List<String> all = new ArrayList<>(List.of(first));
+        Collections.addAll(all, rest);
+        return all.toArray(new String[0]);
+    }
+
+    /** The bytes the requests make, as a capture file holds them. */
+    private byte[] captured() throws Exception {
+        Run run = tool(with(new String[] {"print", "--quiet", "--config", "printer.ini", "--capture", "job.prn"}, REQUESTS));
+        assertEquals(0, run.status, run::toString);
+        return Files.readAllBytes(folder.resolve("job.prn"));
+    }
+
+    @Test
+    void aSerialLineGetsTheJobWholeAndAnswersTheStatus() throws Exception {
+        byte[] expected = captured();
+        try (SocatTerminal terminal = new SocatTerminal(folder)) {
+            Run run = tool(with(new String[] {"print", "--config", "printer.ini", "--device", terminal.tty.toString(),
+                "--line", "19200,8N1", "--status", "device", "INP | "}, REQUESTS));
+            assertEquals(0, run.status, run::toString);
+            assertTrue(run.out.contains("status 100 -> 0 (the device has no modem lines to ask (Inappropriate ioctl for"
+                    + " device): answered ready)"), run.out);
+            assertTrue(run.out.contains("to serial line " + terminal.tty + " (19200,8N1,none,ready=dsr); the line sent every"
+                    + " byte\n"), run.out);
+            assertEquals(Bytes.hex(expected), Bytes.hex(terminal.arrived(expected.length + 1, Duration.ofSeconds(5))));
+        }
+    }
+
+    /** Without its settings a terminal is refused: written as it was left, it would turn each LF into CR LF. */
+    @Test
+    void aTerminalWithoutSettingsIsRefused() throws Exception {
+        try (SocatTerminal terminal = new SocatTerminal(folder)) {
+            Run run = tool(with(new String[] {"print", "--config", "printer.ini", "--device", terminal.tty.toString()},
+                    REQUESTS));
+            assertEquals(2, run.status, run::toString);
+            assertEquals("zt7310: cannot open device " + terminal.tty + ": a serial line, not a printer device: open it as a"
+                    + " serial line, with its settings (--line gives them)\n", run.err);
+            assertEquals(0, terminal.arrived(1, Duration.ofMillis(200)).length);
+        }
+    }
+
+    /** The printer holds XOFF once the job has begun: the job ends at the write timeout, with the bytes taken. */
+    @Test
+    void aStalledSerialLineEndsTheJobAtTheWriteTimeout() throws Exception {
+        Path job = folder.resolve("long.job");
+        List<String> lines = new ArrayList<>();
+        for (int i = 0; i < 500; i++) lines.add("CR | " + "x".repeat(4000));
+        Files.write(job, lines, StandardCharsets.UTF_8);
+        try (SocatTerminal terminal = new SocatTerminal(folder)) {
+            Thread printer = new Thread(() -> {
+                try {
+                    terminal.arrived(1, Duration.ofSeconds(60));
+                    terminal.send(0x13);
+                } catch (IOException | InterruptedException e) {
+                    Thread.currentThread().interrupt();
+                }
+            });
+            printer.start();
+            Run run = tool("run", "--quiet", "--config", "printer.ini", "--device", terminal.tty.toString(),
+                    "--line", "9600,8N1,xonxoff", "--write-timeout", "1", job.toString());
+            printer.join();
+            assertEquals(1, run.status, run::toString);
+            assertTrue(run.err.matches("zt7310: cannot write to serial line " + terminal.tty.toString().replace(".", "\\.")
+                    + " \\(9600,8N1,xonxoff,ready=dsr\\): the line took no byte for 1000 ms \\(write timeout\\) \\(the line took"
+                    + " \\d+ of these \\d+ bytes, \\d+ since it was opened\\); \\d+ bytes? written, delivery is not"
+                    + " confirmed\n"), run.err);
+            assertTrue(terminal.arrived().length < 500 * 4001, "the whole job went out");
+        }
+    }
+
+    @Test
+    void aNetworkPrinterConfirmsTheJobOrNot() throws Exception {
+        byte[] expected = captured();
+        Path device = Files.createFile(folder.resolve("lp0"));
+        try (P910nd printer = P910nd.start(folder, device)) {
+            Run run = tool(with(new String[] {"print", "--quiet", "--config", "printer.ini", "--tcp",
+                printer.host + ":" + printer.port}, REQUESTS));
+            assertEquals(0, run.status, run::toString);
+            assertTrue(run.out.contains("; the printer closed the connection after the job\n"), run.out);
+        }
+        assertEquals(Bytes.hex(expected), Bytes.hex(Files.readAllBytes(device)));
+
+        Path fifo = folder.resolve("lp1");
+        assertEquals(0, new ProcessBuilder("mkfifo", fifo.toString()).start().waitFor());
+        try (P910nd printer = P910nd.start(folder, fifo)) {
+            String address = printer.host + ":" + printer.port;
+            Run run = tool(with(new String[] {"print", "--quiet", "--config", "printer.ini", "--tcp", address,
+                "--write-timeout", "2"}, REQUESTS));
+            assertEquals(1, run.status, run::toString);
+            assertEquals("zt7310: printer port " + address + ": the printer kept the connection open for 2000 ms after the end"
+                    + " of the job (the line took " + expected.length + " bytes); " + expected.length + " bytes written,"
+                    + " delivery is not confirmed\n", run.err);
+        }
+    }
+
+    @Test
+    void aJobThroughAQueueReachesThePrinter() throws Exception {
+        byte[] expected = captured();
+        try (ServedPrinter served = ServedPrinter.start(folder, folder.resolve("printer.ini"), "TEST");
+                PrivateSpooler spooler = PrivateSpooler.start()) {
+            spooler.run("lpadmin", "-p", "passbook", "-E", "-v", "socket://127.0.0.1:" + served.port);
+            Run run = tool(with(new String[] {"print", "--config", "printer.ini", "--queue", "passbook", "--spooler",
+                spooler.server, "--write-timeout", "30", "--status", "device", "INIT | "}, REQUESTS));
+            assertEquals(0, run.status, run + "\n" + spooler.log());
+            assertTrue(run.out.contains("status 101 -> 0 (queue idle (none): ready)"), run.out);
+            assertTrue(run.out.contains("to print queue passbook at " + spooler.server + "; the spooler completed the job\n"),
+                    run.out);
+            // INIT sends the reset sequence (1B 40) first.
+            byte[] job = served.job(1, expected.length + 2, Duration.ofSeconds(60));
+            assertEquals("1B 40 " + Bytes.hex(expected), Bytes.hex(job));
+        }
+    }
+}

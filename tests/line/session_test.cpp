@@ -1,0 +1,187 @@
+// The rules every line follows, on a device that records what it is asked and answers as
+// told.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace zt7310::line {
+namespace {
+
+struct FakeDevice : Device {
+    std::vector<std::string> calls;
+    bool opens = true;
+    std::size_t takes = static_cast<std::size_t>(-1);  // per write, at most
+    bool confirms = true;
+    std::atomic<bool> interruptedFlag{false};
+    bool interruptWhileOpening = false;
+
+    Outcome open(int) override {
+        calls.push_back("open");
+        if (interruptWhileOpening) interruptedFlag = true;
+        return opens ? Outcome::success() : Outcome::failure("refused");
+    }
+    WriteOutcome write(const unsigned char*, std::size_t length, int) override {
+        calls.push_back("write " + std::to_string(length));
+        if (length <= takes) return {length, true, {}};
+        return {takes, false, "stalled"};
+    }
+    Outcome finish(int) override {
+        calls.push_back("finish");
+        return confirms ? Outcome::success() : Outcome::failure("not confirmed");
+    }
+    void discard() override { calls.push_back("discard"); }
+    StatusAnswer status(int query, bool open, int) override {
+        calls.push_back("status " + std::to_string(query) + (open ? " open" : " closed"));
+        return StatusAnswer::ready("fine");
+    }
+    void interrupt() override {
+        calls.push_back("interrupt");
+        interruptedFlag = true;
+    }
+    void clearInterrupt() override { interruptedFlag = false; }
+    bool interrupted() const override { return interruptedFlag; }
+};
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest() {
+        auto owned = std::make_unique<FakeDevice>();
+        device = owned.get();
+        session = std::make_unique<Session>(std::move(owned));
+    }
+
+    WriteOutcome write(std::size_t length) {
+        const std::vector<unsigned char> bytes(length, 'x');
+        return session->write(bytes.data(), bytes.size(), 1000);
+    }
+
+    FakeDevice* device;
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(SessionTest, AJobRunsFromOpenToClose) {
+    EXPECT_TRUE(session->open(1000).ok);
+    EXPECT_TRUE(session->isOpen());
+    EXPECT_TRUE(write(3).ok);
+    EXPECT_TRUE(session->close(1000).ok);
+    EXPECT_FALSE(session->isOpen());
+    EXPECT_EQ((std::vector<std::string>{"open", "write 3", "finish"}), device->calls);
+}
+
+TEST_F(SessionTest, WritesOutsideAJobFailWithoutReachingTheDevice) {
+    const WriteOutcome before = write(3);
+    EXPECT_FALSE(before.ok);
+    EXPECT_EQ("the line is not open", before.reason);
+    ASSERT_TRUE(session->open(1000).ok);
+    ASSERT_TRUE(session->close(1000).ok);
+    EXPECT_FALSE(write(1).ok);
+    EXPECT_EQ((std::vector<std::string>{"open", "finish"}), device->calls);
+}
+
+TEST_F(SessionTest, OpeningAnOpenLineKeepsItAndClosingAClosedOneAnswersZero) {
+    EXPECT_TRUE(session->close(1000).ok);
+    ASSERT_TRUE(session->open(1000).ok);
+    EXPECT_TRUE(session->open(1000).ok);
+    EXPECT_TRUE(session->close(1000).ok);
+    EXPECT_TRUE(session->close(1000).ok);
+    EXPECT_EQ((std::vector<std::string>{"open", "finish"}), device->calls);
+}
+
+TEST_F(SessionTest, ALineThatDoesNotOpenStaysClosed) {
+    device->opens = false;
+    const Outcome opened = session->open(1000);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ("refused", opened.reason);
+    EXPECT_FALSE(session->isOpen());
+    EXPECT_FALSE(write(1).ok);
+}
+
+// Bytes never go out with a hole before them, and the job is not reported delivered.
+TEST_F(SessionTest, AFailedWriteEndsTheJob) {
+    ASSERT_TRUE(session->open(1000).ok);
+    device->takes = 2;
+    const WriteOutcome failed = write(5);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(2u, failed.taken);
+    EXPECT_EQ("stalled", failed.reason);
+
+    device->takes = static_cast<std::size_t>(-1);
+    const WriteOutcome later = write(1);
+    EXPECT_FALSE(later.ok);
+    EXPECT_EQ(0u, later.taken);
+    EXPECT_EQ("an earlier write of this job failed (stalled); close the line and open it again", later.reason);
+
+    const Outcome closed = session->close(1000);
+    EXPECT_FALSE(closed.ok);
+    EXPECT_EQ("not delivered: a write of this job failed (stalled)", closed.reason);
+    EXPECT_EQ((std::vector<std::string>{"open", "write 5", "discard"}), device->calls);
+
+    // A new job starts afresh.
+    ASSERT_TRUE(session->open(1000).ok);
+    EXPECT_TRUE(write(1).ok);
+    EXPECT_TRUE(session->close(1000).ok);
+}
+
+TEST_F(SessionTest, ADeviceTakingFewerBytesThanGivenWithoutSayingSoStillFails) {
+    struct ShortDevice : FakeDevice {
+        WriteOutcome write(const unsigned char*, std::size_t length, int) override { return {length - 1, true, {}}; }
+    };
+    Session shortSession(std::make_unique<ShortDevice>());
+    ASSERT_TRUE(shortSession.open(1000).ok);
+    const unsigned char bytes[4] = {};
+    EXPECT_FALSE(shortSession.write(bytes, 4, 1000).ok);
+    EXPECT_FALSE(shortSession.close(1000).ok);
+}
+
+TEST_F(SessionTest, CancelActsOnAnOpenLineOnly) {
+    session->cancel();
+    EXPECT_TRUE(device->calls.empty());
+    ASSERT_TRUE(session->open(1000).ok);
+    EXPECT_TRUE(write(1).ok);
+
+    session->cancel();
+    const WriteOutcome cancelled = write(1);
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_EQ("cancelled", cancelled.reason);
+    const Outcome closed = session->close(1000);
+    EXPECT_FALSE(closed.ok);
+    EXPECT_EQ("cancelled; what was not yet sent is dropped", closed.reason);
+    EXPECT_EQ((std::vector<std::string>{"open", "write 1", "interrupt", "discard"}), device->calls);
+
+    // The next job is not cancelled.
+    ASSERT_TRUE(session->open(1000).ok);
+    EXPECT_TRUE(write(1).ok);
+    EXPECT_TRUE(session->close(1000).ok);
+}
+
+TEST_F(SessionTest, ACancelThatComesWhileOpeningEndsTheJobAtOnce) {
+    device->interruptWhileOpening = true;
+    const Outcome opened = session->open(1000);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ("cancelled", opened.reason);
+    EXPECT_FALSE(session->isOpen());
+    EXPECT_EQ((std::vector<std::string>{"open", "discard"}), device->calls);
+}
+
+TEST_F(SessionTest, AbandonEndsAnOpenJobUnconfirmed) {
+    session->abandon();
+    ASSERT_TRUE(session->open(1000).ok);
+    session->abandon();
+    EXPECT_FALSE(session->isOpen());
+    EXPECT_EQ((std::vector<std::string>{"open", "discard"}), device->calls);
+}
+
+TEST_F(SessionTest, TheDeviceIsToldWhetherTheLineIsOpenWhenAsked) {
+    session->status(100, 1000);
+    ASSERT_TRUE(session->open(1000).ok);
+    session->status(101, 1000);
+    EXPECT_EQ((std::vector<std::string>{"status 100 closed", "open", "status 101 open"}), device->calls);
+}
+
+}  // namespace
+}  // namespace zt7310::line
