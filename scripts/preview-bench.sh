@@ -5,8 +5,10 @@
 # heading, a table of 50 rows of dates, texts and amounts, each sheet ejected by the
 # driver), all in one run, and prints a table of wall time and peak resident memory.
 # Targets, 1,000 sheets against 100: time at most 11 times, peak memory at most 1.3
-# times; the 10,000-sheet PDF job completes with a page per sheet. Exits with 3 when a
-# target is missed, and with 1 when a job does not come out as a page or picture per sheet.
+# times; the 10,000-sheet PDF job completes with a page per sheet, at 700 sheets a second
+# or more past the first 1,000 (9,000 sheets over the time it takes beyond the 1,000-sheet
+# job), in at most 1.3 times the 1,000-sheet job's peak memory. Exits with 3 when a target
+# is missed, and with 1 when a job does not come out as a page or picture per sheet.
 #
 #     scripts/preview-bench.sh          PDF: 100, 1,000, 10,000 sheets; PNG: 100, 1,000
 #     scripts/preview-bench.sh --quick  PDF and PNG, 5 and 50 sheets; no target checked, the counts are (the CI stage)
@@ -104,4 +106,14 @@ for format in pdf png; do
     printf '| %s | %s | %s | %s | %s |\n' "$format" "$time_ratio" "$time_ok" "$memory_ratio" "$memory_ok"
     [ "$time_ok" = yes ] && [ "$memory_ok" = yes ] || missed=1
 done
+
+echo
+echo "| output | sheets a second past the first 1,000 | ≥ 700 | peak memory, 10,000 ÷ 1,000 sheets | ≤ 1.3 |"
+echo "|---|--:|:-:|--:|:-:|"
+rate=$(awk -v a="${seconds[pdf 10000]}" -v b="${seconds[pdf 1000]}" 'BEGIN { printf "%.0f", (a > b ? 9000 / (a - b) : 0) }')
+flat=$(awk -v a="${kib[pdf 10000]}" -v b="${kib[pdf 1000]}" 'BEGIN { printf "%.2f", a / b }')
+rate_ok=$(awk -v r="$rate" 'BEGIN { print (r >= 700 ? "yes" : "no") }')
+flat_ok=$(awk -v r="$flat" 'BEGIN { print (r <= 1.3 ? "yes" : "no") }')
+printf '| pdf | %s | %s | %s | %s |\n' "$rate" "$rate_ok" "$flat" "$flat_ok"
+[ "$rate_ok" = yes ] && [ "$flat_ok" = yes ] || missed=1
 [ "$missed" -eq 0 ] || exit 3

@@ -4,22 +4,25 @@
 #     build   the library and the jar: a compiler, CMake and a JDK (the tool is left out
 #             without FontBox)
 #     tool    that, and what the tool needs: picocli, which reads its command line, the
-#             font its previews draw Chinese text in, FontBox with Commons Logging, with
-#             which it embeds that font in its PDFs, and libcups's headers, so that its
-#             printer lines reach print queues
+#             fonts its previews draw text in (a Chinese one, and DejaVu for the letters it
+#             lacks), FontBox with Commons Logging, with which it embeds them in its PDFs,
+#             and libcups's headers, so that its printer lines reach print queues
 #     all     (the default) that, and what the tests need: GoogleTest, JUnit, Apache PDFBox
 #             (they read the preview's PDFs back), chromium (they open the virtual
-#             printer's page), and the printer lines' peers: socat (serial lines), p910nd
+#             printer's page), the printer lines' peers: socat (serial lines), p910nd
 #             (a raw-port printer), cupsd with its commands, libcups's headers and the
 #             socket backend of the package cups (print queues; a private print server
-#             also sends jobs to the virtual printer through a raw queue)
+#             also sends jobs to the virtual printer through a raw queue), and Ghostscript
+#             with the print system's drivers and PPD compiler (they write printer data in
+#             the standard command set, as other programs do, for the preview to read)
 # Stages that need more (MinGW-w64, Wine, clang) install it themselves with zt7310_install.
 set -euo pipefail
 
 ZT7310_BUILD_PACKAGES=(cmake g++ make openjdk-17-jdk-headless)
-ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei libfontbox2-java libcommons-logging-java libpicocli-java libcups2-dev)
+ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei fonts-dejavu-core libfontbox2-java libcommons-logging-java libpicocli-java
+                      libcups2-dev)
 ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5 libpdfbox2-java chromium
-                      socat p910nd cups cups-daemon cups-client libcups2-dev)
+                      socat p910nd cups cups-daemon cups-client libcups2-dev ghostscript cups-ppdc)
 
 zt7310_missing_packages() {
     local package

@@ -22,16 +22,17 @@ extern "C" {
 JNIEXPORT jboolean JNICALL Java_zt7310_tool_driver_Console_begin(JNIEnv*, jclass) {
     if (g_savedStdout >= 0) return JNI_FALSE;
     std::fflush(stdout);
-    std::FILE* capture = std::tmpfile();
-    if (capture == nullptr) return JNI_FALSE;
+    if (g_capture == nullptr) g_capture = std::tmpfile();
+    if (g_capture == nullptr) return JNI_FALSE;
+    // Empty, and at its start: standard output shares the file's offset once it is dup2'ed.
+    std::rewind(g_capture);
+    if (ftruncate(fileno(g_capture), 0) != 0) return JNI_FALSE;
     const int saved = dup(STDOUT_FILENO);
-    if (saved < 0 || dup2(fileno(capture), STDOUT_FILENO) < 0) {
+    if (saved < 0 || dup2(fileno(g_capture), STDOUT_FILENO) < 0) {
         if (saved >= 0) close(saved);
-        std::fclose(capture);
         return JNI_FALSE;
     }
     g_savedStdout = saved;
-    g_capture = capture;
     return JNI_TRUE;
 }
 
@@ -42,13 +43,14 @@ JNIEXPORT jbyteArray JNICALL Java_zt7310_tool_driver_Console_end(JNIEnv* env, jc
         dup2(g_savedStdout, STDOUT_FILENO);
         close(g_savedStdout);
         g_savedStdout = -1;
-        std::rewind(g_capture);
-        unsigned char piece[4096];
-        for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, g_capture)) > 0;) {
-            bytes.insert(bytes.end(), piece, piece + got);
+        // Nearly always nothing was written: the shared offset tells without a read.
+        if (lseek(fileno(g_capture), 0, SEEK_CUR) > 0) {
+            std::rewind(g_capture);
+            unsigned char piece[4096];
+            for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, g_capture)) > 0;) {
+                bytes.insert(bytes.end(), piece, piece + got);
+            }
         }
-        std::fclose(g_capture);
-        g_capture = nullptr;
     }
     return zt7310::tool::newByteArray(env, bytes.data(), bytes.size());
 }

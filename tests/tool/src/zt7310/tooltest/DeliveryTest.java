@@ -74,7 +74,13 @@ class DeliveryTest {
         }
     }
 
-    /** The printer reads 4 bytes and hangs up: whether a later write or the end notices, the job fails. */
+    /**
+     * The printer reads 4 bytes and hangs up while the job goes on: whether a later write or
+     * the end notices, the job fails. The job waits for paper (INP, 300 ms a poll) between its
+     * two printing requests, so that the printer has hung up before the second; a printer
+     * that reads part of the job and hangs up only after its end cannot be told from one that
+     * took it all.
+     */
     @Test
     void printerThatClosesEarlyFailsTheJob() throws Exception {
         try (ServerSocket port = listener()) {
@@ -84,7 +90,8 @@ class DeliveryTest {
                 }
                 return null;
             });
-            Tool.Run run = printTo(port).expect(1);
+            Tool.Run run = Tool.run(user, "print", "--quiet", "--config", "printer.ini", "--tcp",
+                    "127.0.0.1:" + port.getLocalPort(), "--status", "paper after 3", JOB[0], "INP", JOB[1]).expect(1);
             cut.get(TIMEOUT_MILLIS, TimeUnit.MILLISECONDS);
             assertTrue(run.err.matches("zt7310: [^\n]*printer port 127\\.0\\.0\\.1:\\d+: [^\n]*; \\d+ bytes written,"
                     + " delivery is not confirmed\n"), run.err);

@@ -35,6 +35,8 @@ final class PdfText {
         final int row;
         final int column;
         final String text;
+        /** Where it starts across the page, in points. */
+        final float x;
         final float width;
         final float height;
 
@@ -43,6 +45,7 @@ final class PdfText {
             row = Math.round((position.getYDirAdj() - BASELINE) / LINE) + 1;
             column = Math.round((position.getXDirAdj() - SIDE) / COLUMN) + 1;
             text = position.getUnicode();
+            x = position.getXDirAdj();
             width = position.getXScale();
             height = position.getYScale();
         }

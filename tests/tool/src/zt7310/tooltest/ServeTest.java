@@ -99,6 +99,22 @@ class ServeTest {
         assertTrue(hex.contains("text \"活期储蓄存折\""), hex);
     }
 
+    /** A job of the standard command set: each command named in the annotated hex, a bit image's dots left out. */
+    @Test
+    void standardCommandsAreNamedInTheHex() throws IOException, InterruptedException {
+        int before = printer.jobs().size();
+        try (Socket socket = connect()) {
+            socket.getOutputStream().write(CommandSetTest.hex("1B 40 1B 2D 01 41 1B 2A 27 E0 01 FF x1440 1B 79 0D 0A"));
+        }
+        Map<String, String> job = printer.awaitEnded(before + 1).get(before);
+        assertEquals("1", job.get("sheets"));
+        assertEquals("0", job.get("unexplained"));
+        String hex = new String(printer.bytes("/jobs/" + job.get("id") + "/hex.txt"), StandardCharsets.UTF_8);
+        assertTrue(hex.matches("(?s).*\n00000002  1B 2D 01 +underline on\n.*"), hex);
+        assertTrue(hex.matches("(?s).*\n00000006  1B 2A 27 E0 01 \\.\\.\\. +24-dot bit image, 180 dpi, 480 columns\n"
+                + "000005AB  1B 79 +unknown command ESC y, skipped\n.*"), hex);
+    }
+
     /**
      * Only the page, the list and the kept jobs' own files are served; nothing a path says
      * reaches further. The files aimed at exist: job 1's raw bytes, reached from job 2's

@@ -84,7 +84,8 @@ final class JobOptions {
         }
         Preview drawing = preview.given() ? preview.preview(workspace) : null;
         Configuration configuration = config.open(workspace);
-        return new JobRun(configuration, output, script, (byte) portCode, drawing, quiet, out, err).run(requests, count);
+        return new JobRun(configuration, output, script, (byte) portCode, drawing, preview.charset.charset(), quiet, out, err)
+                .run(requests, count);
     }
 
     private Output output(Workspace workspace) {

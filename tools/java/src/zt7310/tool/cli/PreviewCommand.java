@@ -41,7 +41,7 @@ final class PreviewCommand implements ToolCommand {
             throw ToolError.unusable("cannot read capture file " + capture + ": " + Failure.reason(e));
         }
         Configuration configuration = config.open(workspace);
-        PrinterReader reader = new PrinterReader(configuration.section());
+        PrinterReader reader = new PrinterReader(configuration.section(), sheets.charset.charset());
         out.println("capture " + capture + ": " + size + " bytes, read with section [" + configuration.name + "] of "
                 + configuration.shown);
         Unexplained unexplained = new Unexplained();

@@ -9,9 +9,13 @@ import zt7310.tool.common.ToolError;
 import zt7310.tool.common.Workspace;
 import zt7310.tool.drawing.Preview;
 
-/** --preview (or --png), --grid and the form's length: how the sheets of a run are drawn. */
+/** --preview (or --png), --grid, the form's length and the printer's: how the sheets of a run are read and drawn. */
 final class PreviewOptions {
     @Mixin FormOption form;
+    @Mixin CharsetOption charset;
+
+    @Option(names = "--pins", paramLabel = "9|24", description = "feeds and dot spacing of a 9-pin or a 24-pin printer (default 24)")
+    Integer pins;
 
     @Option(names = {"--preview", "--png"}, paramLabel = "FILE", description = {
         "draw what was sent, sheet by sheet: FILE.pdf, a page per sheet, or FILE.png, a picture per",
@@ -32,7 +36,7 @@ final class PreviewOptions {
 
     /** Whether any of the options was given. */
     boolean given() {
-        return file != null || gridSheets != null || form.lines != null;
+        return file != null || gridSheets != null || form.lines != null || pins != null;
     }
 
     /** The preview asked for; its files are made by its open. */
@@ -41,6 +45,7 @@ final class PreviewOptions {
             throw ToolError.usage("--preview takes a FILE.pdf (a page per sheet) or a FILE.png (FILE-1.png, FILE-2.png, ...)");
         }
         Path path = file == null ? null : workspace.resolve(file);
-        return Preview.plan(form.lines(), gridSheets == null ? 1 : gridSheets, path, file);
+        if (pins != null && pins != 9 && pins != 24) throw ToolError.usage("--pins takes 9 or 24, not " + pins);
+        return Preview.plan(form.lines(), gridSheets == null ? 1 : gridSheets, path, file, pins != null && pins == 9);
     }
 }

@@ -37,6 +37,7 @@ final class ServeCommand implements ToolCommand {
 
     @Mixin ConfigOptions config;
     @Mixin FormOption form;
+    @Mixin CharsetOption charset;
 
     @Option(names = "--keep", paramLabel = "JOBS",
             description = "how many of the last jobs are kept (default ${DEFAULT-VALUE})")
@@ -66,7 +67,7 @@ final class ServeCommand implements ToolCommand {
         configuration.summarize(false, out);
         VirtualPrinter.Limits limits = new VirtualPrinter.Limits(form.lines(), keep, jobBytes, idle, jobSeconds);
         VirtualPrinter.Place place = new VirtualPrinter.Place(data == null ? null : workspace.resolve(data), data, names);
-        VirtualPrinter.serve(listenOn, httpOn, place, configuration, limits, out);
+        VirtualPrinter.serve(listenOn, httpOn, place, configuration, limits, charset.charset(), out);
         return 0;
     }
 

@@ -7,6 +7,8 @@ import java.nio.charset.Charset;
 import java.nio.charset.CharsetDecoder;
 import java.nio.charset.CharsetEncoder;
 import java.nio.charset.CodingErrorAction;
+import java.nio.charset.StandardCharsets;
+import java.util.BitSet;
 
 /**
  * GBK as the printer and the configuration file use it: one byte below 80 for ASCII,
@@ -18,15 +20,40 @@ public final class Gbk {
     // several jobs at once.
     private static final ThreadLocal<CharsetDecoder> DECODER = ThreadLocal.withInitial(() -> CHARSET.newDecoder()
             .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT));
+    private static final ThreadLocal<CharsetEncoder> ENCODER = ThreadLocal.withInitial(() -> CHARSET.newEncoder()
+            .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT));
+
+    private static boolean isAscii(String text) {
+        for (int i = 0; i < text.length(); i++) {
+            if (text.charAt(i) >= 0x80) return false;
+        }
+        return true;
+    }
+
+    /** The two-byte characters GBK has, by lead byte and trail byte: found once, as the printer reads many. */
+    private static final BitSet PAIRS = pairs();
 
     private Gbk() {}
 
+    private static BitSet pairs() {
+        BitSet pairs = new BitSet(1 << 16);
+        byte[] pair = new byte[2];
+        for (int lead = 0x81; lead < 0xFF; lead++) {
+            for (int trail = 0x40; trail < 0xFF; trail++) {
+                if (trail == 0x7F) continue;
+                pair[0] = (byte) lead;
+                pair[1] = (byte) trail;
+                if (decodes(pair, 0, 2)) pairs.set((lead << 8) | trail);
+            }
+        }
+        return pairs;
+    }
+
     /** The text as GBK bytes; a character GBK lacks is an error naming what holds it. */
     public static byte[] encode(String text, String what) {
-        CharsetEncoder encoder = CHARSET.newEncoder()
-                .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT);
+        if (isAscii(text)) return text.getBytes(StandardCharsets.US_ASCII);
         try {
-            ByteBuffer bytes = encoder.encode(CharBuffer.wrap(text));
+            ByteBuffer bytes = ENCODER.get().reset().encode(CharBuffer.wrap(text));
             byte[] result = new byte[bytes.remaining()];
             bytes.get(result);
             return result;
@@ -45,7 +72,7 @@ public final class Gbk {
         if (lead == 0x80 || lead == 0xFF || i + 1 >= end) return 0;
         int trail = bytes[i + 1] & 0xFF;
         if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return 0;
-        return decodes(bytes, i, 2) ? 2 : 0;
+        return PAIRS.get((lead << 8) | trail) ? 2 : 0;
     }
 
     /** The character of length 1 or 2 at bytes[i]. */

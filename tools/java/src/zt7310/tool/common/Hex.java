@@ -51,7 +51,12 @@ public final class Hex {
      * first padded to width and followed by what the piece means.
      */
     public static List<String> annotated(byte[] bytes, int from, int to, int width, String meaning) {
-        List<String> lines = lines(of(bytes, from, to), width);
+        return annotated(bytes, from, to, false, width, meaning);
+    }
+
+    /** As {@link #annotated(byte[], int, int, int, String)}; elided: the piece goes on past to, shown as "...". */
+    public static List<String> annotated(byte[] bytes, int from, int to, boolean elided, int width, String meaning) {
+        List<String> lines = lines(of(bytes, from, to) + (elided ? " ..." : ""), width);
         lines.set(0, Width.pad(lines.get(0), width) + "  " + meaning);
         return lines;
     }

@@ -13,6 +13,8 @@ public final class CjkFont {
         "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
         "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
     };
+    /** Monospaced, with the Latin, Greek and Cyrillic letters and the box drawing the Chinese font lacks. */
+    private static final String FALLBACK = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
     /** Its face whose Latin letters are half as wide as its Chinese characters. */
     static final String MONOSPACED_FACE = "Mono";
 
@@ -25,6 +27,28 @@ public final class CjkFont {
             if (file.isFile()) return file;
         }
         throw ToolError.unusable("no Chinese font found (" + FILES[0] + "): install the package fonts-wqy-zenhei");
+    }
+
+    /** The font for the characters the Chinese one lacks, from fonts-dejavu-core (scripts/setup.sh), or null. */
+    public static File fallbackFile() {
+        File file = new File(FALLBACK);
+        return file.isFile() ? file : null;
+    }
+
+    private static Font fallback;
+
+    /** The fallback font at a size, or null when there is none. */
+    public static synchronized Font loadFallback(float size) {
+        if (fallback == null) {
+            File file = fallbackFile();
+            if (file == null) return null;
+            try {
+                fallback = Font.createFont(Font.TRUETYPE_FONT, file);
+            } catch (FontFormatException | IOException e) {
+                throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
+            }
+        }
+        return fallback.deriveFont(size);
     }
 
     /** The face, read once for all pictures: the collection is large. */

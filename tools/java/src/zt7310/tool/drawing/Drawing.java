@@ -7,6 +7,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import zt7310.tool.common.Failure;
 import zt7310.tool.common.PartFile;
 import zt7310.tool.common.ToolError;
@@ -25,8 +26,11 @@ import zt7310.tool.reading.Token;
  * The run's thread prints; other threads may read the counts meanwhile.
  */
 public final class Drawing {
-    /** What to draw: pdf and png are files or null; png names the pictures (out.png: out-1.png, ...). */
-    public record Outputs(int formLines, int gridSheets, Path pdf, Path png, int maxPictures) {}
+    /**
+     * What to draw: pdf and png are files or null; png names the pictures (out.png: out-1.png,
+     * ...); ninePin: the sheets are fed as a 9-pin printer feeds them (see SheetPrinter).
+     */
+    public record Outputs(int formLines, int gridSheets, Path pdf, Path png, int maxPictures, boolean ninePin) {}
 
     private final SheetPrinter printer;
     private final TextGrid grid;
@@ -54,7 +58,7 @@ public final class Drawing {
             @Override public void finish() {
                 for (SheetSink sink : sinks) sink.finish();
             }
-        });
+        }, outputs.ninePin());
     }
 
     /**
@@ -74,6 +78,11 @@ public final class Drawing {
             file.abandon();
             throw e;
         }
+    }
+
+    /** The commands the printer did not know and skipped, with how often each came. */
+    public Map<String, Integer> unknownCommands() {
+        return printer.unknownCommands();
     }
 
     /** A piece of what the printer received; nothing after a failure. */

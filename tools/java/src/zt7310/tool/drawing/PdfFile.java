@@ -6,7 +6,7 @@ import java.io.IOException;
 import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
-import java.util.zip.DeflaterOutputStream;
+import java.util.zip.Deflater;
 
 /**
  * A PDF file written front to back: each object goes out as it is made, and the file keeps
@@ -16,6 +16,9 @@ import java.util.zip.DeflaterOutputStream;
  */
 final class PdfFile {
     private final OutputStream out;
+    /** One compressor for all the file's streams, at its fastest: a page's text compresses well at any level. */
+    private final Deflater deflater = new Deflater(Deflater.BEST_SPEED);
+    private final byte[] chunk = new byte[1 << 14];
     private long position;
     private long[] offsets = new long[64];
     private int highest;
@@ -76,11 +79,20 @@ final class PdfFile {
         return text.getBytes(StandardCharsets.US_ASCII);
     }
 
-    private static byte[] deflate(byte[] data) throws IOException {
+    private byte[] deflate(byte[] data) {
         ByteArrayOutputStream compressed = new ByteArrayOutputStream(data.length / 4 + 64);
-        try (DeflaterOutputStream deflater = new DeflaterOutputStream(compressed)) {
-            deflater.write(data);
+        deflater.reset();
+        deflater.setInput(data);
+        deflater.finish();
+        while (!deflater.finished()) {
+            int n = deflater.deflate(chunk);
+            compressed.write(chunk, 0, n);
         }
         return compressed.toByteArray();
+    }
+
+    /** Lets go of the compressor's memory (outside the heap); the file takes no more objects. */
+    void close() {
+        deflater.end();
     }
 }

@@ -9,19 +9,21 @@ import java.util.TreeMap;
 import org.apache.fontbox.ttf.CmapLookup;
 import org.apache.fontbox.ttf.HeaderTable;
 import org.apache.fontbox.ttf.HorizontalHeaderTable;
+import org.apache.fontbox.ttf.TTFParser;
 import org.apache.fontbox.ttf.TTFSubsetter;
 import org.apache.fontbox.ttf.TrueTypeCollection;
 import org.apache.fontbox.ttf.TrueTypeFont;
 import zt7310.tool.common.ToolError;
 
 /**
- * The Chinese font of the PDF: the monospaced face of the collection the pictures use,
- * whose Latin letters are half as wide as its Chinese characters. Text is written in the
+ * A font of the PDF: the monospaced face of the Chinese collection the pictures use, whose
+ * Latin letters are half as wide as its Chinese characters, or the monospaced face that
+ * stands in for the characters it lacks. Text is written in the
  * face's own glyph numbers; the glyphs used are remembered (one entry per character, not
  * per sheet), and at the end only they are embedded, a subset, with the table that maps
  * each glyph back to its character so that readers can search and copy the text.
  *
- * The face is read once for the process and shared by every PDF made (the virtual printer
+ * Each face is read once for the process and shared by every PDF made (the virtual printer
  * makes one a job, two at once): reading its character map and metrics takes longer than
  * writing a job's pages. FontBox reads the file's tables as they are first used, so all
  * use of the face is under its lock.
@@ -31,29 +33,69 @@ final class PdfFont {
     private static final java.util.List<String> SUBSET_TABLES =
             java.util.List.of("head", "hhea", "loca", "maxp", "cvt ", "prep", "glyf", "hmtx", "fpgm", "gasp");
     private static final int BFCHAR_BLOCK = 100;
+    /** The objects a font is written as, numbered from the one given to {@link #write}. */
+    static final int OBJECTS = 6;
 
     private static TrueTypeFont shared;
+    private static TrueTypeFont sharedFallback;
+    private static boolean fallbackRead;
 
     private final TrueTypeFont face;
     private final CmapLookup cmap;
     private final float unitsPerEm;
     /** Glyph numbers used, each with its character. */
     private final TreeMap<Integer, Integer> used = new TreeMap<>();
+    /** The glyph of each character of the Basic Multilingual Plane looked up so far, plus one (0: not yet). */
+    private final int[] glyphs = new int[1 << 16];
+    /** Each glyph's advance looked up so far, or -1. */
+    private final float[] advances;
 
-    private PdfFont(TrueTypeFont face) {
+    private PdfFont(TrueTypeFont face, File file) {
         this.face = face;
         synchronized (face) {
             try {
                 cmap = face.getUnicodeCmapLookup();
                 unitsPerEm = face.getUnitsPerEm();
+                advances = new float[face.getNumberOfGlyphs()];
             } catch (IOException e) {
-                throw ToolError.unusable("cannot read the font " + CjkFont.file() + ": " + e.getMessage());
+                throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
             }
         }
+        java.util.Arrays.fill(advances, -1f);
     }
 
+    /** The Chinese font's monospaced face. */
     static PdfFont open() {
-        return new PdfFont(face());
+        return new PdfFont(face(), CjkFont.file());
+    }
+
+    /**
+     * The font for the characters the Chinese one lacks (the Latin letters of Central
+     * Europe among them), or null when there is none.
+     */
+    static PdfFont openFallback() {
+        TrueTypeFont face = fallbackFace();
+        return face == null ? null : new PdfFont(face, CjkFont.fallbackFile());
+    }
+
+    private static synchronized TrueTypeFont fallbackFace() {
+        if (!fallbackRead) {
+            File file = CjkFont.fallbackFile();
+            if (file != null) {
+                try {
+                    sharedFallback = new TTFParser().parse(file);
+                } catch (IOException e) {
+                    throw ToolError.unusable("cannot read the font " + file + ": " + e.getMessage());
+                }
+            }
+            fallbackRead = true;
+        }
+        return sharedFallback;
+    }
+
+    /** Whether the face has a glyph for the character. */
+    boolean has(int codePoint) {
+        return glyph(codePoint) != 0;
     }
 
     private static synchronized TrueTypeFont face() {
@@ -85,19 +127,25 @@ final class PdfFont {
 
     /** The glyph of a character (0, the missing glyph, when the face has none), remembered as used. */
     int glyph(int codePoint) {
+        if (codePoint < glyphs.length && glyphs[codePoint] != 0) return glyphs[codePoint] - 1;
         int glyph;
         synchronized (face) {
             glyph = cmap.getGlyphId(codePoint);
         }
         if (glyph != 0) used.putIfAbsent(glyph, codePoint);
+        if (codePoint < glyphs.length) glyphs[codePoint] = glyph + 1;
         return glyph;
     }
 
     /** The glyph's advance, in ems. */
     float advance(int glyph) throws IOException {
+        if (glyph < advances.length && advances[glyph] >= 0) return advances[glyph];
+        float advance;
         synchronized (face) {
-            return face.getAdvanceWidth(glyph) / unitsPerEm;
+            advance = face.getAdvanceWidth(glyph) / unitsPerEm;
         }
+        if (glyph < advances.length) advances[glyph] = advance;
+        return advance;
     }
 
     /**
@@ -120,6 +168,8 @@ final class PdfFont {
 
         TTFSubsetter subsetter = new TTFSubsetter(face, SUBSET_TABLES);
         for (int codePoint : used.values()) subsetter.add(codePoint);
+        // Pages of bit images alone use no glyph; the subset still needs one to be a font.
+        if (used.isEmpty()) subsetter.add(' ');
         ByteArrayOutputStream subset = new ByteArrayOutputStream();
         subsetter.writeToStream(subset);
         Map<Integer, Integer> oldOfNew = subsetter.getGIDMap();

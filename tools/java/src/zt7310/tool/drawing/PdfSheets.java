@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.io.OutputStream;
 import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
 import zt7310.tool.reading.Glyph;
 import zt7310.tool.reading.Sheet;
 import zt7310.tool.reading.SheetSink;
@@ -11,8 +12,9 @@ import zt7310.tool.reading.SheetSink;
 /**
  * Sheets as the pages of a PDF: each character is text at its row and column, in a subset
  * of the Chinese font embedded once, so that a viewer can search and copy it. Bold is
- * drawn filled and stroked, double width and height and compression scaled, underline as a
- * rule; characters printed over others overlap as ink does.
+ * drawn filled and stroked, double width and height and compression scaled, italics
+ * slanted, underline as a rule; characters printed over others overlap as ink does. Bit
+ * images are a picture of their dots laid over the page.
  *
  * The page is the form: columns of 1/10 inch, at least 80 of them, and the form's lines of
  * 1/6 inch, with a quarter inch either side; 8.5 by 11 inches for 66 lines. Each page is
@@ -33,25 +35,35 @@ public final class PdfSheets implements SheetSink {
     private static final float UNDERLINE_DROP = 1.6f;
     private static final String UNDERLINE_WIDTH = "0.6";
 
-    // Objects: the catalogue, the page tree, the font's six, then a page and its content per sheet.
+    // Objects: the catalogue, the page tree, the font's six, then per sheet its page, its
+    // content and, when it has bit images, their picture.
     private static final int CATALOGUE = 1;
     private static final int PAGE_TREE = 2;
     private static final int FONT = 3;
     private static final int FIRST_PAGE = 9;
+    /** Text drawn slanted for italics: the horizontal shift per unit of height. */
+    private static final float ITALIC_SLANT = 0.21f;
+    private static final char[] HEX = "0123456789ABCDEF".toCharArray();
 
     private final PdfFile file;
     private final PdfFont font;
+    /** For characters the Chinese font lacks; its objects are numbered when it is first used. */
+    private final PdfFont fallback;
+    private int fallbackObject;
+    private int[] pageObjects = new int[64];
     private int pages;
+    private int nextObject = FIRST_PAGE;
     private boolean closed;
 
     /** The PDF goes to out, a page as each sheet arrives, the rest when the job ends; out is not closed. */
     public PdfSheets(OutputStream out) {
         font = PdfFont.open();
         try {
+            fallback = PdfFont.openFallback();
             file = new PdfFile(out);
-        } catch (IOException e) {
+        } catch (IOException | RuntimeException e) {
             font.close();
-            throw new UncheckedIOException(e);
+            throw e instanceof IOException ? new UncheckedIOException((IOException) e) : (RuntimeException) e;
         }
     }
 
@@ -59,26 +71,39 @@ public final class PdfSheets implements SheetSink {
         int columns = Math.max(MIN_COLUMNS, sheet.columns());
         int first = sheet.firstRow();
         float height = (sheet.lastPaperRow() - first + 1) * LINE;
-        StringBuilder content = new StringBuilder();
+        StringBuilder content = new StringBuilder(64 + 48 * sheet.size());
         try {
+            int page = nextObject++;
+            int contents = nextObject++;
+            DotRaster dots = DotRaster.of(sheet.bands());
             text(content, sheet, height, first);
             underlines(content, sheet, height, first);
-            int page = FIRST_PAGE + 2 * pages;
-            file.stream(page + 1, "", content.toString().getBytes(StandardCharsets.US_ASCII));
+            String resources = "/Font <</F1 " + FONT + " 0 R" + (fallbackObject > 0 ? " /F2 " + fallbackObject + " 0 R" : "") + ">>";
+            if (dots != null) {
+                int picture = nextObject++;
+                // Under the text, as ink that was there first: the dots go before it in the content.
+                content.insert(0, picture(dots, height, first));
+                file.stream(picture, "/Type /XObject /Subtype /Image /Width " + dots.width + " /Height " + dots.height
+                        + " /ImageMask true /BitsPerComponent 1 /Decode [1 0]", dots.bits);
+                resources += " /XObject <</D1 " + picture + " 0 R>>";
+            }
+            file.stream(contents, "", content.toString().getBytes(StandardCharsets.US_ASCII));
             file.object(page, "<</Type /Page /Parent " + PAGE_TREE + " 0 R /MediaBox [0 0 " + number(2 * SIDE + columns * COLUMN)
-                    + " " + number(height) + "] /Resources <</Font <</F1 " + FONT + " 0 R>>>> /Contents " + (page + 1) + " 0 R>>");
+                    + " " + number(height) + "] /Resources <<" + resources + ">> /Contents " + contents + " 0 R>>");
+            if (pages == pageObjects.length) pageObjects = Arrays.copyOf(pageObjects, 2 * pages);
+            pageObjects[pages++] = page;
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
-        pages++;
     }
 
     /** Writes the font, the page tree and the file's index; the font is let go of. */
     @Override public void finish() {
         try {
             font.write(file, FONT);
+            if (fallbackObject > 0) fallback.write(file, fallbackObject);
             StringBuilder kids = new StringBuilder();
-            for (int i = 0; i < pages; i++) kids.append(FIRST_PAGE + 2 * i).append(" 0 R ");
+            for (int i = 0; i < pages; i++) kids.append(pageObjects[i]).append(" 0 R ");
             file.object(PAGE_TREE, "<</Type /Pages /Kids [" + kids + "] /Count " + pages + ">>");
             file.object(CATALOGUE, "<</Type /Catalog /Pages " + PAGE_TREE + " 0 R>>");
             file.finish(CATALOGUE);
@@ -94,29 +119,83 @@ public final class PdfSheets implements SheetSink {
         if (closed) return;
         closed = true;
         font.close();
+        if (fallback != null) fallback.close();
+        file.close();
     }
 
+    /** The bit images: one picture of dots, placed over the area they cover. */
+    private static String picture(DotRaster dots, float height, int first) {
+        StringBuilder content = new StringBuilder();
+        float width = dots.width * 72f / dots.dpiAcross;
+        float tall = dots.height * 72f / dots.dpiDown;
+        float x = SIDE + (float) dots.left * COLUMN;
+        float top = height - ((float) dots.top / Sheet.LINE_UNITS - first) * LINE;
+        content.append("q 0 g ").append(number(width)).append(" 0 0 ").append(number(tall)).append(' ').append(number(x))
+                .append(' ').append(number(top - tall)).append(" cm /D1 Do Q\n");
+        return content.toString();
+    }
 
+    /**
+     * The characters, each at its place: glyphs that follow each other at the font's own
+     * advance go in one string, so that readers see words and lines.
+     */
     private void text(StringBuilder content, Sheet sheet, float height, int first) throws IOException {
-        if (sheet.isEmpty()) return;
+        if (sheet.size() == 0) return;
         content.append("BT /F1 ").append(number(FONT_SIZE)).append(" Tf ").append(BOLD_STROKE).append(" w\n");
         boolean bold = false;
+        boolean inString = false;
+        float nextX = Float.NaN;
+        float runY = Float.NaN;
+        float runScaleX = 0;
+        float runScaleY = 0;
+        boolean runItalic = false;
+        PdfFont current = font;
         for (Glyph glyph : sheet.glyphs()) {
-            if (glyph.bold != bold) {
-                bold = glyph.bold;
-                content.append(bold ? "2 Tr\n" : "0 Tr\n");
-            }
             int codePoint = glyph.character.codePointAt(0);
+            PdfFont face = font;
             int id = font.glyph(codePoint);
-            float scaleX = (float) (glyph.width() / glyph.natural) * STRETCH;
+            if (id == 0 && fallback != null && fallback.has(codePoint)) {
+                face = fallback;
+                id = fallback.glyph(codePoint);
+                if (fallbackObject == 0) {
+                    fallbackObject = nextObject;
+                    nextObject += PdfFont.OBJECTS;
+                }
+            }
+            // The glyph's advance stretched to its cells, as a printer prints each character in
+            // its own: the Chinese font's half-width letters by STRETCH, and those of another
+            // width (some accented letters, the fallback's) so that readers see no gap around them.
+            float natural = face.advance(id) * FONT_SIZE;
+            float scaleX = natural > 0 ? (float) (glyph.width() * COLUMN / natural) : (float) glyph.cellWidth * STRETCH;
             float scaleY = glyph.doubleHeight ? 2 : 1;
             // Centred in its cells, should the font's advance differ from them.
-            float advance = font.advance(id) * FONT_SIZE * scaleX;
+            float advance = face.advance(id) * FONT_SIZE * scaleX;
             float x = SIDE + (float) glyph.x * COLUMN + ((float) glyph.width() * COLUMN - advance) / 2;
-            content.append(scale(scaleX)).append(" 0 0 ").append(scale(scaleY)).append(' ').append(number(x)).append(' ')
-                    .append(number(baseline(height, first, glyph.row))).append(" Tm <")
-                    .append(String.format("%04X", id)).append("> Tj\n");
+            float y = baseline(height, first, glyph.y);
+            boolean follows = inString && face == current && glyph.bold == bold && scaleX == runScaleX && scaleY == runScaleY
+                    && glyph.italic == runItalic && y == runY && Math.abs(x - nextX) < 0.01f;
+            if (!follows) {
+                if (inString) content.append("> Tj\n");
+                if (face != current) {
+                    current = face;
+                    content.append(face == font ? "/F1 " : "/F2 ").append(number(FONT_SIZE)).append(" Tf\n");
+                }
+                if (glyph.bold != bold) {
+                    bold = glyph.bold;
+                    content.append(bold ? "2 Tr\n" : "0 Tr\n");
+                }
+                content.append(scale(scaleX)).append(" 0 ").append(glyph.italic ? scale(ITALIC_SLANT * scaleY) : "0").append(' ')
+                        .append(scale(scaleY)).append(' ').append(number(x)).append(' ').append(number(y)).append(" Tm <");
+                inString = true;
+                runY = y;
+                runScaleX = scaleX;
+                runScaleY = scaleY;
+                runItalic = glyph.italic;
+            }
+            content.append(HEX[id >> 12 & 15]).append(HEX[id >> 8 & 15]).append(HEX[id >> 4 & 15]).append(HEX[id & 15]);
+            nextX = x + advance;
         }
+        if (inString) content.append("> Tj\n");
         content.append("ET\n");
     }
 
@@ -125,7 +204,7 @@ public final class PdfSheets implements SheetSink {
         for (Glyph glyph : sheet.glyphs()) {
             if (!glyph.underline) continue;
             float x = SIDE + (float) glyph.x * COLUMN;
-            float y = baseline(height, first, glyph.row) - UNDERLINE_DROP;
+            float y = baseline(height, first, glyph.y) - UNDERLINE_DROP;
             content.append(number(x)).append(' ').append(number(y)).append(" m ")
                     .append(number(x + (float) glyph.width() * COLUMN)).append(' ').append(number(y)).append(" l\n");
             any = true;
@@ -133,8 +212,8 @@ public final class PdfSheets implements SheetSink {
         if (any) content.append(UNDERLINE_WIDTH).append(" w S\n");
     }
 
-    private static float baseline(float height, int firstRow, int row) {
-        return height - (row - firstRow) * LINE - ASCENT;
+    private static float baseline(float height, int firstRow, double y) {
+        return height - (float) (y - firstRow) * LINE - ASCENT;
     }
 
     /** A scale factor, to a ten-thousandth: a column's width over a page is then within a hundredth of a point. */

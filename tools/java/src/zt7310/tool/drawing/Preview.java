@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.file.Path;
 import java.util.Locale;
+import java.util.Map;
 import zt7310.tool.common.Failure;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.reading.Token;
@@ -15,6 +16,8 @@ import zt7310.tool.reading.Token;
  * go of, so a job of any length previews in the same memory.
  */
 public final class Preview {
+    private static final int MAX_UNKNOWN_SHOWN = 8;
+
     private final Drawing.Outputs outputs;
     private final String shown;
     private Drawing drawing;
@@ -26,12 +29,13 @@ public final class Preview {
 
     /**
      * A preview of sheets of formLines lines, the first gridSheets of them as text, into
-     * file (a .pdf or a .png, as shown on the command line) or none; made by {@link #open}.
+     * file (a .pdf or a .png, as shown on the command line) or none, fed as a 9-pin printer
+     * feeds them or a 24-pin one; made by {@link #open}.
      */
-    public static Preview plan(int formLines, int gridSheets, Path file, String shown) {
+    public static Preview plan(int formLines, int gridSheets, Path file, String shown, boolean ninePin) {
         boolean pdf = shown != null && isPdf(shown);
         return new Preview(new Drawing.Outputs(formLines, gridSheets, pdf ? file : null, pdf ? null : file,
-                Integer.MAX_VALUE), shown);
+                Integer.MAX_VALUE, ninePin), shown);
     }
 
     /** Makes the PDF file, or finds the folder of the pictures, before the job sends anything. */
@@ -59,14 +63,33 @@ public final class Preview {
         if (failure != null) throw ToolError.unusable("cannot write the preview " + shown + ": " + failure);
         int sheets = drawing.sheets();
         String form = sheets + (sheets == 1 ? " sheet" : " sheets") + " of " + outputs.formLines() + " lines";
-        if (shown == null) return;
-        if (isPdf(shown)) {
+        if (shown != null && isPdf(shown)) {
             out.println("preview " + shown + ": " + form + ", a PDF page each");
-        } else {
+        } else if (shown != null) {
             String first = PngSheets.fileOf(Path.of(shown), 1).toString();
             String last = PngSheets.fileOf(Path.of(shown), sheets).toString();
             out.println("preview " + (sheets == 1 ? first : first + " to " + last) + ": " + form + ", a picture each");
         }
+        showUnknown(out);
+    }
+
+    /** Names the commands the printer did not know and skipped, with how often each came. */
+    private void showUnknown(PrintStream out) {
+        Map<String, Integer> unknown = drawing.unknownCommands();
+        if (unknown.isEmpty()) return;
+        int total = unknown.values().stream().mapToInt(Integer::intValue).sum();
+        StringBuilder line = new StringBuilder(total + (total == 1 ? " command" : " commands") + " not known, skipped: ");
+        int shownCommands = 0;
+        for (Map.Entry<String, Integer> entry : unknown.entrySet()) {
+            if (shownCommands++ == MAX_UNKNOWN_SHOWN) {
+                line.append(", ...");
+                break;
+            }
+            line.append(shownCommands > 1 ? ", " : "").append(entry.getKey().replace("unknown command ", "")
+                    .replace(", skipped", ""));
+            if (entry.getValue() > 1) line.append(" ×").append(entry.getValue());
+        }
+        out.println(line);
     }
 
     /** Lets go of what a run that did not finish leaves: a PDF not completed is deleted. */

@@ -9,6 +9,10 @@ import java.awt.Graphics2D;
 import java.awt.RenderingHints;
 import java.awt.geom.AffineTransform;
 import java.awt.image.BufferedImage;
+import java.awt.image.DataBufferByte;
+import java.awt.image.IndexColorModel;
+import java.awt.image.Raster;
+import java.awt.image.WritableRaster;
 import java.io.IOException;
 import java.io.OutputStream;
 import javax.imageio.ImageIO;
@@ -32,6 +36,7 @@ public final class SheetPicture {
     private static final int BOTTOM = LINE;
     private static final int GAP = 16;
     private static final int DESCENT = 7;
+    private static final double ITALIC_SLANT = 0.21;
     private static final Color DESK = new Color(0xC8, 0xCC, 0xD0);
     private static final Color PAPER = Color.WHITE;
     private static final Color GUIDE = new Color(0xB0, 0xB8, 0xC0);
@@ -39,6 +44,8 @@ public final class SheetPicture {
 
     private final Font font = CjkFont.load(FONT_SIZE);
     private final Font labelFont = font.deriveFont(LABEL_SIZE);
+    /** For characters the Chinese font lacks, or null. */
+    private final Font fallback = CjkFont.loadFallback(FONT_SIZE);
 
     /** The sheet as a PNG file's bytes, written to out. */
     public void writePng(Sheet sheet, OutputStream out) throws IOException {
@@ -62,8 +69,9 @@ public final class SheetPicture {
             g.setComposite(AlphaComposite.getInstance(AlphaComposite.SRC_OVER, 0.85f));
             g.setColor(INK);
             int first = sheet.firstRow();
+            drawDots(g, DotRaster.of(sheet.bands()), first);
             for (Glyph glyph : sheet.glyphs()) {
-                drawGlyph(g, glyph, GAP + LEFT + glyph.x * CELL, baseline(GAP, first, glyph.row));
+                drawGlyph(g, glyph, GAP + LEFT + glyph.x * CELL, baseline(GAP, first, glyph.y));
             }
         } finally {
             g.dispose();
@@ -90,23 +98,40 @@ public final class SheetPicture {
         }
     }
 
-    private static int baseline(int top, int firstRow, int row) {
-        return top + TOP + (row - firstRow + 1) * LINE - DESCENT;
+    private static int baseline(int top, int firstRow, double y) {
+        return (int) Math.round(top + TOP + (y - firstRow + 1) * LINE - DESCENT);
+    }
+
+    /** The bit images' dots in ink, scaled from their resolution to the picture's. */
+    private static void drawDots(Graphics2D g, DotRaster dots, int firstRow) {
+        if (dots == null) return;
+        IndexColorModel colours = new IndexColorModel(1, 2, new byte[] {0, (byte) INK.getRed()},
+                new byte[] {0, (byte) INK.getGreen()}, new byte[] {0, (byte) INK.getBlue()}, new byte[] {0, (byte) 255});
+        DataBufferByte buffer = new DataBufferByte(dots.bits, dots.bits.length);
+        WritableRaster raster = Raster.createPackedRaster(buffer, dots.width, dots.height, 1, null);
+        BufferedImage image = new BufferedImage(colours, raster, false, null);
+        double x = GAP + LEFT + dots.left * CELL;
+        double y = GAP + TOP + ((double) dots.top / Sheet.LINE_UNITS - firstRow) * LINE;
+        AffineTransform place = new AffineTransform(10.0 * CELL / dots.dpiAcross, 0, 0, 6.0 * LINE / dots.dpiDown, x, y);
+        g.drawImage(image, place, null);
     }
 
     /** Centres the character in its cells, then scales it from its baseline. */
     private void drawGlyph(Graphics2D g, Glyph glyph, double x, int baseline) {
-        FontMetrics metrics = g.getFontMetrics(font);
+        int codePoint = glyph.character.codePointAt(0);
+        Font face = font.canDisplay(codePoint) || fallback == null || !fallback.canDisplay(codePoint) ? font : fallback;
+        FontMetrics metrics = g.getFontMetrics(face);
         double box = glyph.natural * CELL;
         double inset = (box - metrics.stringWidth(glyph.character)) / 2;
         double scaleX = glyph.width() / glyph.natural;
         double scaleY = glyph.doubleHeight ? 2 : 1;
         AffineTransform saved = g.getTransform();
-        g.setFont(font);
+        g.setFont(face);
         for (int strike = 0; strike < (glyph.bold ? 2 : 1); strike++) {
             g.setTransform(saved);
             g.translate(x + strike, baseline);
             g.scale(scaleX, scaleY);
+            if (glyph.italic) g.shear(-ITALIC_SLANT, 0);
             g.drawString(glyph.character, (float) inset, 0f);
         }
         g.setTransform(saved);

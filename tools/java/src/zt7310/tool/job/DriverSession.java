@@ -56,8 +56,12 @@ final class DriverSession {
             if (warning != null) transcript.line("  warning: " + warning);
         }
         int closesBefore = port.closes();
-        int result = port.capturingConsole(() -> driver.execute(command, text, 0, null, null),
-                "PAUSE: the text went to the console, not to the printer: ");
+        // The driver writes to the console only on the pause path: other requests need no capture,
+        // which costs more than the driver's own work.
+        int result = reading.pauses()
+                ? port.capturingConsole(() -> driver.execute(command, text, 0, null, null),
+                        "PAUSE: the text went to the console, not to the printer: ")
+                : driver.execute(command, text, 0, null, null);
         // Only the pause path and RLTCOL's bad argument close the port; the command as read tells which.
         boolean paused = reading.pauses() && port.closes() > closesBefore;
         transcript.line("  -> " + result + " " + Results.meaning(result, paused, port.lastCloseAnswer()));

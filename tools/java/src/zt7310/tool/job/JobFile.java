@@ -1,13 +1,15 @@
 package zt7310.tool.job;
 
-import java.io.BufferedReader;
 import java.io.IOException;
-import java.io.InputStreamReader;
+import java.io.InputStream;
+import java.nio.ByteBuffer;
 import java.nio.charset.CharacterCodingException;
+import java.nio.charset.CharsetDecoder;
 import java.nio.charset.CodingErrorAction;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.Arrays;
 import java.util.Iterator;
 import java.util.NoSuchElementException;
 import zt7310.tool.common.Failure;
@@ -66,18 +68,22 @@ public final class JobFile implements Iterable<Request> {
 
     /** The requests of the file one after another; each line ends at '\n', a '\r' before it dropped. */
     private static final class Lines implements AutoCloseable {
-        private final BufferedReader reader;
+        private final InputStream in;
         private final String shown;
-        private final StringBuilder line = new StringBuilder();
+        private final CharsetDecoder utf8 = StandardCharsets.UTF_8.newDecoder()
+                .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT);
+        private byte[] line = new byte[256];
+        private int length;
+        private final byte[] buffer = new byte[1 << 14];
+        private int next;
+        private int filled;
         private int number;
         private boolean ended;
 
         Lines(Path file, String shown) {
             this.shown = shown;
             try {
-                reader = new BufferedReader(new InputStreamReader(Files.newInputStream(file),
-                        StandardCharsets.UTF_8.newDecoder().onMalformedInput(CodingErrorAction.REPORT)
-                                .onUnmappableCharacter(CodingErrorAction.REPORT)));
+                in = Files.newInputStream(file);
             } catch (IOException e) {
                 throw ToolError.unusable("cannot read job file " + shown + ": " + Failure.reason(e));
             }
@@ -96,32 +102,45 @@ public final class JobFile implements Iterable<Request> {
             return null;
         }
 
+        /** The next line's bytes (a '\n' byte is never part of another UTF-8 character), decoded. */
         private String readLine() {
-            line.setLength(0);
+            length = 0;
             try {
-                for (int c = reader.read(); c >= 0; c = reader.read()) {
-                    if (c == '\n') return withoutCarriageReturn();
-                    line.append((char) c);
+                while (true) {
+                    if (next == filled) {
+                        filled = in.read(buffer);
+                        next = 0;
+                        if (filled < 0) break;
+                    }
+                    byte b = buffer[next++];
+                    if (b == '\n') return decoded();
+                    if (length == line.length) line = Arrays.copyOf(line, 2 * length);
+                    line[length++] = b;
                 }
-            } catch (CharacterCodingException e) {
-                throw ToolError.unusable("job file " + shown + " is not UTF-8 text");
             } catch (IOException e) {
                 throw ToolError.unusable("cannot read job file " + shown + ": " + Failure.reason(e));
             }
             ended = true;
-            return withoutCarriageReturn();
+            return decoded();
         }
 
-        private String withoutCarriageReturn() {
-            int end = line.length();
-            if (end > 0 && line.charAt(end - 1) == '\r') end--;
-            return line.substring(0, end);
+        private String decoded() {
+            int end = length;
+            if (end > 0 && line[end - 1] == '\r') end--;
+            boolean ascii = true;
+            for (int i = 0; i < end && ascii; i++) ascii = line[i] >= 0;
+            if (ascii) return new String(line, 0, end, StandardCharsets.US_ASCII);
+            try {
+                return utf8.reset().decode(ByteBuffer.wrap(line, 0, end)).toString();
+            } catch (CharacterCodingException e) {
+                throw ToolError.unusable("job file " + shown + " is not UTF-8 text");
+            }
         }
 
         @Override public void close() {
             ended = true;
             try {
-                reader.close();
+                in.close();
             } catch (IOException e) {
                 // Only read from.
             }

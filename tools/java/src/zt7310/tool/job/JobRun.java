@@ -33,6 +33,7 @@ public final class JobRun {
     private final StatusScript status;
     private final byte portCode;
     private final Preview preview;
+    private final String charset;
     private final boolean quiet;
     private final PrintStream out;
     private final PrintStream err;
@@ -45,10 +46,11 @@ public final class JobRun {
     private long written;
     private String origin;
 
-    /** preview: null for none. */
+    /** preview: null for none; charset: the printer's single-byte table where the job chooses none, or null. */
     public JobRun(Configuration configuration, Output output, StatusScript status, byte portCode, Preview preview,
-            boolean quiet, PrintStream out, PrintStream err) {
+            String charset, boolean quiet, PrintStream out, PrintStream err) {
         this.configuration = configuration;
+        this.charset = charset;
         this.output = output;
         this.status = status;
         this.portCode = portCode;
@@ -66,13 +68,17 @@ public final class JobRun {
     public int run(Iterable<Request> requests, int count) {
         // The warnings first: they tell why the loader may refuse the section.
         configuration.summarize(quiet, out);
-        reader = new PrinterReader(configuration.section());
-        if (preview == null) return drive(requests, count);
-        preview.open();
+        reader = new PrinterReader(configuration.section(), charset);
         try {
-            return drive(requests, count);
+            if (preview == null) return drive(requests, count);
+            preview.open();
+            try {
+                return drive(requests, count);
+            } finally {
+                preview.close();
+            }
         } finally {
-            preview.close();
+            transcript.flush();
         }
     }
 
@@ -115,6 +121,7 @@ public final class JobRun {
                 port.bytesReceived(), port.writes(), output.describe(), delivery == null ? "" : "; " + delivery));
         if (undelivered != null) transcript.line(undelivered);
         if (unexplained.summary() != null) transcript.line(unexplained.summary());
+        transcript.flush();
         if (preview != null) preview.finish(out);
         if (undelivered != null) err.println("zt7310: " + undelivered);
         return done == count && undelivered == null ? 0 : 1;
@@ -127,7 +134,8 @@ public final class JobRun {
         for (Token token : tokens) {
             unexplained.piece(bytes, token, written + token.start, origin);
             if (!transcript.detailed()) continue;
-            for (String line : Hex.annotated(bytes, token.start, token.end, HEX_COLUMNS, token.meaning)) {
+            for (String line : Hex.annotated(bytes, token.start, token.listedEnd(), token.listedEnd() < token.end, HEX_COLUMNS,
+                    token.meaning())) {
                 transcript.detail((first ? "  write " : "        ") + line);
                 first = false;
             }
@@ -149,6 +157,9 @@ public final class JobRun {
     private void progress(int done, int total) {
         if (total < PROGRESS_FROM) return;
         int step = (total + PROGRESS_STEPS - 1) / PROGRESS_STEPS;
-        if (done % step == 0 || done == total) err.println("progress: " + done + "/" + total + " requests");
+        if (done % step == 0 || done == total) {
+            transcript.flush();
+            err.println("progress: " + done + "/" + total + " requests");
+        }
     }
 }

@@ -1,6 +1,8 @@
 package zt7310.tool.port;
 
+import java.io.BufferedOutputStream;
 import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -9,15 +11,30 @@ import java.util.List;
  * write and the port's answers.
  */
 public final class Transcript {
+    private static final int BUFFER = 1 << 16;
+    /** A run's lines reach the output at least this often, so that a long run shows its progress. */
+    private static final long FLUSH_NANOS = 100_000_000L;
+
     private final PrintStream out;
     private final boolean detailed;
     /** Lines kept back while the driver's console output is captured; null when none are. */
     private List<String> held;
+    private long flushed = System.nanoTime();
 
-    /** detailed: show writes and port calls, not only the driver calls and results. */
+    /**
+     * detailed: show writes and port calls, not only the driver calls and results. The
+     * lines are buffered, a long job's hundreds of thousands of them, and reach out (UTF-8)
+     * with the first line written a tenth of a second after the last time they did, and at
+     * {@link #flush}.
+     */
     public Transcript(PrintStream out, boolean detailed) {
-        this.out = out;
+        this.out = new PrintStream(new BufferedOutputStream(out, BUFFER), false, StandardCharsets.UTF_8);
         this.detailed = detailed;
+    }
+
+    /** Hands the lines so far on to the output. */
+    public void flush() {
+        out.flush();
     }
 
     public boolean detailed() {
@@ -29,6 +46,11 @@ public final class Transcript {
             held.add(text);
         } else {
             out.println(text);
+            long now = System.nanoTime();
+            if (now - flushed > FLUSH_NANOS) {
+                out.flush();
+                flushed = now;
+            }
         }
     }
 

@@ -26,6 +26,10 @@ public enum Effect {
     NORMAL,
     /** Every print mode off, and forward feeding. */
     RESET,
-    /** A byte that is neither a sequence of the section nor text: the printer's guess. */
+    /** A byte that is neither a sequence of the section, nor a command, nor text: the printer's guess. */
     UNEXPLAINED,
+    /** A command of the standard set: its entry in the table says what it does. */
+    COMMAND,
+    /** A command the standard set does not know, skipped by the length of its family. */
+    UNKNOWN_COMMAND,
 }

@@ -1,39 +1,46 @@
 package zt7310.tool.reading;
 
 /**
- * A character on a page. x is where the head stood, in cells of the normal pitch;
- * column is its place in the text grid, where a compressed character still takes whole cells.
+ * A character on a page. x is where the head stood, in cells of 1/10 inch; y the line it
+ * stood on, in lines of 1/6 inch from the top of the form (fractions for other line
+ * spacings). row and column are its place in the text grid, where a character takes whole
+ * cells.
  */
 public final class Glyph {
     public final int row;
+    public final double y;
     public final double x;
     public final int column;
     public final String character;
-    /** Cells of the normal pitch it takes without print modes: 1 for ASCII, 2 for GBK's others. */
+    /** Cells it takes without print modes: 1, or 2 for GBK's characters past ASCII. */
     public final int natural;
     public final boolean bold;
     public final boolean underline;
     public final boolean doubleHeight;
-    public final boolean compressed;
+    public final boolean italic;
     /** 1, 2 for double width, 3 for triple width. */
     public final int widthFactor;
+    /** Cells of 1/10 inch that one natural cell takes at the pitch, double width included. */
+    public final double cellWidth;
 
-    public Glyph(int row, double x, int column, String character, int natural, PrintModes modes) {
-        this.row = row;
+    public Glyph(double y, double x, int column, String character, int natural, PrintModes modes) {
+        this.y = y;
+        this.row = (int) Math.round(y);
         this.x = x;
         this.column = column;
         this.character = character;
         this.natural = natural;
-        this.bold = modes.bold;
+        this.bold = modes.bold || modes.doubleStrike;
         this.underline = modes.underline;
         this.doubleHeight = modes.doubleHeight;
-        this.compressed = modes.compressed;
+        this.italic = modes.italic;
         this.widthFactor = modes.widthFactor();
+        this.cellWidth = modes.pitchWidth() * widthFactor;
     }
 
-    /** Cells of the normal pitch it takes on paper. */
+    /** Cells of 1/10 inch it takes on paper. */
     public double width() {
-        return natural * widthFactor * (compressed ? PrintModes.COMPRESSED_WIDTH : 1.0);
+        return natural * cellWidth;
     }
 
     /** Cells it takes in the text grid. */

@@ -9,10 +9,16 @@ import zt7310.tool.driver.Section;
 import zt7310.tool.driver.Slots;
 
 /**
- * Reads what the printer receives as a printer loaded with the section would: the
- * section's own sequences, the fixed feed bytes, the dollar sign, and text in GBK. A
+ * Reads what the printer receives as a printer loaded with the section would, that
+ * otherwise speaks the standard command set: first the sequences the driver sends (the
+ * section's, the fixed feed bytes, the dollar sign), then the commands of the standard set
+ * ({@link EscpCommands}), then the section's other sequences, and text: GBK in Chinese
+ * mode, else single bytes of the character table ({@link CharacterTables}). A section
  * sequence is looked for within one write; the longest match wins, and of equal ones the
  * slot that a keyword sends.
+ *
+ * A reader keeps the character tables a job has chosen: each job is read by a reader of
+ * its own ({@link #forJob}).
  */
 public final class PrinterReader {
     private static final int MAX_SPACING_DIGITS = 3;
@@ -23,112 +29,245 @@ public final class PrinterReader {
         final Effect effect;
         final String printed;
         final String meaning;
+        /** Sent by the driver: read before the standard set. */
+        final boolean sent;
+        /** The section's key, to name a command of the standard set with the same bytes. */
+        final String key;
 
-        Pattern(byte[] bytes, Effect effect, String printed, String meaning) {
+        Pattern(byte[] bytes, Effect effect, String printed, String meaning, boolean sent, String key) {
             this.bytes = bytes;
             this.effect = effect;
             this.printed = printed;
             this.meaning = meaning;
+            this.sent = sent;
+            this.key = key;
         }
     }
 
-    private final List<Pattern> patterns = new ArrayList<>();
+    /** The section's patterns by their first byte, those a keyword sends first. */
+    private final Pattern[][] patterns;
     private final byte[] columnSpacing;
     private final String columnSpacingKey;
     private final byte[] lineSpacing;
     private final String lineSpacingKey;
     /** Bytes past a piece's start that can decide what the piece is. */
     private final int lookahead;
+    private final String charset;
+    private final CharacterTables tables;
 
+    /** Reads by the section, with text in GBK and PC437 ({@link CharacterTables#CharacterTables}). */
     public PrinterReader(Section section) {
+        this(section, null);
+    }
+
+    /** charset: the single-byte table for text where the job does not choose one, or null (see CharacterTables). */
+    public PrinterReader(Section section, String charset) {
+        List<Pattern> list = new ArrayList<>();
         // Slots that a keyword sends come first, so that they win a tie.
-        for (boolean sent : new boolean[] {true, false}) {
+        for (boolean none : new boolean[] {false, true}) {
             for (int slot = 0; slot < Slots.COUNT; slot++) {
                 if (slot == Slots.COLUMN_SPACING || slot == Slots.LINE_SPACING) continue;
-                if (Slots.sentBy(slot).isEmpty() == sent) continue;
-                add(section.sent(slot), PrinterFunctions.effect(section.key(slot)), null,
-                        PrinterFunctions.meaning(section.key(slot)));
+                if (Slots.sentBy(slot).isEmpty() != none) continue;
+                add(list, section.sent(slot), PrinterFunctions.effect(section.key(slot)), null,
+                        PrinterFunctions.meaning(section.key(slot)), !none, section.key(slot));
             }
         }
         String compress = section.key(Slots.COMPRESS);
-        add(section.prefix(Slots.COMPRESS, Slots.COMPRESS_LENGTH), PrinterFunctions.effect(compress), null,
-                PrinterFunctions.meaning(compress));
-        add(Slots.forwardLine(), Effect.LINE_FEED, null, "one line forward");
-        add(Slots.reverseFeedOn(), Effect.REVERSE_ON, null, "reverse feeding on");
-        add(Slots.reverseLine(), Effect.REVERSE_LINE, null, "one line back");
-        add(Slots.reverseFeedOff(), Effect.REVERSE_OFF, null, "reverse feeding off");
-        add(Slots.dollar(), Effect.NONE, "$", "dollar sign, out of Chinese mode and back");
+        add(list, section.prefix(Slots.COMPRESS, Slots.COMPRESS_LENGTH), PrinterFunctions.effect(compress), null,
+                PrinterFunctions.meaning(compress), true, compress);
+        add(list, Slots.forwardLine(), Effect.LINE_FEED, null, "one line forward", true, null);
+        add(list, Slots.reverseFeedOn(), Effect.REVERSE_ON, null, "reverse feeding on", true, null);
+        add(list, Slots.reverseLine(), Effect.REVERSE_LINE, null, "one line back", true, null);
+        add(list, Slots.reverseFeedOff(), Effect.REVERSE_OFF, null, "reverse feeding off", true, null);
+        add(list, Slots.dollar(), Effect.NONE, "$", "dollar sign, out of Chinese mode and back", true, null);
         columnSpacing = section.prefix(Slots.COLUMN_SPACING, Slots.COLUMN_SPACING_PREFIX);
         columnSpacingKey = section.key(Slots.COLUMN_SPACING);
         lineSpacing = section.sent(Slots.LINE_SPACING);
         lineSpacingKey = section.key(Slots.LINE_SPACING);
         int longest = Math.max(columnSpacing.length + MAX_SPACING_DIGITS, lineSpacing.length + 1);
-        for (Pattern pattern : patterns) longest = Math.max(longest, pattern.bytes.length);
+        for (Pattern pattern : list) longest = Math.max(longest, pattern.bytes.length);
         // A text run also looks one sequence past each of its characters, of two bytes at most.
         lookahead = longest + 2;
+        patterns = index(list);
+        this.charset = charset;
+        tables = new CharacterTables(charset);
     }
 
-    private void add(byte[] bytes, Effect effect, String printed, String meaning) {
-        if (bytes.length > 0) patterns.add(new Pattern(bytes, effect, printed, meaning));
+    private PrinterReader(String charset) {
+        patterns = new Pattern[256][];
+        columnSpacing = new byte[0];
+        columnSpacingKey = "";
+        lineSpacing = new byte[0];
+        lineSpacingKey = "";
+        lookahead = 2;
+        this.charset = charset;
+        tables = new CharacterTables(charset);
+    }
+
+    /** A printer with no section loaded: the standard command set alone. */
+    public static PrinterReader standard(String charset) {
+        return new PrinterReader(charset);
+    }
+
+    private PrinterReader(PrinterReader shared) {
+        patterns = shared.patterns;
+        columnSpacing = shared.columnSpacing;
+        columnSpacingKey = shared.columnSpacingKey;
+        lineSpacing = shared.lineSpacing;
+        lineSpacingKey = shared.lineSpacingKey;
+        lookahead = shared.lookahead;
+        charset = shared.charset;
+        tables = new CharacterTables(charset);
+    }
+
+    /** A reader of the same section for another job: the character tables as at power-on. */
+    public PrinterReader forJob() {
+        return new PrinterReader(this);
+    }
+
+    private static void add(List<Pattern> list, byte[] bytes, Effect effect, String printed, String meaning, boolean sent,
+            String key) {
+        if (bytes.length > 0) list.add(new Pattern(bytes, effect, printed, meaning, sent, key));
+    }
+
+    private static Pattern[][] index(List<Pattern> list) {
+        Pattern[][] byFirst = new Pattern[256][];
+        for (Pattern pattern : list) {
+            int first = pattern.bytes[0] & 0xFF;
+            Pattern[] old = byFirst[first] == null ? new Pattern[0] : byFirst[first];
+            Pattern[] grown = Arrays.copyOf(old, old.length + 1);
+            grown[old.length] = pattern;
+            byFirst[first] = grown;
+        }
+        return byFirst;
     }
 
     /** The pieces of one write, in order, covering all of it. */
     public List<Token> read(byte[] write) {
         List<Token> tokens = new ArrayList<>();
-        read(write, write.length, write.length, tokens::add);
+        read(write, write.length, write.length, true, tokens::add);
         return tokens;
     }
 
     /**
      * The pieces of a stream read a part at a time (a capture file): those of bytes[0,
      * length) that are known for certain without the bytes after it, or all when last.
-     * Returns how far they reach; the rest goes at the start of the next part.
+     * Returns how far they reach; the rest goes at the start of the next part. A command
+     * longer than the part (a bit image) is not read until the part holds it all.
      */
     public int readPart(byte[] bytes, int length, boolean last, Consumer<Token> into) {
         int sure = last ? length : Math.max(0, length - lookahead);
-        return read(bytes, sure, length, into);
+        return read(bytes, sure, length, last, into);
     }
 
     /** Reads the pieces that start before limit, looking at bytes up to length; returns where they end. */
-    private int read(byte[] write, int limit, int length, Consumer<Token> into) {
+    private int read(byte[] write, int limit, int length, boolean last, Consumer<Token> into) {
         int i = 0;
         while (i < limit) {
-            Token sequence = sequenceAt(write, i, length);
-            if (sequence != null) {
-                into.accept(sequence);
-                i = sequence.end;
-                continue;
-            }
-            int end = textEnd(write, i, limit, length);
-            if (end > i) {
-                into.accept(text(write, i, end));
-                i = end;
-            } else {
-                into.accept(unknown(write, i));
-                i++;
-            }
+            Token token = pieceAt(write, i, limit, length, last);
+            if (token == null) break;
+            into.accept(token);
+            i = token.end;
         }
         return i;
     }
 
-    private Token sequenceAt(byte[] write, int i, int length) {
-        Token best = null;
-        for (Pattern pattern : patterns) {
-            int end = i + pattern.bytes.length;
-            if ((best == null || end > best.end) && matches(write, i, length, pattern.bytes)) {
-                best = new Token(i, end, pattern.effect, pattern.printed, pattern.meaning);
+    /** The piece at i, or null when the bytes up to length do not hold all of it and more will come. */
+    private Token pieceAt(byte[] write, int i, int limit, int length, boolean last) {
+        int b = write[i] & 0xFF;
+        Found section = sectionAt(write, i, length);
+        if (section != null && section.sent) return chosen(section.token);
+        if (EscpCommands.startsCommand(b)) {
+            EscpCommand command = EscpCommands.at(write, i, length);
+            int size = command == null ? EscpCommand.NEED_MORE : EscpCommands.length(command, write, i, length);
+            if (size == EscpCommand.NEED_MORE) {
+                if (!last) return null;
+                return new Token(i, length, Effect.UNEXPLAINED, null, "a command cut short by the end of the data");
+            }
+            if (EscpCommands.unknown(command) && section != null) return section.token;
+            String key = section != null && section.token.end == i + size ? section.key : null;
+            return command(command, write, i, i + size, key);
+        }
+        if (section != null) return section.token;
+        int end = textEnd(write, i, limit, length);
+        if (end > i) return text(write, i, end);
+        // A byte in Chinese mode that starts no GBK character is read in the single-byte table.
+        if (tables.printable(b)) return singleBytes(write, i, i + 1);
+        return new Token(i, i + 1, Effect.UNEXPLAINED, null, String.format("upper control code %02X, nothing printed", b));
+    }
+
+    /** A section's sequence read as the piece: a reset also resets the character tables. */
+    private Token chosen(Token token) {
+        if (token.effect == Effect.RESET) tables.reset();
+        // The dollar sign's sequence leaves Chinese mode for the sign and ends with FS &.
+        if (token.printed != null) tables.doubleByte = true;
+        if (token.command != null && token.command.reading != null) token.command.reading.apply(tables, token.parameters);
+        return token;
+    }
+
+    private Token command(EscpCommand command, byte[] write, int start, int end, String key) {
+        EscpCommand.Parameters parameters = EscpCommands.parameters(command, write, start, end);
+        if (command.reading != null) command.reading.apply(tables, parameters);
+        return Token.command(start, end, command, parameters, key);
+    }
+
+    /** A section's sequence found at a place: its piece, whether the driver sends it, and the key naming it. */
+    private static final class Found {
+        final Token token;
+        final boolean sent;
+        final String key;
+
+        Found(Token token, boolean sent, String key) {
+            this.token = token;
+            this.sent = sent;
+            this.key = key;
+        }
+    }
+
+    /**
+     * The section's longest sequence at i, or null. A sent sequence without an effect of
+     * its own that is a command of the standard set of the same length (the line spacing)
+     * takes that command's effect.
+     */
+    private Found sectionAt(byte[] write, int i, int length) {
+        Pattern best = null;
+        Pattern[] candidates = patterns[write[i] & 0xFF];
+        if (candidates != null) {
+            for (Pattern pattern : candidates) {
+                if ((best == null || pattern.bytes.length > best.bytes.length) && matches(write, i, length, pattern.bytes)) {
+                    best = pattern;
+                }
             }
         }
+        int bestEnd = best == null ? -1 : i + best.bytes.length;
         Token spacing = columnSpacingAt(write, i, length);
-        if (spacing != null && (best == null || spacing.end > best.end)) best = spacing;
-        if (lineSpacing.length > 0 && matches(write, i, length, lineSpacing) && i + lineSpacing.length < length) {
+        if (spacing != null && spacing.end > bestEnd) return new Found(spacing, true, columnSpacingKey);
+        if (lineSpacing.length > 0 && matches(write, i, length, lineSpacing) && i + lineSpacing.length < length
+                && i + lineSpacing.length + 1 > bestEnd) {
             int end = i + lineSpacing.length + 1;
-            if (best == null || end > best.end) {
-                best = new Token(i, end, Effect.NONE, null,
-                        "line spacing " + (write[end - 1] & 0xFF) + " (" + lineSpacingKey + ")");
+            String meaning = "line spacing " + (write[end - 1] & 0xFF) + " (" + lineSpacingKey + ")";
+            return new Found(standardOrNone(write, i, end, meaning, lineSpacingKey), true, lineSpacingKey);
+        }
+        if (best == null) return null;
+        Token token = best.effect == Effect.NONE && best.printed == null && best.sent
+                ? standardOrNone(write, i, bestEnd, best.meaning, best.key)
+                : new Token(i, bestEnd, best.effect, best.printed, best.meaning);
+        return new Found(token, best.sent, best.key);
+    }
+
+    /**
+     * A sent sequence without an effect of its own: the standard command of the same bytes,
+     * if any, named by the section's key too; else the piece with the section's meaning.
+     */
+    private static Token standardOrNone(byte[] write, int i, int end, String meaning, String key) {
+        if (EscpCommands.startsCommand(write[i] & 0xFF)) {
+            EscpCommand command = EscpCommands.at(write, i, end);
+            if (command != null && !EscpCommands.unknown(command) && EscpCommands.length(command, write, i, end) == end - i) {
+                return new Token(i, end, Effect.COMMAND, null, false, command, EscpCommands.parameters(command, write, i, end),
+                        key);
             }
         }
-        return best;
+        return new Token(i, end, Effect.NONE, null, meaning);
     }
 
     /** CPI: the three-byte prefix, then its argument (0..127) in decimal digits. */
@@ -151,39 +290,53 @@ public final class PrinterReader {
     /** End of the run of printable characters from i, stopping where a sequence starts or at limit. */
     private int textEnd(byte[] write, int i, int limit, int length) {
         int end = i;
+        if (tables.doubleByte) {
+            while (end < limit) {
+                int b = write[end] & 0xFF;
+                int size = b < 0x80 ? (EscpCommands.startsCommand(b) ? 0 : 1) : Gbk.charLength(write, end, length);
+                if (size == 0) break;
+                if (end > i && sequenceAt(write, end, length)) break;
+                end += size;
+            }
+            return end;
+        }
         while (end < limit) {
-            int size = Gbk.charLength(write, end, length);
-            if (size == 0 || (size == 1 && isControl(write[end]))) break;
-            if (end > i && sequenceAt(write, end, length) != null) break;
-            end += size;
+            int b = write[end] & 0xFF;
+            if (!tables.printable(b)) break;
+            if (end > i && patterns[b] != null && sectionAt(write, end, length) != null) break;
+            end++;
         }
         return end;
     }
 
-    private static Token text(byte[] write, int start, int end) {
-        String printed = new String(write, start, end - start, Gbk.CHARSET);
-        boolean blank = printed.chars().allMatch(c -> c == ' ');
-        String meaning = blank ? printed.length() + (printed.length() == 1 ? " space" : " spaces")
-                : "text \"" + printed + "\"";
-        return new Token(start, end, Effect.NONE, printed, meaning);
+    /** Whether a sequence of the section starts at i (a text run stops there). */
+    private boolean sequenceAt(byte[] write, int i, int length) {
+        Pattern[] candidates = patterns[write[i] & 0xFF];
+        if (candidates != null) {
+            for (Pattern pattern : candidates) {
+                if (matches(write, i, length, pattern.bytes)) return true;
+            }
+        }
+        return (columnSpacing.length > 0 && columnSpacingAt(write, i, length) != null)
+                || (lineSpacing.length > 0 && matches(write, i, length, lineSpacing) && i + lineSpacing.length < length);
     }
 
-    private static Token unknown(byte[] write, int i) {
-        int b = write[i] & 0xFF;
-        String meaning = b < 0x80 ? "control byte, no sequence of the section" : "starts no GBK character";
-        return new Token(i, i + 1, Effect.UNEXPLAINED, null, meaning);
+    private Token text(byte[] write, int start, int end) {
+        if (!tables.doubleByte) return singleBytes(write, start, end);
+        return new Token(start, end, Effect.NONE, new String(write, start, end - start, Gbk.CHARSET), true, null, null, null);
+    }
+
+    private Token singleBytes(byte[] write, int start, int end) {
+        char[] characters = new char[end - start];
+        for (int j = start; j < end; j++) characters[j - start] = tables.character(write[j] & 0xFF);
+        return new Token(start, end, Effect.NONE, new String(characters), false, null, null, null);
     }
 
     private static boolean matches(byte[] write, int i, int length, byte[] bytes) {
-        return bytes.length > 0 && i + bytes.length <= length
-                && Arrays.equals(write, i, i + bytes.length, bytes, 0, bytes.length);
+        return bytes.length > 0 && i + bytes.length <= length && Arrays.equals(write, i, i + bytes.length, bytes, 0, bytes.length);
     }
 
     private static boolean isDigit(byte b) {
         return b >= '0' && b <= '9';
-    }
-
-    private static boolean isControl(byte b) {
-        return (b >= 0 && b < 0x20) || b == 0x7F;
     }
 }

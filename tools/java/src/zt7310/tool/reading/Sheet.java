@@ -5,41 +5,64 @@ import java.util.Collections;
 import java.util.List;
 
 /**
- * One printed sheet: the characters on it in the order they were printed. Rows count from
- * 0 at the top of the form; a reverse feed past the top leaves characters on rows above it.
+ * One printed sheet: the characters on it in the order they were printed, and its bit
+ * images. Rows count from 0 at the top of the form; a reverse feed past the top leaves
+ * characters on rows above it.
  */
 public final class Sheet {
+    /** The printer's vertical unit, 1/1080 inch, per line of 1/6 inch. */
+    public static final int LINE_UNITS = 180;
+
     /** Counted from 1 in the job. */
     public final int number;
-    /** Lines of the form (the sheet's length at the printer's line spacing). */
-    public final int formLines;
-    private final List<Glyph> glyphs = new ArrayList<>();
+    /** Lines of 1/6 inch of the form (the sheet's length), rounded up. */
+    public int formLines;
+    private final List<Glyph> glyphs;
+    private final List<DotBand> bands = new ArrayList<>();
+    private long dotBytes;
 
-    Sheet(int number, int formLines) {
+    /** expected: how many characters it will likely hold (as many as the sheet before). */
+    Sheet(int number, int formLines, int expected) {
         this.number = number;
         this.formLines = formLines;
+        glyphs = new ArrayList<>(Math.max(16, expected));
     }
 
     void add(Glyph glyph) {
         glyphs.add(glyph);
     }
 
+    void add(DotBand band) {
+        bands.add(band);
+        dotBytes += band.size();
+    }
+
     public List<Glyph> glyphs() {
         return Collections.unmodifiableList(glyphs);
+    }
+
+    public List<DotBand> bands() {
+        return Collections.unmodifiableList(bands);
     }
 
     public int size() {
         return glyphs.size();
     }
 
-    public boolean isEmpty() {
-        return glyphs.isEmpty();
+    /** Bytes of bit-image data on the sheet. */
+    long dotBytes() {
+        return dotBytes;
     }
 
-    /** The first row shown: row 0, or a row above it that a reverse feed reached. */
+    public boolean isEmpty() {
+        return glyphs.isEmpty() && bands.isEmpty();
+    }
+
+    /** The first row shown: row 0, or a row above it that a reverse feed or a bit image reached. */
     public int firstRow() {
         int first = 0;
         for (Glyph glyph : glyphs) first = Math.min(first, glyph.row);
+        for (DotBand band : bands) first = Math.min(first, (int) Math.floorDiv(band.y, LINE_UNITS));
         return first;
     }
 
@@ -50,15 +73,18 @@ public final class Sheet {
         return last;
     }
 
-    /** The last row of the paper: the form's last line, or a lower one a glyph reached. */
+    /** The last row of the paper: the form's last line, or a lower one a glyph or a bit image reached. */
     public int lastPaperRow() {
-        return Math.max(formLines - 1, lastRow());
+        int last = Math.max(formLines - 1, lastRow());
+        for (DotBand band : bands) last = Math.max(last, (int) ((band.bottom() - 1) / LINE_UNITS));
+        return last;
     }
 
-    /** Cells of the normal pitch up to the right edge of the rightmost character. */
+    /** Cells of 1/10 inch up to the right edge of the rightmost character or bit image. */
     public int columns() {
         double right = 0;
         for (Glyph glyph : glyphs) right = Math.max(right, Math.max(glyph.x + glyph.width(), glyph.column + glyph.gridWidth()));
-        return (int) Math.ceil(right);
+        for (DotBand band : bands) right = Math.max(right, band.right());
+        return (int) Math.ceil(right - 1e-9);
     }
 }

@@ -1,18 +1,27 @@
 package zt7310.tool.reading;
 
+import java.util.Arrays;
+import java.util.LinkedHashMap;
+import java.util.Map;
+
 /**
- * The preview's printer: moves its head and prints characters as the pieces of the byte
- * stream say, on continuous forms of a set length. It knows nothing of the driver's own
- * counters; it only reads what was sent. Every line feed also returns the carriage, and in
- * reverse feeding it goes up a line.
+ * The preview's printer: moves its head and prints characters and bit images as the pieces
+ * of the byte stream say, on continuous forms of a set length. It knows nothing of the
+ * driver's own counters; it only reads what was sent. Every line feed also returns the
+ * carriage (to the left margin), and in reverse feeding it goes up a line.
  *
- * A sheet ends at an eject, or when a line feed passes the form's last line, and goes to
- * the sink at once; the printer then forgets it.
+ * Vertical positions are kept in 1/1080 inch, which holds the feeds of 24-pin printers
+ * (1/60, 1/180, 1/360 inch) and of 9-pin ones (1/72, 1/216) exactly; horizontal ones in
+ * cells of 1/10 inch.
+ *
+ * A sheet ends at a form feed or an eject, or when a feed passes the form's last line, and
+ * goes to the sink at once; the printer then forgets it.
  *
  * Like a real printer it has bounds, so that no stream of bytes, however wrong, makes a
  * sheet too large to draw: the carriage ends at column MAX_COLUMNS (characters past it are
  * not printed), reverse feeding stops a form's length above the top, and a sheet keeps at
- * most MAX_GLYPHS characters (printing over each other, more add nothing to see).
+ * most MAX_GLYPHS characters and MAX_DOT_BYTES of bit images (printing over each other,
+ * more add nothing to see).
  */
 public final class SheetPrinter {
     /** 11-inch fanfold at 6 lines per inch. */
@@ -22,27 +31,54 @@ public final class SheetPrinter {
     /** Cells of the normal pitch: wider than the widest carriage (136 columns at 10 per inch). */
     public static final int MAX_COLUMNS = 255;
     public static final int MAX_GLYPHS = 100_000;
+    public static final long MAX_DOT_BYTES = 16L << 20;
+    private static final int LINE = Sheet.LINE_UNITS;
+    private static final int INCH = 6 * LINE;
+    private static final double EPSILON = 1e-9;
 
-    private final int formLines;
     private final SheetSink sink;
-    private final PrintModes modes = new PrintModes();
+    private final boolean ninePin;
+    final PrintModes modes = new PrintModes();
+    private final Map<String, Integer> unknown = new LinkedHashMap<>();
     private Sheet sheet;
     private int sheets;
-    private int row;
+    private long formLength;
+    private long y;
+    private long lineSpacing = LINE;
     private double x;
     private int column;
     private boolean reverse;
+    private double leftMargin;
+    private double rightMargin = MAX_COLUMNS;
+    /** Tab stops in cells, or null for one every eight characters. */
+    private double[] tabs;
+    /** The unit of ESC ( U in 1/3600 inch, 0 until one is set. */
+    private int unit;
+    boolean letterQuality = true;
 
     public SheetPrinter(int formLines, SheetSink sink) {
+        this(formLines, sink, false);
+    }
+
+    /** ninePin: feeds and dot spacing of a 9-pin printer (1/216 and 1/72 inch) rather than a 24-pin one's. */
+    public SheetPrinter(int formLines, SheetSink sink, boolean ninePin) {
         if (formLines < 1) throw new IllegalArgumentException("form length " + formLines);
-        this.formLines = formLines;
         this.sink = sink;
-        sheet = new Sheet(1, formLines);
+        this.ninePin = ninePin;
+        formLength = (long) formLines * LINE;
+        sheet = new Sheet(1, formLines, 0);
     }
 
     public void print(Token token) {
         if (token.printed != null) {
-            printText(token.printed);
+            printText(token.printed, token.doubleByte);
+        } else if (token.command != null) {
+            // A stray control byte is no command: what the section does not explain is told apart.
+            if (token.effect == Effect.UNKNOWN_COMMAND) {
+                unknown.merge(token.command.name(token.parameters), 1, Integer::sum);
+            } else if (token.effect == Effect.COMMAND && token.command.action != null) {
+                token.command.action.apply(this, token.parameters);
+            }
         } else {
             move(token.effect);
         }
@@ -58,15 +94,23 @@ public final class SheetPrinter {
         return sheets;
     }
 
-    private void printText(String text) {
+    /** The commands skipped as unknown, each with how often it came. */
+    public Map<String, Integer> unknownCommands() {
+        return unknown;
+    }
+
+    private void printText(String text, boolean doubleByte) {
         for (int i = 0; i < text.length();) {
             int c = text.codePointAt(i);
-            String character = new String(Character.toChars(c));
-            int natural = c < 0x80 ? 1 : 2;
-            Glyph glyph = new Glyph(row, x, column, character, natural, modes);
-            if (c != ' ' && x + glyph.width() <= MAX_COLUMNS && sheet.size() < MAX_GLYPHS) sheet.add(glyph);
-            x += glyph.width();
-            column += glyph.gridWidth();
+            int natural = doubleByte && c >= 0x80 ? 2 : 1;
+            double width = natural * modes.pitchWidth() * modes.widthFactor();
+            if (rightMargin < MAX_COLUMNS && x + width > rightMargin + EPSILON && x > leftMargin + EPSILON) lineFeed();
+            if (c != ' ' && x + width <= MAX_COLUMNS + EPSILON && sheet.size() < MAX_GLYPHS) {
+                sheet.add(new Glyph((double) y / LINE, x, column, c < 0x10000 ? String.valueOf((char) c)
+                        : new String(Character.toChars(c)), natural, modes));
+            }
+            x += width + modes.extraSpace;
+            column += natural * modes.widthFactor();
             i += Character.charCount(c);
         }
     }
@@ -75,19 +119,14 @@ public final class SheetPrinter {
         if (modes.apply(effect)) return;
         switch (effect) {
             case CARRIAGE_RETURN:
-                returnCarriage();
+                carriageReturn();
                 break;
             case LINE_FEED:
-                returnCarriage();
-                if (reverse) {
-                    feedBack();
-                } else if (++row >= formLines) {
-                    nextSheet();
-                }
+                lineFeed();
                 break;
             case REVERSE_LINE:
                 feedBack();
-                returnCarriage();
+                carriageReturn();
                 break;
             case REVERSE_ON:
                 reverse = true;
@@ -96,35 +135,258 @@ public final class SheetPrinter {
                 reverse = false;
                 break;
             case EJECT:
-                nextSheet();
-                returnCarriage();
+                formFeed();
                 break;
             case RESET:
-                modes.clear();
-                reverse = false;
+                reset();
                 break;
             default:
                 break;
         }
     }
 
+    // --- What the commands do.
+
+    void carriageReturn() {
+        x = leftMargin;
+        column = (int) Math.round(leftMargin);
+    }
+
+    void lineFeed() {
+        carriageReturn();
+        modes.lineDoubleWidth = false;
+        if (reverse) {
+            feedBack();
+        } else {
+            feed(lineSpacing);
+        }
+    }
+
+    void formFeed() {
+        nextSheet();
+        y = 0;
+        modes.lineDoubleWidth = false;
+        carriageReturn();
+    }
+
+    /** Moves the paper by units of 1/1080 inch, forward (on to the next sheet past the form's end) or back. */
+    void feed(long units) {
+        y += units;
+        while (y >= formLength) {
+            nextSheet();
+            y -= formLength;
+        }
+        y = Math.max(y, -formLength);
+    }
+
+    private void feedBack() {
+        y = Math.max(y - lineSpacing, -formLength);
+    }
+
+    void reset() {
+        modes.clear();
+        reverse = false;
+        lineSpacing = LINE;
+        leftMargin = 0;
+        rightMargin = MAX_COLUMNS;
+        tabs = null;
+        unit = 0;
+        letterQuality = true;
+    }
+
+    void lineSpacing(long units) {
+        lineSpacing = units;
+    }
+
+    /** n/180 inch on a 24-pin printer, n/216 on a 9-pin one, in 1/1080 inch. */
+    long fine(int n) {
+        return (long) n * (ninePin ? 5 : 6);
+    }
+
+    /** n/60 inch on a 24-pin printer, n/72 on a 9-pin one, in 1/1080 inch. */
+    long coarse(int n) {
+        return (long) n * (ninePin ? 15 : 18);
+    }
+
+    void backspace() {
+        x = Math.max(leftMargin, x - modes.pitchWidth() * modes.widthFactor());
+        column = Math.max(0, column - modes.widthFactor());
+    }
+
+    void tab() {
+        double step = modes.pitchWidth() * 8;
+        double next = -1;
+        if (tabs == null) {
+            next = leftMargin + (Math.floor((x - leftMargin) / step + EPSILON) + 1) * step;
+        } else {
+            for (double stop : tabs) {
+                if (stop > x + EPSILON) {
+                    next = stop;
+                    break;
+                }
+            }
+        }
+        if (next >= 0 && next <= Math.min(rightMargin, MAX_COLUMNS)) moveX(next);
+    }
+
+    void tabs(EscpCommand.Parameters p) {
+        double[] stops = new double[p.count()];
+        int count = 0;
+        for (int i = 0; i < p.count() && p.at(i) != 0; i++) {
+            double stop = leftMargin + p.at(i) * modes.pitchWidth();
+            if (count > 0 && stop <= stops[count - 1]) break;
+            stops[count++] = stop;
+        }
+        tabs = Arrays.copyOf(stops, count);
+    }
+
+    void leftMargin(int columns) {
+        double margin = columns * modes.pitchWidth();
+        if (margin < rightMargin) leftMargin = margin;
+        carriageReturn();
+    }
+
+    void rightMargin(int columns) {
+        double margin = columns * modes.pitchWidth();
+        if (margin > leftMargin) rightMargin = Math.min(margin, MAX_COLUMNS);
+    }
+
+    /** ESC $: from the left margin, in 1/60 inch or the unit set. */
+    void moveTo(int units) {
+        double cells = unit > 0 ? units * unit / 360.0 : units / 6.0;
+        moveX(leftMargin + cells);
+    }
+
+    /** ESC \: from where the head stands, in 1/180 inch (1/120 in draft, or on a 9-pin printer) or the unit set. */
+    void moveBy(int units) {
+        double cells = unit > 0 ? units * unit / 360.0 : units / (letterQuality && !ninePin ? 18.0 : 12.0);
+        moveX(x + cells);
+    }
+
+    private void moveX(double to) {
+        if (to < leftMargin - EPSILON || to > MAX_COLUMNS) return;
+        x = to;
+        column = (int) Math.round(to);
+    }
+
+    /** ESC f: n spaces across, or n lines down. */
+    void skip(int direction, int n) {
+        if (direction == 0) {
+            moveX(Math.min(MAX_COLUMNS, x + n * modes.pitchWidth() * modes.widthFactor()));
+        } else {
+            for (int i = 0; i < n; i++) lineFeed();
+        }
+    }
+
+    void unit(int n) {
+        if (n > 0) unit = n;
+    }
+
+    /** ESC ( V: from the top of the form, in the unit set (1/180 inch until one is, as on 24-pin printers). */
+    void verticalTo(int units) {
+        long to = verticalUnits(units);
+        if (to < y) {
+            y = Math.max(to, -formLength);
+        } else {
+            feed(to - y);
+        }
+    }
+
+    void verticalBy(int units) {
+        long by = verticalUnits(units);
+        if (by < 0) {
+            y = Math.max(y + by, -formLength);
+        } else {
+            feed(by);
+        }
+    }
+
+    private long verticalUnits(int units) {
+        return Math.round(units * (unit > 0 ? unit : 20) * 0.3);
+    }
+
+    /** ESC C n: n lines at the line spacing; ESC C 0 n: n inches. */
+    void pageLength(int lines, int inches) {
+        long length = lines != 0 ? lines * lineSpacing : (long) inches * INCH;
+        setFormLength(length);
+    }
+
+    void pageLengthUnits(int units) {
+        setFormLength(verticalUnits(units));
+    }
+
+    private void setFormLength(long length) {
+        if (length < LINE || length > (long) MAX_FORM_LINES * LINE) return;
+        formLength = length;
+        sheet.formLines = formLines();
+        if (y >= formLength) feed(0);
+    }
+
+    private int formLines() {
+        return (int) ((formLength + LINE - 1) / LINE);
+    }
+
+    /** ESC *, ESC K, L, Y, Z: columns of 8, 24 or 48 dots at the mode's density. */
+    void bitImage(int mode, int columns, byte[] data) {
+        int dpi = BitImageModes.dpi(mode);
+        if (dpi == 0) return;
+        int dots = BitImageModes.dots(mode);
+        int pitch = dots == 8 ? (int) coarse(1) : dots == 24 ? 6 : 3;
+        addBand(dpi, dots, pitch, columns, dots / 8, data);
+    }
+
+    /** ESC ^: columns of 9 dots, two bytes each, at 60 or 120 dpi. */
+    void nineDotImage(int mode, int columns, byte[] data) {
+        addBand(mode == 0 ? 60 : 120, 9, (int) coarse(1), columns, 2, data);
+    }
+
+    /** ESC .: rows of dots, as they came or run-length coded; other codings are not drawn. */
+    void raster(EscpCommand.Parameters p) {
+        int coding = p.at(0);
+        int down = p.at(1);
+        int across = p.at(2);
+        int rows = p.at(3);
+        int columns = p.word(4);
+        if (down == 0 || across == 0 || coding > 1) return;
+        int size = rows * ((columns + 7) / 8);
+        byte[] data = new byte[size];
+        if (coding == 0) {
+            System.arraycopy(p.from(6), 0, data, 0, Math.min(size, p.count() - 6));
+        } else {
+            int at = 0;
+            for (int i = 6; i < p.count() && at < size;) {
+                int counter = p.at(i++);
+                if (counter < 128) {
+                    for (int k = 0; k <= counter && i < p.count() && at < size; k++) data[at++] = (byte) p.at(i++);
+                } else if (i < p.count()) {
+                    int b = p.at(i++);
+                    for (int k = 0; k < 257 - counter && at < size; k++) data[at++] = (byte) b;
+                }
+            }
+        }
+        double width = columns * across / 360.0;
+        if (columns > 0 && sheet.dotBytes() + size <= MAX_DOT_BYTES && x < MAX_COLUMNS) {
+            // Its spacing in 1/3600 inch, in the 1/1080 inch of the vertical unit: 3 for 1/360.
+            sheet.add(DotBand.rows(x, y, 3600 / across, rows, (int) Math.round(down * 0.3), columns, data));
+        }
+        moveX(Math.min(MAX_COLUMNS, x + width));
+    }
+
+    private void addBand(int dpi, int dots, int pitch, int columns, int bytesPerColumn, byte[] data) {
+        if (columns > 0 && sheet.dotBytes() + data.length <= MAX_DOT_BYTES && x < MAX_COLUMNS) {
+            sheet.add(new DotBand(x, y, dpi, dots, pitch, columns, bytesPerColumn, data));
+        }
+        moveX(Math.min(MAX_COLUMNS, x + columns * 10.0 / dpi));
+    }
+
     private void nextSheet() {
+        Sheet done = sheet;
         deliver();
-        sheet = new Sheet(sheets + 1, formLines);
-        row = 0;
+        sheet = new Sheet(sheets + 1, formLines(), done.size());
     }
 
     private void deliver() {
         sheets++;
         sink.sheet(sheet);
-    }
-
-    private void feedBack() {
-        row = Math.max(row - 1, -formLines);
-    }
-
-    private void returnCarriage() {
-        x = 0;
-        column = 0;
     }
 }

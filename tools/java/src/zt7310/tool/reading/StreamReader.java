@@ -5,10 +5,15 @@ import java.util.function.Consumer;
 /**
  * Reads a byte stream whose write bounds are not known (a capture file, a job taken over
  * the network) a part at a time: a piece is handed on only once the bytes after it can no
- * longer change what it is, so a sequence split between two parts is read as one.
+ * longer change what it is, so a sequence split between two parts is read as one. A
+ * command longer than a part (a bit image) makes the part grow until it holds it.
+ *
+ * A stream is one job: it is read with character tables of its own.
  */
 public final class StreamReader {
     private static final int PART = 1 << 16;
+    /** More than the longest command: ESC . with 255 rows of 65,535 dots. */
+    private static final int MOST = 4 << 20;
 
     /**
      * A piece of the stream: token's bounds index bytes, which is only valid during the
@@ -20,13 +25,13 @@ public final class StreamReader {
 
     private final PrinterReader reader;
     private final Pieces into;
-    private final byte[] part;
+    private byte[] part;
     private int length;
     /** Where part[0] stands in the stream. */
     private long partStart;
 
     public StreamReader(PrinterReader reader, Pieces into) {
-        this.reader = reader;
+        this.reader = reader.forJob();
         this.into = into;
         part = new byte[PART];
     }
@@ -39,13 +44,25 @@ public final class StreamReader {
             length += n;
             offset += n;
             count -= n;
-            if (length == part.length) read(false);
+            if (length == part.length) {
+                read(false);
+                if (length == part.length) grow();
+            }
         }
     }
 
     /** The stream has ended: hands on its last pieces. */
     public void end() {
         read(true);
+    }
+
+    /** The part is full of one piece that has not ended yet. */
+    private void grow() {
+        if (part.length >= MOST) {
+            read(true);
+        } else {
+            part = java.util.Arrays.copyOf(part, part.length * 2);
+        }
     }
 
     private void read(boolean last) {

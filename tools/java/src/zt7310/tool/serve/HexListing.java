@@ -30,7 +30,8 @@ final class HexListing implements java.io.Closeable {
     void piece(byte[] bytes, Token token, long at) {
         if (written >= MAX_CHARS) return;
         try {
-            List<String> lines = Hex.annotated(bytes, token.start, token.end, HEX_WIDTH, token.meaning);
+            List<String> lines = Hex.annotated(bytes, token.start, token.listedEnd(), token.listedEnd() < token.end, HEX_WIDTH,
+                    token.meaning());
             for (int i = 0; i < lines.size(); i++) {
                 String line = (i == 0 ? String.format("%08X  ", at) : " ".repeat(10)) + lines.get(i);
                 out.write(line);

@@ -34,7 +34,7 @@ final class JobReading {
         Drawing drawing = null;
         String failure = null;
         try {
-            drawing = Drawing.open(new Drawing.Outputs(formLines, 0, folder.resolve(Job.PDF), null, 0));
+            drawing = Drawing.open(new Drawing.Outputs(formLines, 0, folder.resolve(Job.PDF), null, 0, false));
         } catch (IOException e) {
             failure = zt7310.tool.common.Failure.reason(e);
         } catch (ToolError e) {

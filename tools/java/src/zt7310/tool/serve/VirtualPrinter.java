@@ -36,10 +36,13 @@ public final class VirtualPrinter {
 
     private VirtualPrinter() {}
 
-    /** Serves until the process stops; a port that cannot be taken is a ToolError. */
+    /**
+     * Serves until the process stops; a port that cannot be taken is a ToolError. charset:
+     * the single-byte table for text where a job chooses none, or null.
+     */
     public static void serve(InetSocketAddress listen, InetSocketAddress http, Place place, Configuration configuration,
-            Limits limits, PrintStream out) throws InterruptedException {
-        PrinterReader reader = new PrinterReader(configuration.section());
+            Limits limits, String charset, PrintStream out) throws InterruptedException {
+        PrinterReader reader = new PrinterReader(configuration.section(), charset);
         // The font is looked for now, not when the first job comes.
         CjkFont.file();
 

@@ -1,0 +1,162 @@
+package zt7310.tool.reading;
+
+import java.nio.charset.Charset;
+import java.nio.charset.CharsetDecoder;
+import java.nio.charset.CodingErrorAction;
+import java.nio.charset.IllegalCharsetNameException;
+import java.nio.charset.UnsupportedCharsetException;
+import java.nio.ByteBuffer;
+import java.nio.CharBuffer;
+import zt7310.tool.common.ToolError;
+
+/**
+ * How the printer reads text bytes: in Chinese mode (FS &, its state at power-on) a GBK
+ * pair is one Chinese character; otherwise, and for bytes that start no pair, each byte is
+ * a character of the selected single-byte table (ESC t, whose four tables ESC ( t fills),
+ * with the national characters of ESC R in place of twelve ASCII ones.
+ */
+public final class CharacterTables {
+    private static final String ITALIC = "italic";
+    /** The twelve ASCII positions that the national sets replace, and each set's characters there (ESC R 0 to 13). */
+    private static final String POSITIONS = "#$@[\\]^`{|}~";
+    private static final String[] COUNTRIES = {
+        "USA", "France", "Germany", "UK", "Denmark I", "Sweden", "Italy", "Spain I", "Japan", "Norway", "Denmark II",
+        "Spain II", "Latin America", "Korea",
+    };
+    private static final String[] NATIONAL = {
+        "#$@[\\]^`{|}~",
+        "#$à°ç§^`éùè¨",
+        "#$§ÄÖÜ^`äöüß",
+        "£$@[\\]^`{|}~",
+        "#$@ÆØÅ^`æøå~",
+        "#¤ÉÄÖÅÜéäöåü",
+        "#$@°\\é^ùàòèì",
+        "₧$@¡Ñ¿^`¨ñ}~",
+        "#$@[¥]^`{|}~",
+        "#¤ÉÆØÅÜéæøåü",
+        "#$ÉÆØÅÜéæøåü",
+        "#$á¡Ñ¿é`íñóú",
+        "#$á¡Ñ¿éüíñóú",
+        "#$@[₩]^`{|}~",
+    };
+
+    /** The table chosen when the job does not choose: --charset's, or PC437. */
+    private final String defaultTable;
+    private final boolean defaultDoubleByte;
+    private final String[] tables = new String[4];
+    private int selected;
+    private final char[] single = new char[256];
+    private String decodedTable;
+    private int country;
+    boolean doubleByte;
+    boolean upperControlsPrinted;
+
+    /**
+     * charset: the single-byte table for text when the job does not select one (a Java
+     * charset name such as cp850), or null for PC437 with Chinese characters on.
+     * With a charset the printer starts with Chinese characters off.
+     */
+    public CharacterTables(String charset) {
+        defaultTable = charset == null ? "IBM437" : charset;
+        defaultDoubleByte = charset == null;
+        reset();
+    }
+
+    /** Checks a --charset name: a single-byte table that Java can read. */
+    public static String checkCharset(String name) {
+        try {
+            Charset charset = Charset.forName(name);
+            if (charset.newEncoder().maxBytesPerChar() > 1) {
+                throw ToolError.usage("--charset takes a single-byte character set (cp850, iso-8859-2, ...), not " + name);
+            }
+            return charset.name();
+        } catch (IllegalCharsetNameException | UnsupportedCharsetException e) {
+            throw ToolError.usage("--charset " + name + ": no such character set (cp437, cp850, cp852, iso-8859-2, ...)");
+        }
+    }
+
+    /** ESC @: the tables and modes of power-on. */
+    void reset() {
+        tables[0] = ITALIC;
+        tables[1] = defaultTable;
+        tables[2] = defaultTable;
+        tables[3] = defaultTable;
+        selected = 1;
+        country = 0;
+        doubleByte = defaultDoubleByte;
+        upperControlsPrinted = true;
+        decodedTable = null;
+    }
+
+    /** ESC t n. */
+    void select(int n) {
+        selected = n & 3;
+    }
+
+    /** ESC R n. */
+    void country(int n) {
+        if (n < COUNTRIES.length) country = n;
+    }
+
+    /** ESC ( t: fills table n with a code page; one that is not known leaves the table as it was. */
+    void assign(int table, int d2, int d3) {
+        String name = codePage(d2, d3);
+        if (table < 4 && name != null) tables[table] = name;
+    }
+
+    static String countryName(int n) {
+        return n < COUNTRIES.length ? COUNTRIES[n] : "unknown set " + n + ", unchanged";
+    }
+
+    static String codePageName(int d2, int d3) {
+        String name = codePage(d2, d3);
+        return name == null ? "unknown code page " + d2 + "/" + d3 : name.equals(ITALIC) ? ITALIC : name;
+    }
+
+    private static String codePage(int d2, int d3) {
+        if (d3 != 0) return null;
+        switch (d2) {
+            case 0: return ITALIC;
+            case 1: return "IBM437";
+            case 3: return "IBM850";
+            default: return null;
+        }
+    }
+
+    /** Whether the byte is a character of the single-byte table, rather than a control code. */
+    boolean printable(int b) {
+        if (b < 0x20 || b == 0x7F) return false;
+        if (b >= 0x80 && b < 0xA0) return upperControlsPrinted && !tables[selected].equals(ITALIC);
+        return true;
+    }
+
+    /** The character of a single byte in the selected table and national set. */
+    char character(int b) {
+        if (b < 0x80) {
+            int at = country == 0 ? -1 : POSITIONS.indexOf(b);
+            return at < 0 ? (char) b : NATIONAL[country].charAt(at);
+        }
+        String table = tables[selected];
+        if (!table.equals(decodedTable)) decode(table);
+        return single[b];
+    }
+
+    private void decode(String table) {
+        decodedTable = table;
+        if (table.equals(ITALIC)) {
+            for (int b = 0x80; b < 0x100; b++) single[b] = character(b - 0x80);
+            return;
+        }
+        CharsetDecoder decoder = Charset.forName(table).newDecoder()
+                .onMalformedInput(CodingErrorAction.REPLACE).onUnmappableCharacter(CodingErrorAction.REPLACE)
+                .replaceWith("\uFFFD");
+        for (int b = 0x80; b < 0x100; b++) {
+            try {
+                CharBuffer c = decoder.reset().decode(ByteBuffer.wrap(new byte[] {(byte) b}));
+                single[b] = c.length() == 1 ? c.get(0) : '\uFFFD';
+            } catch (java.nio.charset.CharacterCodingException e) {
+                single[b] = '\uFFFD';
+            }
+        }
+    }
+}
