@@ -16,10 +16,11 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo dpkg --add-architecture i386
 fi
-# The line tests' peers: socat's pseudo-terminals, a print server and its tools; Wine's
-# spooler reaches the server through libcups of its own architecture.
+# The line tests' peers: socat's pseudo-terminals, a print server with its tools and the
+# socket backend (of the package cups) of its raw queue; Wine's spooler reaches the server
+# through libcups of its own architecture.
 zt7310_install g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine32:i386 wine64 \
-    socat cups-daemon cups-client libcups2:i386
+    socat cups cups-daemon cups-client libcups2:i386
 
 # Builds and tests one target: build folder, toolchain file.
 windows_stage() {
