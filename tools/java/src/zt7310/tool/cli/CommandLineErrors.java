@@ -20,18 +20,18 @@ final class CommandLineErrors {
     static ToolError of(ParameterException e) {
         if (e.getCause() instanceof ToolError) return (ToolError) e.getCause();
         CommandLine line = e.getCommandLine();
-        CommandSpec spec = line.getCommandSpec();
+        CommandSpec definition = line.getCommandSpec();
         boolean top = line.getParent() == null;
-        String command = spec.name();
+        String command = definition.name();
         if (e instanceof UnmatchedArgumentException) {
             String argument = ((UnmatchedArgumentException) e).getUnmatched().get(0);
             boolean option = argument.startsWith("-");
             if (top) return ToolError.usage((option ? "unknown option " : "unknown command ") + argument);
             if (option) return ToolError.usage("unknown option " + argument + " for " + command);
-            if (spec.positionalParameters().isEmpty()) {
+            if (definition.positionalParameters().isEmpty()) {
                 return ToolError.usage(command + " takes options only, not " + argument);
             }
-            return ToolError.usage(command + " takes " + positionals(spec) + ", not also " + argument);
+            return ToolError.usage(command + " takes " + positionals(definition) + ", not also " + argument);
         }
         if (e instanceof MissingParameterException) {
             ArgSpec missing = ((MissingParameterException) e).getMissing().get(0);
@@ -52,9 +52,9 @@ final class CommandLineErrors {
     }
 
     /** A command's arguments as its usage names them: "FILE [SECTION]". */
-    private static String positionals(CommandSpec spec) {
+    private static String positionals(CommandSpec definition) {
         List<String> names = new ArrayList<>();
-        for (PositionalParamSpec parameter : spec.positionalParameters()) {
+        for (PositionalParamSpec parameter : definition.positionalParameters()) {
             String name = parameter.paramLabel() + (parameter.arity().max() > 1 ? "..." : "");
             names.add(parameter.arity().min() == 0 ? "[" + name + "]" : name);
         }

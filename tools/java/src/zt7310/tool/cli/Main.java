@@ -80,9 +80,9 @@ public final class Main {
         CommandLine line = new CommandLine(Main.class);
         line.setUsageHelpWidth(WIDTH);
         for (CommandLine command : line.getSubcommands().values()) {
-            CommandSpec spec = command.getCommandSpec();
-            spec.usageMessage().synopsisHeading("usage: ").abbreviateSynopsis(true).sortOptions(false);
-            spec.addOption(OptionSpec.builder("-h", "--help").usageHelp(true).description("show this command's usage").build());
+            CommandSpec definition = command.getCommandSpec();
+            definition.usageMessage().synopsisHeading("usage: ").abbreviateSynopsis(true).sortOptions(false);
+            definition.addOption(OptionSpec.builder("-h", "--help").usageHelp(true).description("show this command's usage").build());
         }
         return line;
     }
