@@ -2,13 +2,9 @@
 
 #include <utility>
 
+#include "reasons.h"
+
 namespace zt7310::line {
-
-namespace {
-
-constexpr const char kCancelled[] = "cancelled";
-
-}  // namespace
 
 Session::Session(std::unique_ptr<Device> device) : device_(std::move(device)) {}
 
@@ -34,26 +30,26 @@ Outcome Session::open(int timeoutMillis) {
     Outcome opened = device_->open(timeoutMillis);
     if (opened.ok && device_->interrupted()) {
         device_->discard();
-        opened = Outcome::failure(kCancelled);
+        opened = Outcome::failure(reason::kCancelled);
     }
     setPhase(opened.ok ? Phase::open : Phase::closed);
     return opened;
 }
 
 WriteOutcome Session::write(const unsigned char* bytes, std::size_t length, int timeoutMillis) {
-    if (phase() != Phase::open) return {0, false, "the line is not open"};
+    if (phase() != Phase::open) return {0, false, reason::kLineNotOpen};
     if (!brokenBy_.empty()) {
-        return {0, false, "an earlier write of this job failed (" + brokenBy_ + "); close the line and open it again"};
+        return {0, false, reason::earlierWriteFailed(brokenBy_)};
     }
     if (device_->interrupted()) {
-        brokenBy_ = kCancelled;
-        return {0, false, kCancelled};
+        brokenBy_ = reason::kCancelled;
+        return {0, false, reason::kCancelled};
     }
     if (length == 0) return {};
     WriteOutcome written = device_->write(bytes, length, timeoutMillis);
     if (written.ok && written.taken < length) {
         written.ok = false;
-        written.reason = "the line took fewer bytes than it was given";
+        written.reason = reason::kTookFewer;
     }
     if (!written.ok) brokenBy_ = written.reason;
     return written;
@@ -64,10 +60,10 @@ Outcome Session::close(int timeoutMillis) {
     Outcome closed;
     if (device_->interrupted()) {
         device_->discard();
-        closed = Outcome::failure("cancelled; what was not yet sent is dropped");
+        closed = Outcome::failure(reason::kCancelledDropped);
     } else if (!brokenBy_.empty()) {
         device_->discard();
-        closed = Outcome::failure("not delivered: a write of this job failed (" + brokenBy_ + ")");
+        closed = Outcome::failure(reason::notDelivered(brokenBy_));
     } else {
         closed = device_->finish(timeoutMillis);
     }

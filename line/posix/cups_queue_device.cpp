@@ -10,7 +10,7 @@
 #include "../backend.h"
 #include "../deadline.h"
 #include "../status_mapping.h"
-#include "waiter.h"
+#include "fd_waiter.h"
 
 namespace zt7310::line::posix {
 
@@ -333,7 +333,7 @@ private:
 
     const std::string name_;
     const std::string server_;
-    Waiter waiter_;
+    FdWaiter waiter_;
     // libcups reads it while it connects; cancel() sets it.
     int cancelConnect_ = 0;
     Deadline wait_{0};

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "../reasons.h"
 #include "system_reason.h"
 
 namespace zt7310::line::posix {
@@ -17,12 +18,8 @@ constexpr int kRetryMillis = 10;
 
 }  // namespace
 
-std::string stalledFor(int timeoutMillis) {
-    return "the line took no byte for " + std::to_string(timeoutMillis) + " ms (write timeout)";
-}
-
 void FdLine::adopt(int fd, bool isSocket, bool readsBack) {
-    closeFd();
+    close();
     fd_ = fd;
     isSocket_ = isSocket;
     readsBack_ = readsBack;
@@ -31,7 +28,7 @@ void FdLine::adopt(int fd, bool isSocket, bool readsBack) {
     readFailure.clear();
 }
 
-void FdLine::closeFd() {
+void FdLine::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
@@ -62,7 +59,7 @@ WriteOutcome FdLine::write(const unsigned char* bytes, std::size_t length, int t
     Deadline stall(timeoutMillis);
     bool wokenInVain = false;
     while (outcome.taken < length) {
-        if (waiter.interrupted()) return {outcome.taken, false, "cancelled"};
+        if (waiter_.interrupted()) return {outcome.taken, false, reason::kCancelled};
         const unsigned char* next = bytes + outcome.taken;
         const std::size_t left = length - outcome.taken;
         const ssize_t count = isSocket_ ? ::send(fd_, next, left, MSG_NOSIGNAL) : ::write(fd_, next, left);
@@ -78,17 +75,17 @@ WriteOutcome FdLine::write(const unsigned char* bytes, std::size_t length, int t
             return {outcome.taken, false, readFailure.empty() ? systemReason(errno) : readFailure};
         }
         if (wokenInVain) {
-            const Waiter::Wake wake = waiter.pause(kRetryMillis, stall);
-            if (wake == Waiter::Wake::interrupted) return {outcome.taken, false, "cancelled"};
-            if (wake == Waiter::Wake::timedOut) return {outcome.taken, false, stalledFor(timeoutMillis)};
+            const Waiter::Wake wake = waiter_.pause(kRetryMillis, stall);
+            if (wake == Waiter::Wake::interrupted) return {outcome.taken, false, reason::kCancelled};
+            if (wake == Waiter::Wake::timedOut) return {outcome.taken, false, reason::stalled(timeoutMillis)};
         }
         short revents = 0;
         int error = 0;
         const short events = static_cast<short>(POLLOUT | (readsBack_ && !peerEnded && readFailure.empty() ? POLLIN : 0));
-        switch (waiter.wait(fd_, events, stall, &revents, &error)) {
-            case Waiter::Wake::interrupted: return {outcome.taken, false, "cancelled"};
-            case Waiter::Wake::timedOut: return {outcome.taken, false, stalledFor(timeoutMillis)};
-            case Waiter::Wake::failed: return {outcome.taken, false, failedBecause("cannot wait for the line", error)};
+        switch (waiter_.wait(fd_, events, stall, &revents, &error)) {
+            case Waiter::Wake::interrupted: return {outcome.taken, false, reason::kCancelled};
+            case Waiter::Wake::timedOut: return {outcome.taken, false, reason::stalled(timeoutMillis)};
+            case Waiter::Wake::failed: return {outcome.taken, false, reason::cannotWait(systemReason(error))};
             case Waiter::Wake::ready: break;
         }
         if (revents & POLLIN) readAvailable();

@@ -1,49 +1,39 @@
-// What the POSIX lines share: a non-blocking descriptor written through a Waiter, and
-// what the peer sends back read as it comes, so that a printer that talks is never left
-// blocked on its own output.
+// A POSIX line: a non-blocking descriptor written through an FdWaiter.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "../outcome.h"
-#include "../received_bytes.h"
-#include "waiter.h"
+#include "../system_line.h"
+#include "fd_waiter.h"
 
 namespace zt7310::line::posix {
 
-class FdLine {
+class FdLine : public SystemLine {
 public:
     FdLine() = default;
-    ~FdLine() { closeFd(); }
-    FdLine(const FdLine&) = delete;
-    FdLine& operator=(const FdLine&) = delete;
+    ~FdLine() override { close(); }
 
     // Takes the descriptor of a newly opened line.
     void adopt(int fd, bool isSocket, bool readsBack);
-    void closeFd();
     int fd() const { return fd_; }
 
-    // Writes every byte or says why not; the wait may last timeoutMillis without a byte
-    // taken. Reads back meanwhile.
-    WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis);
+    FdWaiter& waiter() override { return waiter_; }
+    const FdWaiter& waiter() const override { return waiter_; }
+    bool isOpen() const override { return fd_ >= 0; }
+    WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis) override;
+    void readAvailable() override;
+    void close() override;
 
-    // Reads what has arrived, without waiting.
-    void readAvailable();
-
-    Waiter waiter;
-    ReceivedBytes received;
     // A socket's peer has ended its side (end of stream), or the read failed (a reset).
     bool peerEnded = false;
     std::string readFailure;
 
 private:
+    FdWaiter waiter_;
     int fd_ = -1;
     bool isSocket_ = false;
     bool readsBack_ = false;
 };
-
-// The reason given for a line that took nothing for the whole write timeout.
-std::string stalledFor(int timeoutMillis);
 
 }  // namespace zt7310::line::posix

@@ -15,7 +15,7 @@
 
 #include "backend.h"
 #include "fake_queries.h"
-#include "posix/fd_line.h"
+#include "reasons.h"
 #include "posix/posix_devices.h"
 #include "pty_pair.h"
 
@@ -105,7 +105,7 @@ TEST_F(PrinterDeviceTest, APrinterThatStopsTakingEndsTheWriteAtTheTimeout) {
     const std::string job(1 << 20, 'x');
     const WriteOutcome written = write(*device, job, 300);
     EXPECT_FALSE(written.ok);
-    EXPECT_EQ(posix::stalledFor(300), written.reason);
+    EXPECT_EQ(reason::stalled(300), written.reason);
     EXPECT_GT(written.taken, 0u);
     EXPECT_LT(written.taken, job.size());
 

@@ -13,7 +13,7 @@
 
 #include "backend.h"
 #include "fake_queries.h"
-#include "posix/fd_line.h"
+#include "reasons.h"
 #include "posix/posix_devices.h"
 #include "pty_pair.h"
 
@@ -200,7 +200,7 @@ TEST_F(SerialDeviceTest, AWriteHeldByXoffEndsAtTheTimeout) {
     const WriteOutcome written = line->write(bytes.data(), bytes.size(), 300);
     const long took = millisSince(start);
     EXPECT_FALSE(written.ok);
-    EXPECT_EQ(posix::stalledFor(300), written.reason);
+    EXPECT_EQ(reason::stalled(300), written.reason);
     EXPECT_LT(written.taken, bytes.size());
     EXPECT_GE(took, 290);
     EXPECT_LT(took, 2000);

@@ -9,7 +9,7 @@
 
 #include "backend.h"
 #include "loopback_printer.h"
-#include "posix/fd_line.h"
+#include "reasons.h"
 
 namespace zt7310::line {
 namespace {
@@ -74,7 +74,7 @@ TEST(TcpDevice, APrinterThatStopsTakingEndsTheWriteAtTheTimeout) {
     const std::string job(64 << 20, 'x');
     const WriteOutcome written = write(*device, job, 300);
     EXPECT_FALSE(written.ok);
-    EXPECT_EQ(posix::stalledFor(300), written.reason);
+    EXPECT_EQ(reason::stalled(300), written.reason);
     EXPECT_GT(written.taken, 0u);
     EXPECT_LT(written.taken, job.size());
     device->discard();

@@ -1,32 +1,32 @@
-#include "waiter.h"
+#include "event_waiter.h"
 
 #include "system_text.h"
 
 namespace zt7310::line::win32 {
 
-Waiter::Waiter() {
+EventWaiter::EventWaiter() {
     // Manual reset: it stays set until clear(), whoever waits meanwhile.
     event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (event_ == nullptr) unusable_ = failedBecause("cannot make the line's cancel event", GetLastError());
 }
 
-Waiter::~Waiter() {
+EventWaiter::~EventWaiter() {
     if (event_ != nullptr) CloseHandle(event_);
 }
 
-void Waiter::interrupt() {
+void EventWaiter::interrupt() {
     if (event_ != nullptr) SetEvent(event_);
 }
 
-void Waiter::clear() {
+void EventWaiter::clear() {
     if (event_ != nullptr) ResetEvent(event_);
 }
 
-bool Waiter::interrupted() const {
+bool EventWaiter::interrupted() const {
     return event_ != nullptr && WaitForSingleObject(event_, 0) == WAIT_OBJECT_0;
 }
 
-Waiter::Wake Waiter::wait(HANDLE object, const Deadline& deadline, DWORD* error) {
+Waiter::Wake EventWaiter::wait(HANDLE object, const Deadline& deadline, DWORD* error) {
     if (event_ == nullptr) {
         *error = ERROR_INVALID_HANDLE;
         return Wake::failed;
@@ -43,7 +43,7 @@ Waiter::Wake Waiter::wait(HANDLE object, const Deadline& deadline, DWORD* error)
     }
 }
 
-Waiter::Wake Waiter::pause(int millis, const Deadline& deadline) {
+Waiter::Wake EventWaiter::pause(int millis, const Deadline& deadline) {
     if (event_ == nullptr) return Wake::failed;
     const int left = deadline.remainingMillis();
     const bool last = left <= millis;

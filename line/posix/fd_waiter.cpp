@@ -1,4 +1,4 @@
-#include "waiter.h"
+#include "fd_waiter.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,19 +9,19 @@
 
 namespace zt7310::line::posix {
 
-Waiter::Waiter() {
+FdWaiter::FdWaiter() {
     if (::pipe2(pipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
         unusable_ = failedBecause("cannot make the line's wake-up pipe", errno);
         pipe_[0] = pipe_[1] = -1;
     }
 }
 
-Waiter::~Waiter() {
+FdWaiter::~FdWaiter() {
     if (pipe_[0] >= 0) ::close(pipe_[0]);
     if (pipe_[1] >= 0) ::close(pipe_[1]);
 }
 
-void Waiter::interrupt() {
+void FdWaiter::interrupt() {
     interrupted_.store(true);
     if (pipe_[1] < 0) return;
     const char byte = 1;
@@ -30,7 +30,7 @@ void Waiter::interrupt() {
     }
 }
 
-void Waiter::clear() {
+void FdWaiter::clear() {
     interrupted_.store(false);
     if (pipe_[0] < 0) return;
     char bytes[64];
@@ -38,7 +38,7 @@ void Waiter::clear() {
     }
 }
 
-Waiter::Wake Waiter::wait(int fd, short events, const Deadline& deadline, short* revents, int* error) {
+Waiter::Wake FdWaiter::wait(int fd, short events, const Deadline& deadline, short* revents, int* error) {
     *revents = 0;
     for (;;) {
         if (interrupted()) return Wake::interrupted;
@@ -70,7 +70,7 @@ Waiter::Wake Waiter::wait(int fd, short events, const Deadline& deadline, short*
     }
 }
 
-Waiter::Wake Waiter::pause(int millis, const Deadline& deadline) {
+Waiter::Wake FdWaiter::pause(int millis, const Deadline& deadline) {
     const Deadline step(deadline.remainingMillis() < millis ? deadline.remainingMillis() : millis);
     short revents = 0;
     int error = 0;

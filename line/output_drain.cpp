@@ -1,0 +1,27 @@
+#include "output_drain.h"
+
+#include "reasons.h"
+
+namespace zt7310::line {
+
+Outcome awaitEmptyOutputQueue(DeviceQueries& queries, Waiter& waiter, int timeoutMillis) {
+    // How often the queue is looked at.
+    constexpr int kPollMillis = 10;
+    Deadline stall(timeoutMillis);
+    long before = -1;
+    for (;;) {
+        const DeviceAnswer queue = queries.outputQueue();
+        if (queue.kind == DeviceAnswer::Kind::failed) return Outcome::failure(reason::cannotTellIfSent(queue.why));
+        // A device that cannot tell (a pseudo-terminal) has no queue to wait for.
+        const long queued = queue.kind == DeviceAnswer::Kind::answered ? static_cast<long>(queue.value) : 0;
+        if (queued <= 0) return Outcome::success();
+        if (before < 0 || queued < before) stall.restart();
+        before = queued;
+        const Waiter::Wake wake = waiter.pause(kPollMillis, stall);
+        if (wake == Waiter::Wake::ready) continue;
+        if (wake == Waiter::Wake::interrupted) return Outcome::failure(reason::cancelledUnsent(queued));
+        return Outcome::failure(reason::unsentAfter(queued, timeoutMillis));
+    }
+}
+
+}  // namespace zt7310::line

@@ -1,0 +1,61 @@
+// Every reason a person reads from a line, whatever the system: the same event has the
+// same words on every system, and tests take them from here. The system's own words for
+// a failed call (strerror, FormatMessage) are added where a reason takes them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace zt7310::line::reason {
+
+// A call on a line.
+inline constexpr char kCancelled[] = "cancelled";
+inline constexpr char kLineNotOpen[] = "the line is not open";
+inline constexpr char kDeviceNotOpen[] = "the device is not open";
+inline constexpr char kTookFewer[] = "the line took fewer bytes than it was given";
+std::string stalled(int timeoutMillis);
+std::string earlierWriteFailed(const std::string& why);
+std::string cannotWait(const std::string& systemWhy);
+
+// The end of a job, whatever the line.
+inline constexpr char kCancelledDropped[] = "cancelled; what was not yet sent is dropped";
+std::string notDelivered(const std::string& writeFailure);
+
+// Opening a line.
+inline constexpr char kLineInUse[] = "the line is in use by another program";
+inline constexpr char kDeviceInUse[] = "the device is in use by another program";
+// Windows cannot tell a port held by another program from one this user may not open.
+inline constexpr char kLineInUseOrForbidden[] = "the line is in use by another program (or this user may not open it)";
+inline constexpr char kSerialNotPrinter[] =
+    "a serial line, not a printer device: open it as a serial line, with its settings";
+inline constexpr char kNotSerial[] = "not a serial line";
+std::string settingsRefused(const std::string& systemWhy);
+std::string settingsNotTaken(const std::string& mismatch);
+std::string cannotLock(const std::string& systemWhy);
+
+// A serial line's end of a job.
+std::string cannotTellIfSent(const std::string& why);
+std::string cancelledUnsent(long queued);
+std::string unsentAfter(long queued, int timeoutMillis);
+
+// A printer device's end of a job.
+inline constexpr char kCancelledLastWrite[] = "cancelled while the printer took the last write";
+inline constexpr char kErrorAtEnd[] = "the device reported an error at the end of the job";
+std::string lastWriteNotTaken(int timeoutMillis);
+std::string cannotWaitForPrinter(const std::string& systemWhy);
+
+// A raw TCP port.
+inline constexpr char kConnectionNotOpen[] = "the connection is not open";
+inline constexpr char kTcpStatus[] = "a raw TCP port cannot tell the printer's status: answered ready";
+inline constexpr char kCancelledConfirming[] = "cancelled while waiting for the printer";
+std::string cannotFind(const std::string& host, const std::string& why);
+std::string cannotFindWithin(const std::string& host, int timeoutMillis);
+std::string noAddress(const std::string& host);
+std::string noConnectionWithin(int timeoutMillis);
+std::string cannotEndJob(const std::string& systemWhy);
+std::string keptOpen(int timeoutMillis);
+std::string brokeBeforeConfirmed(const std::string& why);
+std::string closedBeforeEnd();
+std::string unacknowledged(long bytes, int timeoutMillis);
+
+}  // namespace zt7310::line::reason

@@ -1,0 +1,65 @@
+#include "serial_device.h"
+
+#include "line_device.h"
+#include "output_drain.h"
+#include "reasons.h"
+
+namespace zt7310::line {
+
+namespace {
+
+class SerialDevice : public LineDevice {
+public:
+    SerialDevice(std::unique_ptr<SerialSystem> system, const SerialSettings& settings)
+        : LineDevice(system->line()), system_(std::move(system)), settings_(settings) {}
+
+    ~SerialDevice() override { release(); }
+
+    Outcome open(int) override {
+        if (!line_.waiter().unusable().empty()) return Outcome::failure(line_.waiter().unusable());
+        const std::string refused = system_->open(settings_);
+        if (!refused.empty()) return Outcome::failure(refused);
+        queries_ = system_->queries();
+        return Outcome::success();
+    }
+
+    // Waits while the output queue empties, for as long as it keeps going down.
+    Outcome finish(int timeoutMillis) override {
+        line_.readAvailable();
+        const Outcome drained = awaitEmptyOutputQueue(*queries_, line_.waiter(), timeoutMillis);
+        if (drained.ok) {
+            release();
+        } else {
+            discard();
+        }
+        return drained;
+    }
+
+    void discard() override {
+        if (line_.isOpen()) system_->dropOutput();
+        release();
+    }
+
+    StatusAnswer status(int, bool open, int) override {
+        if (!open || !queries_) return StatusAnswer::notReady(reason::kLineNotOpen);
+        return modemLineStatus(queries_->modemLines(), settings_.ready);
+    }
+
+private:
+    void release() {
+        queries_.reset();
+        system_->close();
+    }
+
+    const std::unique_ptr<SerialSystem> system_;
+    const SerialSettings settings_;
+    std::unique_ptr<DeviceQueries> queries_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> makeSerialDevice(std::unique_ptr<SerialSystem> system, const SerialSettings& settings) {
+    return std::make_unique<SerialDevice>(std::move(system), settings);
+}
+
+}  // namespace zt7310::line

@@ -1,0 +1,149 @@
+#include "tcp_device.h"
+
+#include "line_device.h"
+#include "reasons.h"
+
+namespace zt7310::line {
+
+namespace {
+
+// How often the wait for the resolver, and for the printer's acknowledgement, looks again.
+constexpr int kPollMillis = 10;
+
+class TcpDevice : public LineDevice {
+public:
+    TcpDevice(std::unique_ptr<TcpSystem> system, std::string host, int port)
+        : LineDevice(system->line()), system_(std::move(system)), host_(std::move(host)), port_(port) {}
+
+    ~TcpDevice() override { line_.close(); }
+
+    Outcome open(int timeoutMillis) override {
+        if (!system_->unusable().empty()) return Outcome::failure(system_->unusable());
+        if (!line_.waiter().unusable().empty()) return Outcome::failure(line_.waiter().unusable());
+        line_.received.clear();
+        const Deadline deadline(timeoutMillis);
+        std::vector<Address> addresses;
+        const std::string unresolved = resolve(deadline, &addresses);
+        if (!unresolved.empty()) return Outcome::failure(unresolved);
+        // One address failed: its reason alone. Several: each with its reason.
+        std::string failures;
+        std::string last;
+        int tried = 0;
+        for (const Address& address : addresses) {
+            last = connectTo(address, deadline);
+            if (last.empty()) return Outcome::success();
+            if (last == reason::kCancelled) return Outcome::failure(last);
+            ++tried;
+            if (!failures.empty()) failures += "; ";
+            failures += system_->describe(address) + ": " + last;
+            if (deadline.passed()) break;
+        }
+        return Outcome::failure(tried == 1 ? last : failures);
+    }
+
+    Outcome finish(int timeoutMillis) override {
+        const Outcome confirmed = confirm(timeoutMillis);
+        if (confirmed.ok) {
+            line_.close();
+        } else {
+            system_->reset();
+        }
+        return confirmed;
+    }
+
+    // The printer learns that the job was cut short: the connection is reset, not closed.
+    void discard() override { system_->reset(); }
+
+    StatusAnswer status(int, bool open, int) override {
+        if (!open) return StatusAnswer::notReady(reason::kConnectionNotOpen);
+        return StatusAnswer::ready(reason::kTcpStatus);
+    }
+
+private:
+    // Empty with the addresses, or why there are none.
+    std::string resolve(const Deadline& deadline, std::vector<Address>* addresses) {
+        // "[::1]" as in an address with its port.
+        const bool bracketed = host_.size() > 2 && host_.front() == '[' && host_.back() == ']';
+        const std::unique_ptr<Lookup> lookup =
+            system_->lookUp(bracketed ? host_.substr(1, host_.size() - 2) : host_, port_);
+        for (;;) {
+            std::string why;
+            if (lookup->done(addresses, &why)) {
+                if (!why.empty()) return reason::cannotFind(host_, why);
+                if (addresses->empty()) return reason::noAddress(host_);
+                return {};
+            }
+            switch (line_.waiter().pause(kPollMillis, deadline)) {
+                case Waiter::Wake::ready: continue;
+                case Waiter::Wake::interrupted: return reason::kCancelled;
+                case Waiter::Wake::timedOut: return reason::cannotFindWithin(host_, deadline.millis());
+                case Waiter::Wake::failed: return reason::cannotWait("");
+            }
+        }
+    }
+
+    // Empty when connected; otherwise why not.
+    std::string connectTo(const Address& address, const Deadline& deadline) {
+        std::string why;
+        const Waiter::Wake wake = system_->connect(address, deadline, &why);
+        if (wake == Waiter::Wake::ready && why.empty()) return {};
+        system_->reset();
+        switch (wake) {
+            case Waiter::Wake::interrupted: return reason::kCancelled;
+            case Waiter::Wake::timedOut: return reason::noConnectionWithin(deadline.millis());
+            default: return why;
+        }
+    }
+
+    Outcome confirm(int timeoutMillis) {
+        const Deadline deadline(timeoutMillis);
+        line_.readAvailable();
+        if (!system_->peerFailure().empty()) return Outcome::failure(reason::brokeBeforeConfirmed(system_->peerFailure()));
+        // A printer that closed first has not seen the end of the job.
+        const bool endedFirst = system_->peerEnded();
+        std::string why;
+        if (!endedFirst && !system_->endOutput(&why)) return Outcome::failure(reason::cannotEndJob(why));
+        while (!system_->peerEnded()) {
+            switch (system_->awaitInput(deadline, &why)) {
+                case Waiter::Wake::ready: break;
+                case Waiter::Wake::interrupted: return Outcome::failure(reason::kCancelledConfirming);
+                case Waiter::Wake::timedOut: return Outcome::failure(reason::keptOpen(timeoutMillis));
+                case Waiter::Wake::failed: return Outcome::failure(reason::cannotWaitForPrinter(why));
+            }
+            line_.readAvailable();
+            if (!system_->peerFailure().empty()) {
+                return Outcome::failure(reason::brokeBeforeConfirmed(system_->peerFailure()));
+            }
+        }
+        return acknowledged(deadline, timeoutMillis, endedFirst);
+    }
+
+    // The printer has closed; every byte sent must have been acknowledged by it. Where the
+    // system cannot tell, a printer that closed after the end of the job took it all.
+    Outcome acknowledged(const Deadline& deadline, int timeoutMillis, bool endedFirst) {
+        for (;;) {
+            const long unacknowledged = system_->unacknowledged();
+            if (unacknowledged < 0) {
+                return endedFirst ? Outcome::failure(reason::closedBeforeEnd()) : Outcome::success();
+            }
+            if (unacknowledged == 0) return Outcome::success();
+            const Waiter::Wake wake = line_.waiter().pause(kPollMillis, deadline);
+            if (wake == Waiter::Wake::interrupted) return Outcome::failure(reason::kCancelledConfirming);
+            if (wake != Waiter::Wake::ready) {
+                return Outcome::failure(reason::unacknowledged(unacknowledged, timeoutMillis));
+            }
+        }
+    }
+
+    const std::unique_ptr<TcpSystem> system_;
+    const std::string host_;
+    const int port_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> makeTcpDevice(std::unique_ptr<TcpSystem> system, const std::string& host, int port) {
+    return std::make_unique<TcpDevice>(std::move(system), host, port);
+}
+
+}  // namespace zt7310::line
