@@ -16,7 +16,7 @@ public:
 
     // Never waits: a device that is not ready to be opened says so at once.
     Outcome open(int) override {
-        if (!line_.waiter().unusable().empty()) return Outcome::failure(line_.waiter().unusable());
+        if (!line_.unusable().empty()) return Outcome::failure(line_.unusable());
         const std::string refused = system_->open();
         if (!refused.empty()) return Outcome::failure(refused);
         queries_ = system_->queries();

@@ -16,7 +16,7 @@ public:
     ~SerialDevice() override { release(); }
 
     Outcome open(int) override {
-        if (!line_.waiter().unusable().empty()) return Outcome::failure(line_.waiter().unusable());
+        if (!line_.unusable().empty()) return Outcome::failure(line_.unusable());
         const std::string refused = system_->open(settings_);
         if (!refused.empty()) return Outcome::failure(refused);
         queries_ = system_->queries();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "outcome.h"
 #include "received_bytes.h"
@@ -22,6 +23,9 @@ public:
 
     virtual Waiter& waiter() = 0;
     virtual const Waiter& waiter() const = 0;
+
+    // Empty when the line can be used; otherwise why not.
+    virtual std::string unusable() const { return waiter().unusable(); }
 
     virtual bool isOpen() const = 0;
 

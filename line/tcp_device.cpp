@@ -18,8 +18,7 @@ public:
     ~TcpDevice() override { line_.close(); }
 
     Outcome open(int timeoutMillis) override {
-        if (!system_->unusable().empty()) return Outcome::failure(system_->unusable());
-        if (!line_.waiter().unusable().empty()) return Outcome::failure(line_.waiter().unusable());
+        if (!line_.unusable().empty()) return Outcome::failure(line_.unusable());
         line_.received.clear();
         const Deadline deadline(timeoutMillis);
         std::vector<Address> addresses;

@@ -40,8 +40,6 @@ public:
 
     // The connection, once made; close() ends it in order.
     virtual SystemLine& line() = 0;
-    // Empty when connections can be made; otherwise why not.
-    virtual std::string unusable() const = 0;
 
     virtual std::unique_ptr<Lookup> lookUp(const std::string& host, int port) = 0;
     // An address as people read it: "127.0.0.1:9100", "[::1]:9100".

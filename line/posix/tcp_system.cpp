@@ -41,7 +41,6 @@ void keepAlive(int fd) {
 class PosixTcp : public TcpSystem {
 public:
     SystemLine& line() override { return line_; }
-    std::string unusable() const override { return {}; }
 
     std::unique_ptr<Lookup> lookUp(const std::string& host, int port) override { return posix::lookUp(host, port); }
     std::string describe(const Address& address) const override { return posix::describe(address); }

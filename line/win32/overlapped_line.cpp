@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "../reasons.h"
 #include "system_text.h"
 
 namespace zt7310::line::win32 {
@@ -29,10 +30,6 @@ struct OverlappedLine::Operation {
     std::vector<unsigned char> bytes;
 };
 
-std::string stalledFor(int timeoutMillis) {
-    return "the line took no byte for " + std::to_string(timeoutMillis) + " ms (write timeout)";
-}
-
 OverlappedLine::OverlappedLine() {
     // Manual reset, as overlapped operations need.
     writeEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -40,7 +37,7 @@ OverlappedLine::OverlappedLine() {
 }
 
 OverlappedLine::~OverlappedLine() {
-    closeHandle();
+    close();
     // An operation the driver kept still names these events.
     if (!stuck_.empty()) return;
     if (writeEvent_ != nullptr) CloseHandle(writeEvent_);
@@ -48,20 +45,20 @@ OverlappedLine::~OverlappedLine() {
 }
 
 std::string OverlappedLine::unusable() const {
-    if (!waiter.unusable().empty()) return waiter.unusable();
+    if (!waiter_.unusable().empty()) return waiter_.unusable();
     if (writeEvent_ == nullptr || readEvent_ == nullptr) return "cannot make the line's events";
     return stuck_;
 }
 
 void OverlappedLine::adopt(HANDLE handle, const Use& use) {
-    closeHandle();
+    close();
     handle_ = handle;
     use_ = use;
     if (use_.pieceBytes == 0) use_.pieceBytes = 1;
     received.clear();
 }
 
-void OverlappedLine::closeHandle() {
+void OverlappedLine::close() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
 }
@@ -81,7 +78,7 @@ Waiter::Wake OverlappedLine::finish(Operation* operation, bool started, const De
                                     DWORD* error) {
     *moved = 0;
     if (!started && *error != ERROR_IO_PENDING) return Waiter::Wake::failed;
-    const Waiter::Wake wake = started ? Waiter::Wake::ready : waiter.wait(operation->overlapped.hEvent, deadline, error);
+    const Waiter::Wake wake = started ? Waiter::Wake::ready : waiter_.wait(operation->overlapped.hEvent, deadline, error);
     if (wake != Waiter::Wake::ready) {
         *moved = abandon(operation);
         return wake;
@@ -99,7 +96,7 @@ WriteOutcome OverlappedLine::write(const unsigned char* bytes, std::size_t lengt
     WriteOutcome outcome;
     Deadline stall(timeoutMillis);
     while (outcome.taken < length) {
-        if (waiter.interrupted()) return {outcome.taken, false, "cancelled"};
+        if (waiter_.interrupted()) return {outcome.taken, false, reason::kCancelled};
         const std::size_t left = length - outcome.taken;
         const std::size_t piece = left < use_.pieceBytes ? left : use_.pieceBytes;
         auto operation = std::make_unique<Operation>();
@@ -119,17 +116,17 @@ WriteOutcome OverlappedLine::write(const unsigned char* bytes, std::size_t lengt
         if (!stuck_.empty()) operation.release();  // the driver's now, for good
         outcome.taken += moved;
         switch (wake) {
-            case Waiter::Wake::interrupted: return {outcome.taken, false, "cancelled"};
-            case Waiter::Wake::timedOut: return {outcome.taken, false, stalledFor(timeoutMillis)};
+            case Waiter::Wake::interrupted: return {outcome.taken, false, reason::kCancelled};
+            case Waiter::Wake::timedOut: return {outcome.taken, false, reason::stalled(timeoutMillis)};
             case Waiter::Wake::failed: return {outcome.taken, false, systemReason(error)};
             case Waiter::Wake::ready: break;
         }
         if (moved > 0) {
             stall.restart();
         } else {
-            const Waiter::Wake paused = waiter.pause(kRetryMillis, stall);
-            if (paused == Waiter::Wake::interrupted) return {outcome.taken, false, "cancelled"};
-            if (paused != Waiter::Wake::ready) return {outcome.taken, false, stalledFor(timeoutMillis)};
+            const Waiter::Wake paused = waiter_.pause(kRetryMillis, stall);
+            if (paused == Waiter::Wake::interrupted) return {outcome.taken, false, reason::kCancelled};
+            if (paused != Waiter::Wake::ready) return {outcome.taken, false, reason::stalled(timeoutMillis)};
         }
         readAvailable();
     }

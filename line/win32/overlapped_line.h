@@ -1,7 +1,7 @@
-// What the Windows port lines (COM, LPT) share: a handle opened for overlapped I/O and
-// written in pieces, each waited for through the Waiter, so that a write that the port
-// does not take ends at the write timeout or at cancel(); for a COM port, what the printer
-// sends back is read as it comes.
+// A Windows port line (COM, LPT): a handle opened for overlapped I/O and written in pieces,
+// each waited for through the EventWaiter, so that a write that the port does not take
+// ends at the write timeout or at cancel(); for a COM port, what the printer sends back is
+// read as it comes.
 #pragma once
 
 #include <windows.h>
@@ -9,21 +9,18 @@
 #include <cstddef>
 #include <string>
 
-#include "../outcome.h"
-#include "../received_bytes.h"
-#include "waiter.h"
+#include "../system_line.h"
+#include "event_waiter.h"
 
 namespace zt7310::line::win32 {
 
-class OverlappedLine {
+class OverlappedLine : public SystemLine {
 public:
     OverlappedLine();
-    ~OverlappedLine();
-    OverlappedLine(const OverlappedLine&) = delete;
-    OverlappedLine& operator=(const OverlappedLine&) = delete;
+    ~OverlappedLine() override;
 
     // Empty when the line can be used; otherwise why not.
-    std::string unusable() const;
+    std::string unusable() const override;
 
     // How the port is written and read.
     struct Use {
@@ -38,18 +35,15 @@ public:
 
     // Takes the handle of a newly opened port.
     void adopt(HANDLE handle, const Use& use);
-    void closeHandle();
     HANDLE handle() const { return handle_; }
 
-    // Writes every byte or says why not; the wait may last timeoutMillis without a piece
-    // taken. Reads back meanwhile.
-    WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis);
-
-    // Reads what has arrived, without waiting.
-    void readAvailable();
-
-    Waiter waiter;
-    ReceivedBytes received;
+    EventWaiter& waiter() override { return waiter_; }
+    const EventWaiter& waiter() const override { return waiter_; }
+    bool isOpen() const override { return handle_ != INVALID_HANDLE_VALUE; }
+    // Each piece taken starts the write timeout anew.
+    WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis) override;
+    void readAvailable() override;
+    void close() override;
 
 private:
     struct Operation;
@@ -61,6 +55,7 @@ private:
     // set); waits for it within deadline. Answers the bytes moved and how it ended.
     Waiter::Wake finish(Operation* operation, bool started, const Deadline& deadline, DWORD* moved, DWORD* error);
 
+    EventWaiter waiter_;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     HANDLE writeEvent_ = nullptr;
     HANDLE readEvent_ = nullptr;
@@ -68,8 +63,5 @@ private:
     // Why the line cannot be written again: the driver kept a cancelled operation.
     std::string stuck_;
 };
-
-// The reason given for a line that took nothing for the whole write timeout.
-std::string stalledFor(int timeoutMillis);
 
 }  // namespace zt7310::line::win32

@@ -8,7 +8,7 @@
 #include <winspool.h>
 
 #include "../backend.h"
-#include "waiter.h"
+#include "event_waiter.h"
 #include "win32_devices.h"
 
 namespace zt7310::line::win32 {
@@ -129,7 +129,7 @@ private:
 
     std::unique_ptr<Spooler> spooler_;
     const std::string refusal_;
-    Waiter waiter_;
+    EventWaiter waiter_;
     DWORD job_ = 0;  // the job of the open line, 0 when none
 };
 

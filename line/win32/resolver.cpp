@@ -1,6 +1,10 @@
 #include "resolver.h"
 
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include <cstring>
+#include <vector>
 
 #include "system_text.h"
 
@@ -9,9 +13,10 @@ namespace zt7310::line::win32 {
 namespace {
 
 constexpr std::size_t kMostAddresses = 8;
+static_assert(sizeof(sockaddr_storage) <= sizeof(Address::storage), "an address must fit");
 
 // What the line and the lookup's thread share; the last of them to let go frees it.
-struct Lookup {
+struct Shared {
     std::string host;
     std::string service;
     HANDLE done = nullptr;
@@ -20,13 +25,13 @@ struct Lookup {
     std::vector<Address> addresses;
 };
 
-void letGo(Lookup* lookup) {
+void letGo(Shared* lookup) {
     if (InterlockedDecrement(&lookup->owners) != 0) return;
     CloseHandle(lookup->done);
     delete lookup;
 }
 
-void lookUp(Lookup* lookup) {
+void lookUpNow(Shared* lookup) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -36,7 +41,7 @@ void lookUp(Lookup* lookup) {
     for (addrinfo* entry = found; entry != nullptr && lookup->addresses.size() < kMostAddresses; entry = entry->ai_next) {
         if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
         Address address;
-        std::memcpy(&address.address, entry->ai_addr, entry->ai_addrlen);
+        std::memcpy(address.storage, entry->ai_addr, entry->ai_addrlen);
         address.length = static_cast<int>(entry->ai_addrlen);
         address.family = entry->ai_family;
         lookup->addresses.push_back(address);
@@ -45,7 +50,7 @@ void lookUp(Lookup* lookup) {
 }
 
 struct Start {
-    Lookup* lookup;
+    Shared* lookup;
     HMODULE module;
 };
 
@@ -54,7 +59,7 @@ DWORD WINAPI lookUpThread(void* parameter) {
     delete static_cast<Start*>(parameter);
     WSADATA data;
     const bool winsock = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    lookUp(start.lookup);
+    lookUpNow(start.lookup);
     SetEvent(start.lookup->done);
     letGo(start.lookup);
     if (winsock) WSACleanup();
@@ -62,50 +67,61 @@ DWORD WINAPI lookUpThread(void* parameter) {
     FreeLibraryAndExitThread(start.module, 0);
 }
 
+// The line's side of a lookup.
+class WaitedLookup : public Lookup {
+public:
+    explicit WaitedLookup(Shared* shared) : shared_(shared) {}
+    ~WaitedLookup() override { letGo(shared_); }
+
+    bool done(std::vector<Address>* found, std::string* why) override {
+        if (shared_->done != nullptr && WaitForSingleObject(shared_->done, 0) != WAIT_OBJECT_0) return false;
+        *found = shared_->addresses;
+        if (shared_->error != 0) *why = systemReason(static_cast<DWORD>(shared_->error));
+        return true;
+    }
+
+private:
+    Shared* shared_;
+};
+
 }  // namespace
 
-std::string resolve(const std::string& host, int port, Waiter& waiter, const Deadline& deadline, int timeoutMillis,
-                    std::vector<Address>* addresses) {
-    auto* lookup = new Lookup;
-    lookup->host = host;
-    lookup->service = std::to_string(port);
-    lookup->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+std::unique_ptr<Lookup> lookUp(const std::string& host, int port) {
+    auto* shared = new Shared;
+    shared->host = host;
+    shared->service = std::to_string(port);
+    shared->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HMODULE module = nullptr;
     HANDLE thread = nullptr;
-    if (lookup->done != nullptr &&
+    if (shared->done != nullptr &&
         GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&lookUpThread), &module)) {
-        thread = CreateThread(nullptr, 0, lookUpThread, new Start{lookup, module}, 0, nullptr);
+        thread = CreateThread(nullptr, 0, lookUpThread, new Start{shared, module}, 0, nullptr);
         if (thread == nullptr) FreeLibrary(module);
     }
     if (thread == nullptr) {
         // No thread to be had: the lookup is made here, unbounded, rather than not at all.
-        lookUp(lookup);
-        if (lookup->done != nullptr) SetEvent(lookup->done);
-        letGo(lookup);
+        lookUpNow(shared);
+        if (shared->done != nullptr) SetEvent(shared->done);
+        letGo(shared);
     } else {
         CloseHandle(thread);
     }
+    return std::make_unique<WaitedLookup>(shared);
+}
 
-    std::string why;
-    DWORD error = 0;
-    switch (lookup->done == nullptr ? Waiter::Wake::ready : waiter.wait(lookup->done, deadline, &error)) {
-        case Waiter::Wake::ready:
-            if (lookup->error != 0) {
-                why = failedBecause("cannot find " + host, static_cast<DWORD>(lookup->error));
-            } else if (lookup->addresses.empty()) {
-                why = "cannot find " + host + ": it has no address";
-            } else {
-                *addresses = lookup->addresses;
-            }
-            break;
-        case Waiter::Wake::interrupted: why = "cancelled"; break;
-        case Waiter::Wake::timedOut:
-            why = "cannot find " + host + " within " + std::to_string(timeoutMillis) + " ms (write timeout)";
-            break;
-        case Waiter::Wake::failed: why = failedBecause("cannot wait for the name lookup", error); break;
+std::string describe(const Address& address) {
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (address.family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(address.storage);
+        inet_ntop(AF_INET, const_cast<in_addr*>(&in->sin_addr), text, sizeof text);
+        return std::string(text) + ":" + std::to_string(ntohs(in->sin_port));
     }
-    letGo(lookup);
-    return why;
+    if (address.family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address.storage);
+        inet_ntop(AF_INET6, const_cast<in6_addr*>(&in6->sin6_addr), text, sizeof text);
+        return "[" + std::string(text) + "]:" + std::to_string(ntohs(in6->sin6_port));
+    }
+    return text;
 }
 
 }  // namespace zt7310::line::win32

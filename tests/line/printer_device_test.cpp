@@ -80,7 +80,7 @@ TEST_F(PrinterDeviceTest, ThePrinterServesOneUserAtATime) {
     auto first = makePrinterDevice(path);
     auto second = makePrinterDevice(path);
     ASSERT_TRUE(first->open(1000).ok);
-    EXPECT_EQ("the device is in use by another program", second->open(1000).reason);
+    EXPECT_EQ(reason::kDeviceInUse, second->open(1000).reason);
     ASSERT_TRUE(first->finish(1000).ok);
     EXPECT_TRUE(second->open(1000).ok);
     second->discard();
@@ -112,7 +112,7 @@ TEST_F(PrinterDeviceTest, APrinterThatStopsTakingEndsTheWriteAtTheTimeout) {
     // The last write is not taken either: the end of the job is not confirmed.
     const Outcome finished = device->finish(200);
     EXPECT_FALSE(finished.ok);
-    EXPECT_EQ("the printer had not taken the last write after 200 ms (write timeout)", finished.reason);
+    EXPECT_EQ(reason::lastWriteNotTaken(200), finished.reason);
     ::close(reader);
 }
 
@@ -127,7 +127,7 @@ TEST_F(PrinterDeviceTest, CancelEndsAWriteThePrinterDoesNotTake) {
     ASSERT_EQ(std::future_status::timeout, writing.wait_for(std::chrono::milliseconds(300)));
     device->interrupt();
     ASSERT_EQ(std::future_status::ready, writing.wait_for(std::chrono::seconds(1)));
-    EXPECT_EQ("cancelled", writing.get().reason);
+    EXPECT_EQ(reason::kCancelled, writing.get().reason);
     device->discard();
     ::close(reader);
 }
@@ -149,7 +149,7 @@ TEST_F(PrinterDeviceTest, ASerialLineIsNoPrinterDevice) {
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     auto device = makePrinterDevice(pty.path());
-    EXPECT_EQ("a serial line, not a printer device: open it as a serial line, with its settings",
+    EXPECT_EQ(reason::kSerialNotPrinter,
               device->open(1000).reason);
     // Nothing reached the line.
     EXPECT_TRUE(pty.receive(1, 100).empty());
@@ -158,7 +158,7 @@ TEST_F(PrinterDeviceTest, ASerialLineIsNoPrinterDevice) {
 TEST_F(PrinterDeviceTest, StatusComesFromThePrintersStatusLines) {
     const std::string path = file("lp0", "");
     auto device = posix::makePrinterDevice(path, fakeQueries(answers));
-    EXPECT_EQ("the device is not open", device->status(100, false, 1000).explanation);
+    EXPECT_EQ(reason::kDeviceNotOpen, device->status(100, false, 1000).explanation);
     ASSERT_TRUE(device->open(1000).ok);
     answers->setPort(kPortNoError | kPortSelected | kPortPaperOut);
     EXPECT_EQ(0, device->status(101, true, 1000).answer);

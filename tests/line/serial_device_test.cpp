@@ -169,7 +169,7 @@ TEST_F(SerialDeviceTest, TheLineServesOneUserAtATime) {
     auto second = device(plain());
     const Outcome refused = second->open(1000);
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ("the line is in use by another program", refused.reason);
+    EXPECT_EQ(reason::kLineInUse, refused.reason);
     ASSERT_TRUE(first->finish(1000).ok);
     const Outcome opened = second->open(1000);
     EXPECT_TRUE(opened.ok) << opened.reason;
@@ -220,7 +220,7 @@ TEST_F(SerialDeviceTest, CancelFromAnotherThreadEndsAStalledWriteAtOnce) {
     const long latency = millisSince(cancelled);
     const WriteOutcome written = writing.get();
     EXPECT_FALSE(written.ok);
-    EXPECT_EQ("cancelled", written.reason);
+    EXPECT_EQ(reason::kCancelled, written.reason);
     EXPECT_LT(latency, 100) << "cancel took " << latency << " ms";
     line->discard();
 }
@@ -250,7 +250,7 @@ TEST_F(SerialDeviceTest, ADrainThatStopsGoingDownEndsAtTheTimeoutAndDropsTheRest
     const Outcome finished = line->finish(200);
     EXPECT_GE(millisSince(start), 190);
     EXPECT_FALSE(finished.ok);
-    EXPECT_EQ("300 bytes had not gone out after 200 ms without progress (write timeout); dropped", finished.reason);
+    EXPECT_EQ(reason::unsentAfter(300, 200), finished.reason);
     EXPECT_TRUE(line->open(1000).ok);
     line->discard();
 }
@@ -266,7 +266,7 @@ TEST_F(SerialDeviceTest, CancelEndsTheDrain) {
     ASSERT_EQ(std::future_status::timeout, finishing.wait_for(std::chrono::milliseconds(200)));
     line->interrupt();
     ASSERT_EQ(std::future_status::ready, finishing.wait_for(std::chrono::seconds(1)));
-    EXPECT_EQ("cancelled while 300 bytes had not gone out; dropped", finishing.get().reason);
+    EXPECT_EQ(reason::cancelledUnsent(300), finishing.get().reason);
 }
 
 TEST_F(SerialDeviceTest, StatusComesFromTheChosenModemLine) {

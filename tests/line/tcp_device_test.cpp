@@ -50,7 +50,7 @@ TEST(TcpDevice, APrinterThatKeepsTheConnectionOpenConfirmsNothing) {
     const Outcome finished = device->finish(300);
     EXPECT_GE(millisSince(start), 290);
     EXPECT_FALSE(finished.ok);
-    EXPECT_EQ("the printer kept the connection open for 300 ms after the end of the job", finished.reason);
+    EXPECT_EQ(reason::keptOpen(300), finished.reason);
 }
 
 TEST(TcpDevice, APrinterThatResetsTheConnectionConfirmsNothing) {
@@ -64,7 +64,7 @@ TEST(TcpDevice, APrinterThatResetsTheConnectionConfirmsNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const Outcome finished = device->finish(1000);
     EXPECT_FALSE(finished.ok);
-    EXPECT_EQ("the connection broke before the printer confirmed the job: Connection reset by peer", finished.reason);
+    EXPECT_EQ(reason::brokeBeforeConfirmed("Connection reset by peer"), finished.reason);
 }
 
 TEST(TcpDevice, APrinterThatStopsTakingEndsTheWriteAtTheTimeout) {
@@ -129,7 +129,7 @@ TEST(TcpDevice, CancelEndsTheWaitForThePrinter) {
     device->interrupt();
     ASSERT_EQ(std::future_status::ready, finishing.wait_for(std::chrono::seconds(1)));
     EXPECT_LT(millisSince(cancelled), 100);
-    EXPECT_EQ("cancelled while waiting for the printer", finishing.get().reason);
+    EXPECT_EQ(reason::kCancelledConfirming, finishing.get().reason);
 }
 
 TEST(TcpDevice, ANetworkPrinterCannotTellItsStatusAndSaysSo) {
@@ -137,11 +137,11 @@ TEST(TcpDevice, ANetworkPrinterCannotTellItsStatusAndSaysSo) {
     auto device = makeTcpDevice("127.0.0.1", printer.port());
     const StatusAnswer closed = device->status(100, false, 1000);
     EXPECT_EQ(-1, closed.answer);
-    EXPECT_EQ("the connection is not open", closed.explanation);
+    EXPECT_EQ(reason::kConnectionNotOpen, closed.explanation);
     ASSERT_TRUE(device->open(1000).ok);
     const StatusAnswer open = device->status(100, true, 1000);
     EXPECT_EQ(0, open.answer);
-    EXPECT_EQ("a raw TCP port cannot tell the printer's status: answered ready", open.explanation);
+    EXPECT_EQ(reason::kTcpStatus, open.explanation);
     EXPECT_TRUE(device->finish(1000).ok);
 }
 

@@ -11,6 +11,7 @@
 #include "backend.h"
 #include "checks.h"
 #include "line_checks.h"
+#include "reasons.h"
 #include "session.h"
 #include "test_support.h"
 #include "win32/system_queries.h"
@@ -96,7 +97,7 @@ void checkPipe(Checks& checks) {
                               std::to_string(returned - cancelledAt) + " ms after the call (" + took +
                               "); close answers " + quoted(closed.reason));
         } else {
-            checks.expect(opened && !written.ok && contains(written.reason, "300 ms (write timeout)") &&
+            checks.expect(opened && !written.ok && written.reason == reason::stalled(300) &&
                               written.taken < big.size() && returned >= 300 && returned < 1500 && !closed.ok,
                           "a write that the device does not take ends after " + std::to_string(returned) +
                               " ms at the 300 ms write timeout (" + took + "): " + written.reason);
@@ -176,7 +177,7 @@ void checkTcp(Checks& checks) {
         checks.expect(opened && written && closed.ok && printer.arrived() == job &&
                           std::string(back.begin(), back.end()) == "ACK",
                       "a raw TCP printer that closes after the job confirms it: the bytes intact, its answer kept");
-        checks.expect(status.answer == 0 && contains(status.explanation, "cannot tell"),
+        checks.expect(status.answer == 0 && status.explanation == reason::kTcpStatus,
                       "a raw TCP port answers ready and says it cannot tell: " + status.explanation);
     }
     {
@@ -187,7 +188,7 @@ void checkTcp(Checks& checks) {
         const Stopwatch clock;
         const Outcome closed = line.close(300);
         const long waited = clock.millis();
-        checks.expect(!closed.ok && contains(closed.reason, "kept the connection open 300 ms") && waited >= 300 &&
+        checks.expect(!closed.ok && closed.reason == reason::keptOpen(300) && waited >= 300 &&
                           waited < 1500,
                       "a printer that keeps the connection open: not confirmed after " + std::to_string(waited) +
                           " ms: " + closed.reason);
@@ -206,7 +207,7 @@ void checkTcp(Checks& checks) {
         const Outcome closed = line.close(20000);
         const long returned = clock.millis();
         cancel.join();
-        checks.expect(!closed.ok && contains(closed.reason, "cancelled") && cancelledAt >= 0 &&
+        checks.expect(!closed.ok && closed.reason == reason::kCancelledConfirming && cancelledAt >= 0 &&
                           returned - cancelledAt <= kCancelMillis,
                       "cancel() ends the wait for a printer's confirmation " + std::to_string(returned - cancelledAt) +
                           " ms after the call: " + closed.reason);
@@ -252,7 +253,7 @@ void checkTcp(Checks& checks) {
         }
         Session line(makeTcpDevice("127.0.0.1", port));
         const Outcome opened = line.open(2000);
-        checks.expect(!opened.ok && contains(opened.reason, "cannot connect to 127.0.0.1:" + std::to_string(port)),
+        checks.expect(!opened.ok && contains(opened.reason, "(error 10061)"),
                       "a port nobody listens on fails the open: " + opened.reason);
     }
     WSACleanup();

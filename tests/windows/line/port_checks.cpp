@@ -14,6 +14,7 @@
 #include "line_checks.h"
 #include "line_mutex.h"
 #include "line_natives.h"
+#include "reasons.h"
 #include "session.h"
 #include "test_support.h"
 #include "win32/system_queries.h"
@@ -108,7 +109,7 @@ void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
     const jlong asPrinter = natives.createPrinter(port);
     const jint printerOpened = natives.open(asPrinter, 5000);
     const std::string printerWhy = natives.failure(asPrinter);
-    checks.expect(printerOpened == -1 && contains(printerWhy, "a serial line, not a printer device"),
+    checks.expect(printerOpened == -1 && printerWhy == reason::kSerialNotPrinter,
                   "nativeCreatePrinter on " + port + " refuses it at the open: " + quoted(printerWhy));
     natives.destroy(asPrinter);
 
@@ -149,7 +150,7 @@ void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
     Stopwatch clock;
     jint taken = natives.write(line, big, 500);
     long returned = clock.millis();
-    checks.expect(taken < static_cast<jint>(big.size()) && contains(natives.failure(line), "500 ms (write timeout)") &&
+    checks.expect(taken < static_cast<jint>(big.size()) && natives.failure(line) == reason::stalled(500) &&
                       returned >= 500 && returned < 2500,
                   "a write the line does not take ends after " + std::to_string(returned) + " ms at the 500 ms write timeout, " +
                       std::to_string(taken) + " bytes taken: " + quoted(natives.failure(line)));
