@@ -11,6 +11,10 @@
 
 namespace zt7310::line {
 
+// Empty when this system can set a serial line so, or why not (a speed it has no code
+// for), asked before any line is opened.
+std::string serialSettingsRefusal(const SerialSettings& settings);
+
 // path names a serial port ("/dev/ttyS0", "/dev/ttyUSB0").
 std::unique_ptr<Device> makeSerialDevice(const std::string& path, const SerialSettings& settings);
 

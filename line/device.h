@@ -22,12 +22,15 @@ public:
     // byte; each byte taken starts the wait anew.
     virtual WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis) = 0;
 
-    // Ends the job, confirming delivery as far as the line can tell, bounded as write.
-    virtual Outcome finish(int timeoutMillis) = 0;
+    // Ends the job, confirming delivery as far as the line can tell, bounded as write;
+    // taken is how many bytes of the job the line took. When not delivered, the outcome
+    // says whether any of it can still reach paper.
+    virtual JobOutcome finish(int timeoutMillis, std::size_t taken) = 0;
 
-    // Ends the job at once, confirming nothing: what is queued is dropped, a spooled job
-    // is cancelled.
-    virtual void discard() = 0;
+    // Ends the job at once, confirming nothing: what is still on this computer is
+    // dropped, a spooled job that has not started printing is withdrawn. The outcome says
+    // whether any of it can still reach paper.
+    virtual JobOutcome discard(std::size_t taken) = 0;
 
     // Answers the driver's status question (101 before initialisation, 100 for paper).
     // A device that must be open to answer is told whether it is.

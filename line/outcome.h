@@ -22,6 +22,28 @@ struct WriteOutcome {
     std::string reason;
 };
 
+// How a job ended, as far as any of it reaching paper goes.
+enum class Delivery {
+    delivered,   // confirmed as far as the line can tell
+    notPrinted,  // nothing of the job can still reach paper: printing it again is safe
+    unknown,     // some of it may have reached the printer: look at the paper first
+};
+
+struct JobOutcome {
+    Delivery delivery = Delivery::delivered;
+    std::string reason;  // why it was not delivered; empty when delivered
+
+    bool delivered() const { return delivery == Delivery::delivered; }
+
+    static JobOutcome confirmed() { return {}; }
+    static JobOutcome notPrinted(std::string why) { return {Delivery::notPrinted, std::move(why)}; }
+    static JobOutcome unknown(std::string why) { return {Delivery::unknown, std::move(why)}; }
+    // A job that failed: not printed when no byte of it reached the line, else unknown.
+    static JobOutcome failed(std::size_t taken, std::string why) {
+        return {taken == 0 ? Delivery::notPrinted : Delivery::unknown, std::move(why)};
+    }
+};
+
 // The answer to a status question, as the driver reads it: 0 ready, -1 not ready. The
 // explanation says what was asked and what the device said, or that it cannot tell.
 struct StatusAnswer {

@@ -4,7 +4,23 @@
 
 namespace zt7310::line {
 
-Outcome awaitEmptyOutputQueue(DeviceQueries& queries, Waiter& waiter, int timeoutMillis) {
+long queuedOutput(DeviceQueries& queries) {
+    const DeviceAnswer queue = queries.outputQueue();
+    if (queue.kind == DeviceAnswer::Kind::failed) return -1;
+    // A device that cannot tell (a pseudo-terminal) holds nothing back.
+    return queue.kind == DeviceAnswer::Kind::answered ? static_cast<long>(queue.value) : 0;
+}
+
+JobOutcome droppedWith(std::size_t taken, long left, const std::string& why) {
+    if (taken == 0 || (left >= 0 && static_cast<std::size_t>(left) >= taken)) {
+        return JobOutcome::notPrinted(reason::withWhat(why, reason::noneLeft(taken)));
+    }
+    if (left < 0) return JobOutcome::unknown(reason::withWhat(why, reason::someLeft(taken)));
+    return JobOutcome::unknown(reason::withWhat(why, reason::someLeft(taken - static_cast<std::size_t>(left), taken)));
+}
+
+Outcome awaitEmptyOutputQueue(DeviceQueries& queries, Waiter& waiter, int timeoutMillis, long* left) {
+    *left = -1;
     // How often the queue is looked at.
     constexpr int kPollMillis = 10;
     Deadline stall(timeoutMillis);
@@ -15,6 +31,7 @@ Outcome awaitEmptyOutputQueue(DeviceQueries& queries, Waiter& waiter, int timeou
         // A device that cannot tell (a pseudo-terminal) has no queue to wait for.
         const long queued = queue.kind == DeviceAnswer::Kind::answered ? static_cast<long>(queue.value) : 0;
         if (queued <= 0) return Outcome::success();
+        *left = queued;
         if (before < 0 || queued < before) stall.restart();
         before = queued;
         const Waiter::Wake wake = waiter.pause(kPollMillis, stall);

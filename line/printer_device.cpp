@@ -24,20 +24,25 @@ public:
     }
 
     // Closing the device before it has taken the last write would drop that write.
-    Outcome finish(int timeoutMillis) override {
+    // What a device took has left the computer: once a byte is taken, a job that is not
+    // confirmed may have reached paper.
+    JobOutcome finish(int timeoutMillis, std::size_t taken) override {
         std::string why;
         const Waiter::Wake wake = system_->awaitLastWrite(Deadline(timeoutMillis), &why);
         release();
         switch (wake) {
-            case Waiter::Wake::ready: return why.empty() ? Outcome::success() : Outcome::failure(why);
-            case Waiter::Wake::interrupted: return Outcome::failure(reason::kCancelledLastWrite);
-            case Waiter::Wake::timedOut: return Outcome::failure(reason::lastWriteNotTaken(timeoutMillis));
+            case Waiter::Wake::ready: return why.empty() ? JobOutcome::confirmed() : JobOutcome::failed(taken, why);
+            case Waiter::Wake::interrupted: return JobOutcome::failed(taken, reason::kCancelledLastWrite);
+            case Waiter::Wake::timedOut: return JobOutcome::failed(taken, reason::lastWriteNotTaken(timeoutMillis));
             case Waiter::Wake::failed: break;
         }
-        return Outcome::failure(reason::cannotWaitForPrinter(why));
+        return JobOutcome::failed(taken, reason::cannotWaitForPrinter(why));
     }
 
-    void discard() override { release(); }
+    JobOutcome discard(std::size_t taken) override {
+        release();
+        return JobOutcome::failed(taken, taken == 0 ? reason::noneLeft(0) : reason::someLeft(taken, taken));
+    }
 
     StatusAnswer status(int query, bool open, int) override {
         if (!open || !queries_) return StatusAnswer::notReady(reason::kDeviceNotOpen);

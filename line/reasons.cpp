@@ -26,6 +26,26 @@ std::string notDelivered(const std::string& writeFailure) {
     return "not delivered: a write of this job failed (" + writeFailure + ")";
 }
 
+std::string withWhat(const std::string& why, const std::string& found) {
+    return found.empty() ? why : why + "; " + found;
+}
+
+std::string noneLeft(std::size_t taken) {
+    return taken == 0 ? "nothing had been written" : "none of its " + std::to_string(taken) + " bytes had left the computer";
+}
+
+std::string someLeft(std::size_t gone, std::size_t taken) {
+    return std::to_string(gone) + " of its " + std::to_string(taken) + " bytes had left the computer";
+}
+
+std::string someLeft(std::size_t taken) {
+    return "some of its " + std::to_string(taken) + " bytes may have left the computer";
+}
+
+std::string speedNotSettable(int speed) {
+    return "speed " + std::to_string(speed) + " is not one this system can set";
+}
+
 std::string settingsRefused(const std::string& systemWhy) {
     return "the line refused its settings: " + systemWhy;
 }
@@ -94,6 +114,52 @@ std::string closedBeforeEnd() {
 std::string unacknowledged(long bytes, int timeoutMillis) {
     return "the printer closed the connection, but " + std::to_string(bytes) +
            " bytes sent to it were not acknowledged within " + millis(timeoutMillis);
+}
+
+std::string noneAcknowledged(std::size_t taken) {
+    return taken == 0 ? "nothing had been written" : "the printer acknowledged none of its " + std::to_string(taken) + " bytes";
+}
+
+std::string someAcknowledged(std::size_t taken, long unacknowledged) {
+    if (unacknowledged < 0) return "the printer may have received some of its " + std::to_string(taken) + " bytes";
+    return "the printer acknowledged " + std::to_string(taken - static_cast<std::size_t>(unacknowledged)) + " of its " +
+           std::to_string(taken) + " bytes";
+}
+
+std::string spoolerDidNotTake(const std::string& why) {
+    return "the spooler did not take the job: " + why;
+}
+
+std::string endedAtSpooler(const std::string& job, const std::string& words) {
+    return "the spooler ended " + job + " without printing it whole: " + words;
+}
+
+std::string cannotAsk(const std::string& job, const std::string& why) {
+    return "cannot ask the spooler about " + job + ": " + why;
+}
+
+std::string stoppedAtSpooler(const std::string& job, const std::string& words) {
+    return job + " stopped at the spooler: " + words;
+}
+
+std::string cancelledWhile(const std::string& job, const std::string& words) {
+    return "cancelled while " + job + " was " + words;
+}
+
+std::string notEndedAfter(const std::string& job, const std::string& words, int timeoutMillis) {
+    return job + " had not printed after " + millis(timeoutMillis) + " without progress (write timeout): " + words;
+}
+
+std::string withdrawn(const std::string& job) {
+    return job + " was withdrawn from the queue and will not print";
+}
+
+std::string notWithdrawn(const std::string& job, const std::string& why) {
+    return job + " could not be withdrawn from the queue (" + why + ") and may print later";
+}
+
+std::string spoolerNotRunning(const std::string& where) {
+    return "the print spooler at " + where + " is not running";
 }
 
 }  // namespace zt7310::line::reason

@@ -19,6 +19,10 @@ std::string cannotWait(const std::string& systemWhy);
 
 // The end of a job, whatever the line.
 inline constexpr char kCancelledDropped[] = "cancelled; what was not yet sent is dropped";
+inline constexpr char kAbandoned[] = "ended without confirmation (the port was let go of or opened again)";
+// A reason with what the line found when it dropped the job: "cancelled; ...; 12 bytes
+// were still queued".
+std::string withWhat(const std::string& why, const std::string& found);
 std::string notDelivered(const std::string& writeFailure);
 
 // Opening a line.
@@ -30,8 +34,14 @@ inline constexpr char kSerialNotPrinter[] =
     "a serial line, not a printer device: open it as a serial line, with its settings";
 inline constexpr char kNotSerial[] = "not a serial line";
 std::string settingsRefused(const std::string& systemWhy);
+std::string speedNotSettable(int speed);
 std::string settingsNotTaken(const std::string& mismatch);
 std::string cannotLock(const std::string& systemWhy);
+
+// What of a dropped job had left the computer.
+std::string noneLeft(std::size_t taken);
+std::string someLeft(std::size_t gone, std::size_t taken);
+std::string someLeft(std::size_t taken);
 
 // A serial line's end of a job.
 std::string cannotTellIfSent(const std::string& why);
@@ -57,5 +67,21 @@ std::string keptOpen(int timeoutMillis);
 std::string brokeBeforeConfirmed(const std::string& why);
 std::string closedBeforeEnd();
 std::string unacknowledged(long bytes, int timeoutMillis);
+std::string noneAcknowledged(std::size_t taken);
+// unacknowledged -1: the system cannot tell.
+std::string someAcknowledged(std::size_t taken, long unacknowledged);
+
+// A print queue.
+inline constexpr char kNeverStarted[] = "it never started printing";
+inline constexpr char kStartedPrinting[] = "it had started printing and is left to finish";
+std::string spoolerDidNotTake(const std::string& why);
+std::string endedAtSpooler(const std::string& job, const std::string& words);
+std::string cannotAsk(const std::string& job, const std::string& why);
+std::string stoppedAtSpooler(const std::string& job, const std::string& words);
+std::string cancelledWhile(const std::string& job, const std::string& words);
+std::string notEndedAfter(const std::string& job, const std::string& words, int timeoutMillis);
+std::string withdrawn(const std::string& job);
+std::string notWithdrawn(const std::string& job, const std::string& why);
+std::string spoolerNotRunning(const std::string& where);
 
 }  // namespace zt7310::line::reason

@@ -24,20 +24,27 @@ public:
     }
 
     // Waits while the output queue empties, for as long as it keeps going down.
-    Outcome finish(int timeoutMillis) override {
+    JobOutcome finish(int timeoutMillis, std::size_t taken) override {
         line_.readAvailable();
-        const Outcome drained = awaitEmptyOutputQueue(*queries_, line_.waiter(), timeoutMillis);
+        long left = -1;
+        const Outcome drained = awaitEmptyOutputQueue(*queries_, line_.waiter(), timeoutMillis, &left);
         if (drained.ok) {
             release();
-        } else {
-            discard();
+            return JobOutcome::confirmed();
         }
-        return drained;
+        system_->dropOutput();
+        release();
+        return droppedWith(taken, left, drained.reason);
     }
 
-    void discard() override {
-        if (line_.isOpen()) system_->dropOutput();
+    JobOutcome discard(std::size_t taken) override {
+        long left = -1;
+        if (line_.isOpen() && queries_) {
+            left = queuedOutput(*queries_);
+            system_->dropOutput();
+        }
         release();
+        return droppedWith(taken, left, "");
     }
 
     StatusAnswer status(int, bool open, int) override {

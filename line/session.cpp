@@ -19,7 +19,7 @@ Session::Phase Session::phase() const {
 }
 
 Outcome Session::open(int timeoutMillis) {
-    if (phase() == Phase::open) return Outcome::success();
+    if (phase() == Phase::open) abandon();
     {
         // A cancel() from here on reaches this open.
         const std::lock_guard<LineMutex> lock(phaseMutex_);
@@ -27,9 +27,10 @@ Outcome Session::open(int timeoutMillis) {
         device_->clearInterrupt();
     }
     brokenBy_.clear();
+    taken_ = 0;
     Outcome opened = device_->open(timeoutMillis);
     if (opened.ok && device_->interrupted()) {
-        device_->discard();
+        device_->discard(0);
         opened = Outcome::failure(reason::kCancelled);
     }
     setPhase(opened.ok ? Phase::open : Phase::closed);
@@ -47,6 +48,7 @@ WriteOutcome Session::write(const unsigned char* bytes, std::size_t length, int 
     }
     if (length == 0) return {};
     WriteOutcome written = device_->write(bytes, length, timeoutMillis);
+    taken_ += written.taken;
     if (written.ok && written.taken < length) {
         written.ok = false;
         written.reason = reason::kTookFewer;
@@ -55,17 +57,17 @@ WriteOutcome Session::write(const unsigned char* bytes, std::size_t length, int 
     return written;
 }
 
-Outcome Session::close(int timeoutMillis) {
-    if (phase() != Phase::open) return Outcome::success();
-    Outcome closed;
+JobOutcome Session::close(int timeoutMillis) {
+    if (phase() != Phase::open) return JobOutcome::confirmed();
+    JobOutcome closed;
     if (device_->interrupted()) {
-        device_->discard();
-        closed = Outcome::failure(reason::kCancelledDropped);
+        closed = device_->discard(taken_);
+        closed.reason = reason::withWhat(reason::kCancelledDropped, closed.reason);
     } else if (!brokenBy_.empty()) {
-        device_->discard();
-        closed = Outcome::failure(reason::notDelivered(brokenBy_));
+        closed = device_->discard(taken_);
+        closed.reason = reason::withWhat(reason::notDelivered(brokenBy_), closed.reason);
     } else {
-        closed = device_->finish(timeoutMillis);
+        closed = device_->finish(timeoutMillis, taken_);
     }
     setPhase(Phase::closed);
     return closed;
@@ -80,10 +82,12 @@ void Session::cancel() {
     if (phase_ != Phase::closed) device_->interrupt();
 }
 
-void Session::abandon() {
-    if (phase() == Phase::closed) return;
-    device_->discard();
+JobOutcome Session::abandon() {
+    if (phase() == Phase::closed) return JobOutcome::confirmed();
+    JobOutcome abandoned = device_->discard(taken_);
+    abandoned.reason = reason::withWhat(reason::kAbandoned, abandoned.reason);
     setPhase(Phase::closed);
+    return abandoned;
 }
 
 std::vector<unsigned char> Session::received() const {

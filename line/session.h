@@ -1,13 +1,16 @@
 // The rules every line follows, whatever its kind and platform:
 // - a job runs from open to close; writes outside a job fail;
+// - every open starts a new job: a job still open from before is ended first, without
+//   confirmation, and never continued;
 // - once a write of a job fails, later writes of the job fail too and its close answers
 //   negative: bytes never go out with a hole before them, and a failure is never
 //   reported as a success;
+// - a job that is not delivered ends as not printed (nothing of it can reach paper) or
+//   unknown (some of it may have): never as delivered;
 // - cancel(), from any thread, ends the open, write or close in progress at once, and
-//   the job with it; it acts on a line that is open or opening, and a later open starts
-//   afresh;
-// - closing a line that is not open answers 0: the driver closes on PAUSE and again at
-//   the end.
+//   the job with it; it acts on a line that is open or opening;
+// - closing a line that is not open answers delivered: the driver closes on PAUSE and
+//   again at the end.
 // The calls other than cancel() come one at a time (the Java object serialises them).
 #pragma once
 
@@ -31,15 +34,17 @@ public:
 
     Outcome open(int timeoutMillis);
     WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis);
-    Outcome close(int timeoutMillis);
+    JobOutcome close(int timeoutMillis);
     StatusAnswer status(int query, int timeoutMillis);
     // Any thread.
     void cancel();
     // Ends an open job without waiting or confirming, as when the application lets go of
-    // the port.
-    void abandon();
+    // the port or opens the line again; delivered when no job was open.
+    JobOutcome abandon();
     std::vector<unsigned char> received() const;
     bool isOpen() const { return phase() == Phase::open; }
+    // The bytes the line took in the current (or last) job.
+    std::size_t taken() const { return taken_; }
 
 private:
     enum class Phase { closed, opening, open };
@@ -53,6 +58,7 @@ private:
     Phase phase_ = Phase::closed;
     // Why the job can no longer be delivered; empty while it goes well.
     std::string brokenBy_;
+    std::size_t taken_ = 0;
 };
 
 }  // namespace zt7310::line

@@ -40,18 +40,16 @@ public:
         return Outcome::failure(tried == 1 ? last : failures);
     }
 
-    Outcome finish(int timeoutMillis) override {
+    JobOutcome finish(int timeoutMillis, std::size_t taken) override {
         const Outcome confirmed = confirm(timeoutMillis);
         if (confirmed.ok) {
             line_.close();
-        } else {
-            system_->reset();
+            return JobOutcome::confirmed();
         }
-        return confirmed;
+        return cutShort(taken, confirmed.reason);
     }
 
-    // The printer learns that the job was cut short: the connection is reset, not closed.
-    void discard() override { system_->reset(); }
+    JobOutcome discard(std::size_t taken) override { return cutShort(taken, ""); }
 
     StatusAnswer status(int, bool open, int) override {
         if (!open) return StatusAnswer::notReady(reason::kConnectionNotOpen);
@@ -59,6 +57,17 @@ public:
     }
 
 private:
+    // The printer learns that the job was cut short: the connection is reset, not closed.
+    // Not printed when the printer acknowledged none of it.
+    JobOutcome cutShort(std::size_t taken, const std::string& why) {
+        const long unacknowledged = line_.isOpen() ? system_->unacknowledged() : -1;
+        system_->reset();
+        if (taken == 0 || (unacknowledged >= 0 && static_cast<std::size_t>(unacknowledged) >= taken)) {
+            return JobOutcome::notPrinted(reason::withWhat(why, reason::noneAcknowledged(taken)));
+        }
+        return JobOutcome::unknown(reason::withWhat(why, reason::someAcknowledged(taken, unacknowledged)));
+    }
+
     // Empty with the addresses, or why there are none.
     std::string resolve(const Deadline& deadline, std::vector<Address>* addresses) {
         // "[::1]" as in an address with its port.

@@ -11,16 +11,24 @@
 // | nativeCreateTcp        | (Ljava/lang/String;I)J     | a handle for a raw TCP port: host, port                    |
 // | nativeCreateQueue      | (Ljava/lang/String;Ljava/lang/String;)J | a handle for a spooler's queue: name, server   |
 // |                        |                            | ("" for the system's own, else "host:port")                |
-// | nativeOpen             | (JI)I                      | 0 opened, 1 was open already, -1 failed (nativeFailure)     |
+// | nativeSerialRefusal    | (IIIIII)Ljava/lang/String; | the settings of nativeCreateSerial: null when this system  |
+// |                        |                            | can set them, else why not                                 |
+// | nativeOpen             | (JI)I                      | 0 opened, -1 failed (nativeFailure); a job still open is   |
+// |                        |                            | ended first, unconfirmed                                   |
 // | nativeWrite            | (J[BIII)I                  | array, offset, length, timeout: the bytes taken; fewer     |
 // |                        |                            | than length when it failed (nativeFailure)                 |
-// | nativeClose            | (JI)I                      | 0 confirmed or not open, -1 not confirmed (nativeFailure)  |
+// | nativeClose            | (JI)I                      | 0 confirmed or not open; not confirmed (nativeFailure):    |
+// |                        |                            | -1 not printed, -2 unknown                                 |
+// | nativeAbandon          | (J)I                       | ends an open job unconfirmed: 0 when none was open, else   |
+// |                        |                            | -1 or -2 as nativeClose (nativeFailure)                    |
 // | nativeStatus           | (JII)I                     | query, timeout: 0 ready, -1 not ready (nativeStatusText)   |
 // | nativeFailure          | (J)Ljava/lang/String;      | why the last open, write or close failed                   |
 // | nativeStatusText       | (J)Ljava/lang/String;      | what the last status question found                        |
 // | nativeReceived         | (J)[B                      | what the printer sent back during the job, bounded          |
 // | nativeCancel           | (J)V                       | from any thread: ends the wait in progress and the job     |
 // | nativeDestroy          | (J)V                       | ends an open job unconfirmed and frees the handle          |
+//
+// The job outcomes' numbers: 0 delivered, -1 not printed, -2 unknown.
 //
 // Timeouts are milliseconds. Every call but nativeCancel comes from the Java object under
 // its lock; nativeCancel may run meanwhile, and never after nativeDestroy.
@@ -70,6 +78,15 @@ auto guarded(LineHandle* handle, Call call, decltype(call()) failed) -> decltype
     return failed;
 }
 
+jint outcomeCode(const JobOutcome& outcome) {
+    switch (outcome.delivery) {
+        case Delivery::delivered: return 0;
+        case Delivery::notPrinted: return -1;
+        case Delivery::unknown: break;
+    }
+    return -2;
+}
+
 SerialSettings serialSettings(jint speed, jint dataBits, jint parity, jint stopBits, jint flow, jint ready) {
     SerialSettings settings;
     settings.speed = speed;
@@ -92,6 +109,15 @@ JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCrea
         nullptr,
         [&] { return created(makeSerialDevice(path, serialSettings(speed, dataBits, parity, stopBits, flow, ready))); },
         jlong{0});
+}
+
+JNIEXPORT jstring JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeSerialRefusal(
+    JNIEnv* env, jclass, jint speed, jint dataBits, jint parity, jint stopBits, jint flow, jint ready) {
+    const std::string refusal = guarded(
+        nullptr,
+        [&] { return serialSettingsRefusal(serialSettings(speed, dataBits, parity, stopBits, flow, ready)); },
+        std::string("no memory to check the settings"));
+    return refusal.empty() ? nullptr : javaString(env, refusal);
 }
 
 JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCreatePrinter(JNIEnv* env, jclass,
@@ -119,10 +145,9 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeOpen(
     return guarded(
         handle,
         [&] {
-            const bool wasOpen = handle->session.isOpen();
             const Outcome opened = handle->session.open(timeoutMillis);
             handle->failure = opened.reason;
-            return opened.ok ? (wasOpen ? jint{1} : jint{0}) : jint{-1};
+            return opened.ok ? jint{0} : jint{-1};
         },
         jint{-1});
 }
@@ -154,11 +179,23 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeClose
     return guarded(
         handle,
         [&] {
-            const Outcome closed = handle->session.close(timeoutMillis);
+            const JobOutcome closed = handle->session.close(timeoutMillis);
             handle->failure = closed.reason;
-            return closed.ok ? jint{0} : jint{-1};
+            return outcomeCode(closed);
         },
-        jint{-1});
+        jint{-2});
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeAbandon(JNIEnv*, jclass, jlong line) {
+    LineHandle* handle = handleOf(line);
+    return guarded(
+        handle,
+        [&] {
+            const JobOutcome abandoned = handle->session.abandon();
+            handle->failure = abandoned.reason;
+            return outcomeCode(abandoned);
+        },
+        jint{-2});
 }
 
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeStatus(JNIEnv*, jclass, jlong line,

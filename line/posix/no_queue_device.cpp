@@ -11,8 +11,8 @@ class NoQueueDevice : public Device {
 public:
     Outcome open(int) override { return Outcome::failure(kWhy); }
     WriteOutcome write(const unsigned char*, std::size_t, int) override { return {0, false, kWhy}; }
-    Outcome finish(int) override { return Outcome::failure(kWhy); }
-    void discard() override {}
+    JobOutcome finish(int, std::size_t) override { return JobOutcome::notPrinted(kWhy); }
+    JobOutcome discard(std::size_t) override { return JobOutcome::notPrinted(kWhy); }
     StatusAnswer status(int, bool, int) override { return StatusAnswer::notReady(kWhy); }
     void interrupt() override {}
     void clearInterrupt() override {}

@@ -91,6 +91,12 @@ std::unique_ptr<Device> makeSerialDevice(const std::string& path, const SerialSe
 
 namespace zt7310::line {
 
+std::string serialSettingsRefusal(const SerialSettings& settings) {
+    const termios current{};
+    termios wanted{};
+    return posix::makeTermios(current, settings, &wanted);
+}
+
 std::unique_ptr<Device> makeSerialDevice(const std::string& path, const SerialSettings& settings) {
     return posix::makeSerialDevice(path, settings, posix::systemQueries);
 }

@@ -1,5 +1,7 @@
 #include "termios_settings.h"
 
+#include "../reasons.h"
+
 namespace zt7310::line::posix {
 
 namespace {
@@ -60,7 +62,7 @@ constexpr tcflag_t kInputTranslations = INLCR | IGNCR | ICRNL;
 std::string makeTermios(const termios& current, const SerialSettings& settings, termios* wanted) {
     speed_t speed;
     if (!speedCode(settings.speed, &speed)) {
-        return "speed " + std::to_string(settings.speed) + " is not one this system can set";
+        return reason::speedNotSettable(settings.speed);
     }
     termios t = current;
     t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | kInputTranslations | IXON | IXOFF | IXANY |

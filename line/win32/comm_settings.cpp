@@ -1,5 +1,7 @@
 #include "comm_settings.h"
 
+#include "../reasons.h"
+
 namespace zt7310::line::win32 {
 
 namespace {
@@ -43,7 +45,7 @@ void differs(std::string& list, const std::string& setting, const std::string& a
 }  // namespace
 
 std::string makeDcb(const DCB& current, const SerialSettings& settings, DCB* wanted) {
-    if (settings.speed <= 0) return "speed " + std::to_string(settings.speed) + " is not one this system can set";
+    if (settings.speed <= 0) return reason::speedNotSettable(settings.speed);
     DCB dcb = current;
     dcb.DCBlength = sizeof(DCB);
     dcb.BaudRate = static_cast<DWORD>(settings.speed);

@@ -103,6 +103,13 @@ std::unique_ptr<Device> makeSerialDevice(const std::string& name, const SerialSe
 
 namespace zt7310::line {
 
+std::string serialSettingsRefusal(const SerialSettings& settings) {
+    DCB current{};
+    current.DCBlength = sizeof current;
+    DCB wanted{};
+    return win32::makeDcb(current, settings, &wanted);
+}
+
 std::unique_ptr<Device> makeSerialDevice(const std::string& path, const SerialSettings& settings) {
     return win32::makeSerialDevice(path, settings, win32::systemQueries);
 }

@@ -67,7 +67,7 @@ TEST_F(PrinterDeviceTest, AFileThatExistsIsAppendedToAndNoneIsCreated) {
     auto device = makePrinterDevice(path);
     ASSERT_TRUE(device->open(1000).ok);
     ASSERT_TRUE(write(*device, std::string("A\nB\0C", 5)).ok);
-    EXPECT_TRUE(device->finish(1000).ok);
+    EXPECT_TRUE(device->finish(1000, 3).delivered());
     EXPECT_EQ(std::string("before\nA\nB\0C", 12), contents(path));
 
     auto missing = makePrinterDevice(folder + "/lp9");
@@ -81,9 +81,9 @@ TEST_F(PrinterDeviceTest, ThePrinterServesOneUserAtATime) {
     auto second = makePrinterDevice(path);
     ASSERT_TRUE(first->open(1000).ok);
     EXPECT_EQ(reason::kDeviceInUse, second->open(1000).reason);
-    ASSERT_TRUE(first->finish(1000).ok);
+    ASSERT_TRUE(first->finish(1000, 3).delivered());
     EXPECT_TRUE(second->open(1000).ok);
-    second->discard();
+    second->discard(0);
 }
 
 TEST_F(PrinterDeviceTest, ADeviceNobodyTakesFromFailsToOpenAtOnce) {
@@ -110,8 +110,8 @@ TEST_F(PrinterDeviceTest, APrinterThatStopsTakingEndsTheWriteAtTheTimeout) {
     EXPECT_LT(written.taken, job.size());
 
     // The last write is not taken either: the end of the job is not confirmed.
-    const Outcome finished = device->finish(200);
-    EXPECT_FALSE(finished.ok);
+    const JobOutcome finished = device->finish(200, written.taken);
+    EXPECT_EQ(Delivery::unknown, finished.delivery);
     EXPECT_EQ(reason::lastWriteNotTaken(200), finished.reason);
     ::close(reader);
 }
@@ -128,7 +128,7 @@ TEST_F(PrinterDeviceTest, CancelEndsAWriteThePrinterDoesNotTake) {
     device->interrupt();
     ASSERT_EQ(std::future_status::ready, writing.wait_for(std::chrono::seconds(1)));
     EXPECT_EQ(reason::kCancelled, writing.get().reason);
-    device->discard();
+    device->discard(0);
     ::close(reader);
 }
 
@@ -142,7 +142,7 @@ TEST_F(PrinterDeviceTest, AReaderThatGoesAwayFailsTheWriteWithTheSystemsReason) 
     const WriteOutcome written = write(*device, "x");
     EXPECT_FALSE(written.ok);
     EXPECT_EQ("Broken pipe", written.reason);
-    device->discard();
+    device->discard(0);
 }
 
 TEST_F(PrinterDeviceTest, ASerialLineIsNoPrinterDevice) {
@@ -167,7 +167,7 @@ TEST_F(PrinterDeviceTest, StatusComesFromThePrintersStatusLines) {
     EXPECT_EQ("status 0x38: selected, no error, paper out: not ready", noPaper.explanation);
     answers->setPort(kPortNoError | kPortSelected);
     EXPECT_EQ(0, device->status(100, true, 1000).answer);
-    device->discard();
+    device->discard(0);
 }
 
 TEST_F(PrinterDeviceTest, AFileCannotTellItsStatusAndSaysSo) {
@@ -176,7 +176,7 @@ TEST_F(PrinterDeviceTest, AFileCannotTellItsStatusAndSaysSo) {
     const StatusAnswer answer = device->status(100, true, 1000);
     EXPECT_EQ(0, answer.answer);
     EXPECT_EQ("the device cannot tell its status (Inappropriate ioctl for device): answered ready", answer.explanation);
-    device->discard();
+    device->discard(0);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(SerialDeviceTest, EveryByteGoesAsItIsFromATerminalLeftCooked) {
     const WriteOutcome written = line->write(bytes.data(), bytes.size(), 1000);
     ASSERT_TRUE(written.ok) << written.reason;
     EXPECT_EQ(bytes.size(), written.taken);
-    EXPECT_TRUE(line->finish(1000).ok);
+    EXPECT_TRUE(line->finish(1000, 3).delivered());
     EXPECT_EQ(bytes, pty.receive(bytes.size() + 1, 1000));
 }
 
@@ -113,7 +113,7 @@ TEST_F(SerialDeviceTest, TheSettingsAreOnTheDevice) {
         EXPECT_EQ(c.flow == Flow::xonxoff, (now.c_iflag & IXON) != 0);
         EXPECT_EQ(0u, now.c_oflag & OPOST);
         EXPECT_EQ(0u, now.c_lflag & ICANON);
-        EXPECT_TRUE(line->finish(1000).ok);
+        EXPECT_TRUE(line->finish(1000, 3).delivered());
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(SerialDeviceTest, ASettingTheDeviceDoesNotTakeFailsTheOpen) {
     const Outcome opened = line->open(1000);
     if (takesSevenBitsWithParity) {
         EXPECT_TRUE(opened.ok) << opened.reason;
-        line->discard();
+        line->discard(0);
     } else {
         EXPECT_FALSE(opened.ok);
         if (opened.reason != "the line refused its settings: Invalid argument") {
@@ -148,7 +148,7 @@ TEST_F(SerialDeviceTest, ASettingTheDeviceDoesNotTakeFailsTheOpen) {
     }
     auto next = device(plain());
     EXPECT_TRUE(next->open(1000).ok);
-    next->discard();
+    next->discard(0);
 }
 
 TEST_F(SerialDeviceTest, ASpeedTheSystemCannotSetFailsTheOpenAndLeavesTheLineFree) {
@@ -160,7 +160,7 @@ TEST_F(SerialDeviceTest, ASpeedTheSystemCannotSetFailsTheOpenAndLeavesTheLineFre
     EXPECT_EQ("speed 12345 is not one this system can set", opened.reason);
     auto next = device(plain());
     EXPECT_TRUE(next->open(1000).ok);
-    next->discard();
+    next->discard(0);
 }
 
 TEST_F(SerialDeviceTest, TheLineServesOneUserAtATime) {
@@ -170,10 +170,10 @@ TEST_F(SerialDeviceTest, TheLineServesOneUserAtATime) {
     const Outcome refused = second->open(1000);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(reason::kLineInUse, refused.reason);
-    ASSERT_TRUE(first->finish(1000).ok);
+    ASSERT_TRUE(first->finish(1000, 3).delivered());
     const Outcome opened = second->open(1000);
     EXPECT_TRUE(opened.ok) << opened.reason;
-    second->discard();
+    second->discard(0);
 }
 
 TEST_F(SerialDeviceTest, WhatIsNoTerminalIsNoSerialLine) {
@@ -204,7 +204,7 @@ TEST_F(SerialDeviceTest, AWriteHeldByXoffEndsAtTheTimeout) {
     EXPECT_LT(written.taken, bytes.size());
     EXPECT_GE(took, 290);
     EXPECT_LT(took, 2000);
-    line->discard();
+    line->discard(0);
 }
 
 TEST_F(SerialDeviceTest, CancelFromAnotherThreadEndsAStalledWriteAtOnce) {
@@ -222,7 +222,7 @@ TEST_F(SerialDeviceTest, CancelFromAnotherThreadEndsAStalledWriteAtOnce) {
     EXPECT_FALSE(written.ok);
     EXPECT_EQ(reason::kCancelled, written.reason);
     EXPECT_LT(latency, 100) << "cancel took " << latency << " ms";
-    line->discard();
+    line->discard(0);
 }
 
 TEST_F(SerialDeviceTest, TheDrainWaitsWhileTheQueueGoesDown) {
@@ -232,11 +232,11 @@ TEST_F(SerialDeviceTest, TheDrainWaitsWhileTheQueueGoesDown) {
     }
     auto line = fakeDevice(plain());
     ASSERT_TRUE(line->open(1000).ok);
-    const Outcome finished = line->finish(1000);
-    EXPECT_TRUE(finished.ok) << finished.reason;
+    const JobOutcome finished = line->finish(1000, 300);
+    EXPECT_TRUE(finished.delivered()) << finished.reason;
     // The line is free again.
     EXPECT_TRUE(line->open(1000).ok);
-    line->discard();
+    line->discard(0);
 }
 
 TEST_F(SerialDeviceTest, ADrainThatStopsGoingDownEndsAtTheTimeoutAndDropsTheRest) {
@@ -247,12 +247,13 @@ TEST_F(SerialDeviceTest, ADrainThatStopsGoingDownEndsAtTheTimeoutAndDropsTheRest
     auto line = fakeDevice(plain());
     ASSERT_TRUE(line->open(1000).ok);
     const auto start = Clock::now();
-    const Outcome finished = line->finish(200);
+    const JobOutcome finished = line->finish(200, 1000);
     EXPECT_GE(millisSince(start), 190);
-    EXPECT_FALSE(finished.ok);
-    EXPECT_EQ(reason::unsentAfter(300, 200), finished.reason);
+    // Some bytes had gone out: they may be on paper.
+    EXPECT_EQ(Delivery::unknown, finished.delivery);
+    EXPECT_EQ(reason::withWhat(reason::unsentAfter(300, 200), reason::someLeft(700, 1000)), finished.reason);
     EXPECT_TRUE(line->open(1000).ok);
-    line->discard();
+    line->discard(0);
 }
 
 TEST_F(SerialDeviceTest, CancelEndsTheDrain) {
@@ -262,11 +263,14 @@ TEST_F(SerialDeviceTest, CancelEndsTheDrain) {
     }
     auto line = fakeDevice(plain());
     ASSERT_TRUE(line->open(1000).ok);
-    auto finishing = std::async(std::launch::async, [&] { return line->finish(60000); });
+    auto finishing = std::async(std::launch::async, [&] { return line->finish(60000, 300); });
     ASSERT_EQ(std::future_status::timeout, finishing.wait_for(std::chrono::milliseconds(200)));
     line->interrupt();
     ASSERT_EQ(std::future_status::ready, finishing.wait_for(std::chrono::seconds(1)));
-    EXPECT_EQ(reason::cancelledUnsent(300), finishing.get().reason);
+    // The queue still held every byte of the job: none of it can reach paper.
+    const JobOutcome cancelled = finishing.get();
+    EXPECT_EQ(Delivery::notPrinted, cancelled.delivery);
+    EXPECT_EQ(reason::withWhat(reason::cancelledUnsent(300), reason::noneLeft(300)), cancelled.reason);
 }
 
 TEST_F(SerialDeviceTest, StatusComesFromTheChosenModemLine) {
@@ -281,7 +285,7 @@ TEST_F(SerialDeviceTest, StatusComesFromTheChosenModemLine) {
     EXPECT_EQ("DSR high, CTS low, DCD low: not ready (CTS is low)", low.explanation);
     answers->setModem(kModemCts);
     EXPECT_EQ(0, line->status(100, true, 1000).answer);
-    line->discard();
+    line->discard(0);
 }
 
 TEST_F(SerialDeviceTest, APseudoTerminalHasNoModemLinesAndSaysSo) {
@@ -290,7 +294,7 @@ TEST_F(SerialDeviceTest, APseudoTerminalHasNoModemLinesAndSaysSo) {
     const StatusAnswer answer = line->status(100, true, 1000);
     EXPECT_EQ(0, answer.answer);
     EXPECT_NE(std::string::npos, answer.explanation.find("no modem lines")) << answer.explanation;
-    line->discard();
+    line->discard(0);
 }
 
 TEST_F(SerialDeviceTest, WhatThePrinterSendsBackIsKept) {
@@ -302,7 +306,7 @@ TEST_F(SerialDeviceTest, WhatThePrinterSendsBackIsKept) {
     const unsigned char byte = 'x';
     ASSERT_TRUE(line->write(&byte, 1, 1000).ok);
     EXPECT_EQ((std::vector<unsigned char>{'O', 'K'}), line->received());
-    line->discard();
+    line->discard(0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reasons.h"
 #include "session.h"
 
 namespace zt7310::line {
@@ -30,11 +31,14 @@ struct FakeDevice : Device {
         if (length <= takes) return {length, true, {}};
         return {takes, false, "stalled"};
     }
-    Outcome finish(int) override {
-        calls.push_back("finish");
-        return confirms ? Outcome::success() : Outcome::failure("not confirmed");
+    JobOutcome finish(int, std::size_t taken) override {
+        calls.push_back("finish " + std::to_string(taken));
+        return confirms ? JobOutcome::confirmed() : JobOutcome::unknown("not confirmed");
     }
-    void discard() override { calls.push_back("discard"); }
+    JobOutcome discard(std::size_t taken) override {
+        calls.push_back("discard " + std::to_string(taken));
+        return JobOutcome::failed(taken, "dropped");
+    }
     StatusAnswer status(int query, bool open, int) override {
         calls.push_back("status " + std::to_string(query) + (open ? " open" : " closed"));
         return StatusAnswer::ready("fine");
@@ -68,9 +72,9 @@ TEST_F(SessionTest, AJobRunsFromOpenToClose) {
     EXPECT_TRUE(session->open(1000).ok);
     EXPECT_TRUE(session->isOpen());
     EXPECT_TRUE(write(3).ok);
-    EXPECT_TRUE(session->close(1000).ok);
+    EXPECT_TRUE(session->close(1000).delivered());
     EXPECT_FALSE(session->isOpen());
-    EXPECT_EQ((std::vector<std::string>{"open", "write 3", "finish"}), device->calls);
+    EXPECT_EQ((std::vector<std::string>{"open", "write 3", "finish 3"}), device->calls);
 }
 
 TEST_F(SessionTest, WritesOutsideAJobFailWithoutReachingTheDevice) {
@@ -78,18 +82,23 @@ TEST_F(SessionTest, WritesOutsideAJobFailWithoutReachingTheDevice) {
     EXPECT_FALSE(before.ok);
     EXPECT_EQ("the line is not open", before.reason);
     ASSERT_TRUE(session->open(1000).ok);
-    ASSERT_TRUE(session->close(1000).ok);
+    ASSERT_TRUE(session->close(1000).delivered());
     EXPECT_FALSE(write(1).ok);
-    EXPECT_EQ((std::vector<std::string>{"open", "finish"}), device->calls);
+    EXPECT_EQ((std::vector<std::string>{"open", "finish 0"}), device->calls);
 }
 
-TEST_F(SessionTest, OpeningAnOpenLineKeepsItAndClosingAClosedOneAnswersZero) {
-    EXPECT_TRUE(session->close(1000).ok);
+// A job is never continued by a later open: what it wrote is dropped and counted apart,
+// and the new job's count starts at nothing.
+TEST_F(SessionTest, OpeningAnOpenLineEndsItsJobAndStartsANewOne) {
+    EXPECT_TRUE(session->close(1000).delivered());
     ASSERT_TRUE(session->open(1000).ok);
-    EXPECT_TRUE(session->open(1000).ok);
-    EXPECT_TRUE(session->close(1000).ok);
-    EXPECT_TRUE(session->close(1000).ok);
-    EXPECT_EQ((std::vector<std::string>{"open", "finish"}), device->calls);
+    EXPECT_TRUE(write(2).ok);
+    ASSERT_TRUE(session->open(1000).ok);
+    EXPECT_EQ(0u, session->taken());
+    EXPECT_TRUE(write(1).ok);
+    EXPECT_TRUE(session->close(1000).delivered());
+    EXPECT_TRUE(session->close(1000).delivered());
+    EXPECT_EQ((std::vector<std::string>{"open", "write 2", "discard 2", "open", "write 1", "finish 1"}), device->calls);
 }
 
 TEST_F(SessionTest, ALineThatDoesNotOpenStaysClosed) {
@@ -116,15 +125,15 @@ TEST_F(SessionTest, AFailedWriteEndsTheJob) {
     EXPECT_EQ(0u, later.taken);
     EXPECT_EQ("an earlier write of this job failed (stalled); close the line and open it again", later.reason);
 
-    const Outcome closed = session->close(1000);
-    EXPECT_FALSE(closed.ok);
-    EXPECT_EQ("not delivered: a write of this job failed (stalled)", closed.reason);
-    EXPECT_EQ((std::vector<std::string>{"open", "write 5", "discard"}), device->calls);
+    const JobOutcome closed = session->close(1000);
+    EXPECT_EQ(Delivery::unknown, closed.delivery);
+    EXPECT_EQ(reason::withWhat(reason::notDelivered("stalled"), "dropped"), closed.reason);
+    EXPECT_EQ((std::vector<std::string>{"open", "write 5", "discard 2"}), device->calls);
 
     // A new job starts afresh.
     ASSERT_TRUE(session->open(1000).ok);
     EXPECT_TRUE(write(1).ok);
-    EXPECT_TRUE(session->close(1000).ok);
+    EXPECT_TRUE(session->close(1000).delivered());
 }
 
 TEST_F(SessionTest, ADeviceTakingFewerBytesThanGivenWithoutSayingSoStillFails) {
@@ -135,7 +144,7 @@ TEST_F(SessionTest, ADeviceTakingFewerBytesThanGivenWithoutSayingSoStillFails) {
     ASSERT_TRUE(shortSession.open(1000).ok);
     const unsigned char bytes[4] = {};
     EXPECT_FALSE(shortSession.write(bytes, 4, 1000).ok);
-    EXPECT_FALSE(shortSession.close(1000).ok);
+    EXPECT_EQ(Delivery::unknown, shortSession.close(1000).delivery);
 }
 
 TEST_F(SessionTest, CancelActsOnAnOpenLineOnly) {
@@ -148,15 +157,18 @@ TEST_F(SessionTest, CancelActsOnAnOpenLineOnly) {
     const WriteOutcome cancelled = write(1);
     EXPECT_FALSE(cancelled.ok);
     EXPECT_EQ("cancelled", cancelled.reason);
-    const Outcome closed = session->close(1000);
-    EXPECT_FALSE(closed.ok);
-    EXPECT_EQ("cancelled; what was not yet sent is dropped", closed.reason);
-    EXPECT_EQ((std::vector<std::string>{"open", "write 1", "interrupt", "discard"}), device->calls);
+    const JobOutcome closed = session->close(1000);
+    EXPECT_EQ(Delivery::unknown, closed.delivery);
+    EXPECT_EQ(reason::withWhat(reason::kCancelledDropped, "dropped"), closed.reason);
+    EXPECT_EQ((std::vector<std::string>{"open", "write 1", "interrupt", "discard 1"}), device->calls);
 
-    // The next job is not cancelled.
+    // The next job is not cancelled; one cancelled before a byte went is not printed.
     ASSERT_TRUE(session->open(1000).ok);
     EXPECT_TRUE(write(1).ok);
-    EXPECT_TRUE(session->close(1000).ok);
+    EXPECT_TRUE(session->close(1000).delivered());
+    ASSERT_TRUE(session->open(1000).ok);
+    session->cancel();
+    EXPECT_EQ(Delivery::notPrinted, session->close(1000).delivery);
 }
 
 TEST_F(SessionTest, ACancelThatComesWhileOpeningEndsTheJobAtOnce) {
@@ -165,15 +177,18 @@ TEST_F(SessionTest, ACancelThatComesWhileOpeningEndsTheJobAtOnce) {
     EXPECT_FALSE(opened.ok);
     EXPECT_EQ("cancelled", opened.reason);
     EXPECT_FALSE(session->isOpen());
-    EXPECT_EQ((std::vector<std::string>{"open", "discard"}), device->calls);
+    EXPECT_EQ((std::vector<std::string>{"open", "discard 0"}), device->calls);
 }
 
 TEST_F(SessionTest, AbandonEndsAnOpenJobUnconfirmed) {
-    session->abandon();
+    EXPECT_TRUE(session->abandon().delivered());
     ASSERT_TRUE(session->open(1000).ok);
-    session->abandon();
+    EXPECT_TRUE(write(4).ok);
+    const JobOutcome abandoned = session->abandon();
+    EXPECT_EQ(Delivery::unknown, abandoned.delivery);
+    EXPECT_EQ(reason::withWhat(reason::kAbandoned, "dropped"), abandoned.reason);
     EXPECT_FALSE(session->isOpen());
-    EXPECT_EQ((std::vector<std::string>{"open", "discard"}), device->calls);
+    EXPECT_EQ((std::vector<std::string>{"open", "write 4", "discard 4"}), device->calls);
 }
 
 TEST_F(SessionTest, TheDeviceIsToldWhetherTheLineIsOpenWhenAsked) {

@@ -31,8 +31,8 @@ TEST(TcpDevice, AJobIsConfirmedWhenThePrinterClosesAfterIt) {
     ASSERT_TRUE(opened.ok) << opened.reason;
     const std::string job("\x1B" "E" "A\nB\0\xFF", 7);
     ASSERT_TRUE(write(*device, job).ok);
-    const Outcome finished = device->finish(1000);
-    EXPECT_TRUE(finished.ok) << finished.reason;
+    const JobOutcome finished = device->finish(1000, 3);
+    EXPECT_TRUE(finished.delivered()) << finished.reason;
     EXPECT_EQ(-1, device->status(100, false, 1000).answer);
     // The printer has the job once it has closed.
     EXPECT_EQ(job, printer.job);
@@ -47,10 +47,11 @@ TEST(TcpDevice, APrinterThatKeepsTheConnectionOpenConfirmsNothing) {
     ASSERT_TRUE(device->open(1000).ok);
     ASSERT_TRUE(write(*device, "job").ok);
     const auto start = Clock::now();
-    const Outcome finished = device->finish(300);
+    const JobOutcome finished = device->finish(300, 3);
     EXPECT_GE(millisSince(start), 290);
-    EXPECT_FALSE(finished.ok);
-    EXPECT_EQ(reason::keptOpen(300), finished.reason);
+    // The printer acknowledged the bytes: they may be on paper.
+    EXPECT_EQ(Delivery::unknown, finished.delivery);
+    EXPECT_EQ(reason::withWhat(reason::keptOpen(300), reason::someAcknowledged(3, 0)), finished.reason);
 }
 
 TEST(TcpDevice, APrinterThatResetsTheConnectionConfirmsNothing) {
@@ -62,9 +63,9 @@ TEST(TcpDevice, APrinterThatResetsTheConnectionConfirmsNothing) {
     ASSERT_TRUE(device->open(1000).ok);
     ASSERT_TRUE(write(*device, "job").ok);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const Outcome finished = device->finish(1000);
-    EXPECT_FALSE(finished.ok);
-    EXPECT_EQ(reason::brokeBeforeConfirmed("Connection reset by peer"), finished.reason);
+    const JobOutcome finished = device->finish(1000, 3);
+    EXPECT_EQ(Delivery::unknown, finished.delivery);
+    EXPECT_EQ(0u, finished.reason.find(reason::brokeBeforeConfirmed("Connection reset by peer"))) << finished.reason;
 }
 
 TEST(TcpDevice, APrinterThatStopsTakingEndsTheWriteAtTheTimeout) {
@@ -77,7 +78,7 @@ TEST(TcpDevice, APrinterThatStopsTakingEndsTheWriteAtTheTimeout) {
     EXPECT_EQ(reason::stalled(300), written.reason);
     EXPECT_GT(written.taken, 0u);
     EXPECT_LT(written.taken, job.size());
-    device->discard();
+    device->discard(0);
 }
 
 TEST(TcpDevice, APrinterThatGoesAwayMidJobFailsTheBlockedWrite) {
@@ -99,7 +100,7 @@ TEST(TcpDevice, APrinterThatGoesAwayMidJobFailsTheBlockedWrite) {
     EXPECT_EQ("Connection reset by peer", written.reason);
     EXPECT_GT(written.taken, 0u);
     EXPECT_LT(written.taken, job.size());
-    device->discard();
+    device->discard(0);
 }
 
 TEST(TcpDevice, WhatThePrinterSendsBackIsKeptBounded) {
@@ -111,7 +112,7 @@ TEST(TcpDevice, WhatThePrinterSendsBackIsKeptBounded) {
     auto device = makeTcpDevice("127.0.0.1", printer.port());
     ASSERT_TRUE(device->open(1000).ok);
     ASSERT_TRUE(write(*device, "job").ok);
-    ASSERT_TRUE(device->finish(1000).ok);
+    ASSERT_TRUE(device->finish(1000, 3).delivered());
     EXPECT_EQ(std::vector<unsigned char>(4096, 'r'), device->received());
 }
 
@@ -123,13 +124,15 @@ TEST(TcpDevice, CancelEndsTheWaitForThePrinter) {
     auto device = makeTcpDevice("127.0.0.1", printer.port());
     ASSERT_TRUE(device->open(1000).ok);
     ASSERT_TRUE(write(*device, "job").ok);
-    auto finishing = std::async(std::launch::async, [&] { return device->finish(60000); });
+    auto finishing = std::async(std::launch::async, [&] { return device->finish(60000, 3); });
     ASSERT_EQ(std::future_status::timeout, finishing.wait_for(std::chrono::milliseconds(200)));
     const auto cancelled = Clock::now();
     device->interrupt();
     ASSERT_EQ(std::future_status::ready, finishing.wait_for(std::chrono::seconds(1)));
     EXPECT_LT(millisSince(cancelled), 100);
-    EXPECT_EQ(reason::kCancelledConfirming, finishing.get().reason);
+    const JobOutcome ended = finishing.get();
+    EXPECT_EQ(Delivery::unknown, ended.delivery);
+    EXPECT_EQ(0u, ended.reason.find(reason::kCancelledConfirming)) << ended.reason;
 }
 
 TEST(TcpDevice, ANetworkPrinterCannotTellItsStatusAndSaysSo) {
@@ -142,7 +145,7 @@ TEST(TcpDevice, ANetworkPrinterCannotTellItsStatusAndSaysSo) {
     const StatusAnswer open = device->status(100, true, 1000);
     EXPECT_EQ(0, open.answer);
     EXPECT_EQ(reason::kTcpStatus, open.explanation);
-    EXPECT_TRUE(device->finish(1000).ok);
+    EXPECT_TRUE(device->finish(1000, 3).delivered());
 }
 
 TEST(TcpDevice, APrinterThatIsNotThereFailsTheOpen) {

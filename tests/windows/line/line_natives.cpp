@@ -14,12 +14,14 @@ const struct {
     const char* arguments;
 } kNatives[] = {
     {"nativeCreateSerial", "Ljava/lang/String;IIIIII"},
+    {"nativeSerialRefusal", "IIIIII"},
     {"nativeCreatePrinter", "Ljava/lang/String;"},
     {"nativeCreateTcp", "Ljava/lang/String;I"},
     {"nativeCreateQueue", "Ljava/lang/String;Ljava/lang/String;"},
     {"nativeOpen", "JI"},
     {"nativeWrite", "J[BIII"},
     {"nativeClose", "JI"},
+    {"nativeAbandon", "J"},
     {"nativeStatus", "JII"},
     {"nativeFailure", "J"},
     {"nativeStatusText", "J"},
