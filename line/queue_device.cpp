@@ -33,13 +33,13 @@ public:
         Deadline stall(timeoutMillis);
         std::string before;
         for (;;) {
-            const SpooledJob now = system_->job();
+            const SpooledJob now = asked();
             switch (now.state) {
                 case SpooledJob::State::completed:
                 case SpooledJob::State::gone: system_->letGo(); return JobOutcome::confirmed();
                 case SpooledJob::State::ended:
                     system_->letGo();
-                    return settled(now, taken, reason::endedAtSpooler(job, now.words));
+                    return settled(taken, reason::endedAtSpooler(job, now.words), false);
                 case SpooledJob::State::unknown: return unconfirmed(taken, reason::cannotAsk(job, now.why));
                 case SpooledJob::State::stopped: return unconfirmed(taken, reason::stoppedAtSpooler(job, now.words));
                 case SpooledJob::State::waiting:
@@ -64,41 +64,54 @@ public:
     StatusAnswer status(int query, bool, int timeoutMillis) override { return system_->status(query, timeoutMillis); }
 
     void interrupt() override { system_->interrupt(); }
-    void clearInterrupt() override { system_->clearInterrupt(); }
+    // Called as each job starts.
+    void clearInterrupt() override {
+        system_->clearInterrupt();
+        startedSeen_ = false;
+    }
     bool interrupted() const override { return system_->waiter().interrupted(); }
 
 private:
+    // The job's state, remembering whether the printer was ever seen at work on it.
+    SpooledJob asked() {
+        const SpooledJob now = system_->job();
+        if (now.started) startedSeen_ = true;
+        return now;
+    }
+
     // The job cannot be confirmed: withdrawn when the printer has not begun on it, so that
     // none of it prints, else left to finish.
     JobOutcome unconfirmed(std::size_t taken, const std::string& why) {
         const std::string job = system_->jobName();
-        SpooledJob now = system_->job();
-        if (now.state == SpooledJob::State::completed || now.state == SpooledJob::State::gone) {
+        SpooledJob now = asked();
+        if (now.state == SpooledJob::State::completed) {
             system_->letGo();
             return JobOutcome::confirmed();
         }
-        if (now.state != SpooledJob::State::ended && !now.started) {
+        if (now.state == SpooledJob::State::ended || now.state == SpooledJob::State::gone) {
+            system_->letGo();
+            return settled(taken, why, false);
+        }
+        if (!startedSeen_) {
             std::string refused;
-            if (system_->withdraw(&refused)) {
-                now = system_->job();
-                // Gone from the queue once withdrawn: deleted, not sent.
-                if (!now.started || now.state == SpooledJob::State::gone) {
-                    system_->letGo();
-                    return JobOutcome::notPrinted(reason::withWhat(why, reason::withdrawn(job)));
-                }
-            } else {
-                system_->letGo();
-                return unsure(taken, reason::withWhat(why, reason::notWithdrawn(job, refused)));
+            const bool withdrawn = system_->withdraw(&refused);
+            if (withdrawn) now = asked();
+            system_->letGo();
+            if (!withdrawn) return unsure(taken, reason::withWhat(why, reason::notWithdrawn(job, refused)));
+            if (now.state == SpooledJob::State::unknown) {
+                return unsure(taken, reason::withWhat(why, reason::withdrawalUnconfirmed(job, now.why)));
             }
+            if (!startedSeen_) return JobOutcome::notPrinted(reason::withWhat(why, reason::withdrawn(job)));
+            return settled(taken, why, false);
         }
         system_->letGo();
-        return settled(now, taken, why);
+        return settled(taken, why, true);
     }
 
     // A job the spooler has done with, or one left to it.
-    static JobOutcome settled(const SpooledJob& job, std::size_t taken, const std::string& why) {
-        if (!job.started) return JobOutcome::notPrinted(reason::withWhat(why, reason::kNeverStarted));
-        return unsure(taken, reason::withWhat(why, reason::kStartedPrinting));
+    JobOutcome settled(std::size_t taken, const std::string& why, bool leftToFinish) const {
+        if (!startedSeen_) return JobOutcome::notPrinted(reason::withWhat(why, reason::kNeverStarted));
+        return unsure(taken, reason::withWhat(why, leftToFinish ? reason::kLeftToFinish : reason::kHadStarted));
     }
 
     // A job with nothing in it prints nothing, whatever became of it.
@@ -107,6 +120,7 @@ private:
     }
 
     const std::unique_ptr<QueueSystem> system_;
+    bool startedSeen_ = false;
 };
 
 }  // namespace

@@ -158,6 +158,11 @@ std::string notWithdrawn(const std::string& job, const std::string& why) {
     return job + " could not be withdrawn from the queue (" + why + ") and may print later";
 }
 
+std::string withdrawalUnconfirmed(const std::string& job, const std::string& why) {
+    return job + " was withdrawn from the queue, but the spooler could not be asked whether that took (" + why +
+           "): it may print later";
+}
+
 std::string spoolerNotRunning(const std::string& where) {
     return "the print spooler at " + where + " is not running";
 }

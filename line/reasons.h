@@ -73,7 +73,8 @@ std::string someAcknowledged(std::size_t taken, long unacknowledged);
 
 // A print queue.
 inline constexpr char kNeverStarted[] = "it never started printing";
-inline constexpr char kStartedPrinting[] = "it had started printing and is left to finish";
+inline constexpr char kHadStarted[] = "it had started printing";
+inline constexpr char kLeftToFinish[] = "it had started printing and is left to finish";
 std::string spoolerDidNotTake(const std::string& why);
 std::string endedAtSpooler(const std::string& job, const std::string& words);
 std::string cannotAsk(const std::string& job, const std::string& why);
@@ -82,6 +83,7 @@ std::string cancelledWhile(const std::string& job, const std::string& words);
 std::string notEndedAfter(const std::string& job, const std::string& words, int timeoutMillis);
 std::string withdrawn(const std::string& job);
 std::string notWithdrawn(const std::string& job, const std::string& why);
+std::string withdrawalUnconfirmed(const std::string& job, const std::string& why);
 std::string spoolerNotRunning(const std::string& where);
 
 }  // namespace zt7310::line::reason

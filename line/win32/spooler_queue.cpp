@@ -67,7 +67,6 @@ public:
         }
         if (now.kind == JobState::Kind::gone) {
             job.state = SpooledJob::State::gone;
-            job.started = true;
             job.words = "no longer in the queue";
             return job;
         }

@@ -59,9 +59,9 @@ void checkPipe(Checks& checks) {
         }
         const WriteOutcome written = line.write(data(job), job.size(), 2000);
         const StatusAnswer status = line.status(kQueryPaper, 2000);
-        const Outcome closed = line.close(2000);
+        const JobOutcome closed = line.close(2000);
         reader.join();
-        checks.expect(opened.ok && written.ok && closed.ok && arrived == job,
+        checks.expect(opened.ok && written.ok && closed.delivered() && arrived == job,
                       "a printer device (a pipe here) gets " + std::to_string(job.size()) +
                           " bytes intact through overlapped writes: " + std::to_string(arrived.size()) + " arrived");
         checks.expect(status.answer == 0 && contains(status.explanation, "cannot tell"),
@@ -87,18 +87,18 @@ void checkPipe(Checks& checks) {
         const WriteOutcome written = line.write(data(big), big.size(), timeout);
         const long returned = clock.millis();
         cancel.join();
-        const Outcome closed = line.close(timeout);
+        const JobOutcome closed = line.close(timeout);
         CloseHandle(pipe);
         const std::string took = std::to_string(written.taken) + " of " + std::to_string(big.size()) + " bytes taken";
         if (cancelled) {
             checks.expect(opened && !written.ok && written.reason == "cancelled" && written.taken < big.size() &&
-                              cancelledAt >= 0 && returned - cancelledAt <= kCancelMillis && !closed.ok,
+                              cancelledAt >= 0 && returned - cancelledAt <= kCancelMillis && !closed.delivered(),
                           "cancel() from another thread ends a write that the device does not take " +
                               std::to_string(returned - cancelledAt) + " ms after the call (" + took +
                               "); close answers " + quoted(closed.reason));
         } else {
             checks.expect(opened && !written.ok && written.reason == reason::stalled(300) &&
-                              written.taken < big.size() && returned >= 300 && returned < 1500 && !closed.ok,
+                              written.taken < big.size() && returned >= 300 && returned < 1500 && !closed.delivered(),
                           "a write that the device does not take ends after " + std::to_string(returned) +
                               " ms at the 300 ms write timeout (" + took + "): " + written.reason);
         }
@@ -172,9 +172,9 @@ void checkTcp(Checks& checks) {
         const bool opened = line.open(2000).ok;
         const StatusAnswer status = line.status(kQueryOnline, 2000);
         const bool written = line.write(data(job), job.size(), 2000).ok;
-        const Outcome closed = line.close(2000);
+        const JobOutcome closed = line.close(2000);
         const std::vector<unsigned char> back = line.received();
-        checks.expect(opened && written && closed.ok && printer.arrived() == job &&
+        checks.expect(opened && written && closed.delivered() && printer.arrived() == job &&
                           std::string(back.begin(), back.end()) == "ACK",
                       "a raw TCP printer that closes after the job confirms it: the bytes intact, its answer kept");
         checks.expect(status.answer == 0 && status.explanation == reason::kTcpStatus,
@@ -186,9 +186,9 @@ void checkTcp(Checks& checks) {
         line.open(2000);
         line.write(data(job), job.size(), 2000);
         const Stopwatch clock;
-        const Outcome closed = line.close(300);
+        const JobOutcome closed = line.close(300);
         const long waited = clock.millis();
-        checks.expect(!closed.ok && closed.reason == reason::keptOpen(300) && waited >= 300 &&
+        checks.expect(!closed.delivered() && closed.reason == reason::keptOpen(300) && waited >= 300 &&
                           waited < 1500,
                       "a printer that keeps the connection open: not confirmed after " + std::to_string(waited) +
                           " ms: " + closed.reason);
@@ -204,10 +204,10 @@ void checkTcp(Checks& checks) {
             cancelledAt = clock.millis();
             line.cancel();
         });
-        const Outcome closed = line.close(20000);
+        const JobOutcome closed = line.close(20000);
         const long returned = clock.millis();
         cancel.join();
-        checks.expect(!closed.ok && closed.reason == reason::kCancelledConfirming && cancelledAt >= 0 &&
+        checks.expect(!closed.delivered() && closed.reason == reason::kCancelledConfirming && cancelledAt >= 0 &&
                           returned - cancelledAt <= kCancelMillis,
                       "cancel() ends the wait for a printer's confirmation " + std::to_string(returned - cancelledAt) +
                           " ms after the call: " + closed.reason);
@@ -220,8 +220,8 @@ void checkTcp(Checks& checks) {
         printer.arrived();
         Sleep(100);
         const WriteOutcome second = line.write(data(job), job.size(), 2000);
-        const Outcome closed = line.close(2000);
-        checks.expect(!closed.ok && !(first.ok && second.ok && closed.ok),
+        const JobOutcome closed = line.close(2000);
+        checks.expect(!closed.delivered() && !(first.ok && second.ok && closed.delivered()),
                       "a printer that resets the connection mid-job: not confirmed: " +
                           (second.ok ? closed.reason : second.reason));
     }
@@ -231,8 +231,8 @@ void checkTcp(Checks& checks) {
         Session line(makeTcpDevice("localhost", printer.port()));
         const Outcome opened = line.open(5000);
         const bool written = line.write(data(job), job.size(), 2000).ok;
-        const Outcome closed = line.close(2000);
-        checks.expect(opened.ok && written && closed.ok && printer.arrived() == job,
+        const JobOutcome closed = line.close(2000);
+        checks.expect(opened.ok && written && closed.delivered() && printer.arrived() == job,
                       "a printer named localhost is found and confirms the job: " + quoted(opened.reason + closed.reason));
         Session nowhere(makeTcpDevice("no-such-printer.invalid", 9100));
         const Stopwatch clock;

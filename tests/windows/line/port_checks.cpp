@@ -155,7 +155,8 @@ void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
                   "a write the line does not take ends after " + std::to_string(returned) + " ms at the 500 ms write timeout, " +
                       std::to_string(taken) + " bytes taken: " + quoted(natives.failure(line)));
     jint closed = natives.close(line, 500);
-    checks.expect(closed == -1, "nativeClose then answers -1: " + quoted(natives.failure(line)));
+    checks.expect(closed == -2, "nativeClose then answers -2 (some bytes had left the computer): " +
+                                    quoted(natives.failure(line)));
 
     opened = natives.open(line, 5000);
     checks.expect(opened == 0, "nativeOpen opens it again: " + quoted(natives.failure(line)));
@@ -173,8 +174,9 @@ void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
                   "nativeCancel from another thread ends the blocked write " + std::to_string(returned - cancelledAt) +
                       " ms after the call, " + std::to_string(taken) + " bytes taken");
     closed = natives.close(line, 500);
-    checks.expect(closed == -1 && contains(natives.failure(line), "cancelled"),
-                  "nativeClose after cancel answers -1: " + quoted(natives.failure(line)));
+    checks.expect(closed == -2 && contains(natives.failure(line), "cancelled"),
+                  "nativeClose after cancel answers -2 (some bytes had left the computer): " +
+                      quoted(natives.failure(line)));
     natives.destroy(line);
 
     // The status through the seam, on the real port: the answers of a printer's modem lines.

@@ -13,6 +13,7 @@
 #include "checks.h"
 #include "fake_spooler.h"
 #include "line_checks.h"
+#include "reasons.h"
 #include "session.h"
 #include "status_mapping.h"
 #include "test_support.h"
@@ -187,10 +188,12 @@ win32::JobState gone() {
     return state;
 }
 
+const char kUnavailable[] = "The RPC server is unavailable. (error 1722)";
+
 win32::JobState unanswered() {
     win32::JobState state;
     state.kind = win32::JobState::Kind::failed;
-    state.why = "The RPC server is unavailable. (error 1722)";
+    state.why = kUnavailable;
     return state;
 }
 
@@ -206,29 +209,35 @@ void checkQueueJobs(Checks& checks) {
     std::vector<win32::JobState> progress;
     for (DWORD page = 0; page < 20; ++page) progress.push_back(listed(JOB_STATUS_PRINTING, page));
     progress.push_back(gone());
+    const std::string paperOut = "paper out", job7 = "job 7";
     const struct {
         const char* what;
         std::vector<win32::JobState> states;
         bool endFails;
-        bool confirmed;
+        Delivery delivery;
         bool deleted;  // by the line, at the spooler
-        const char* says;
+        std::string says;
         long atLeastMillis;  // the wait lasted at least this long
     } cases[] = {
         {"printing, then gone from the queue", {listed(JOB_STATUS_SPOOLING), listed(JOB_STATUS_PRINTING), gone()},
-         false, true, false, "", 0},
-        {"printed", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_PRINTED)}, false, true, false, "", 0},
-        {"sent to the printer", {listed(JOB_STATUS_COMPLETE)}, false, true, false, "", 0},
-        {"in error", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_PRINTING | JOB_STATUS_ERROR)}, false, false, false,
-         "job 7 is in error: error, printing; it stays in the queue and may print later", 0},
-        {"deleted by someone", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_DELETING)}, false, false, false,
-         "was deleted from the queue before it printed", 0},
-        {"out of paper for the whole timeout", {listed(JOB_STATUS_PAPEROUT)}, false, false, false,
-         "had not printed after 300 ms without progress (write timeout): paper out; it stays in the queue", 300},
-        {"printing slowly, a page at a time", progress, false, true, false, "", 900},
-        {"the spooler cannot be asked", {unanswered()}, false, false, false,
-         "cannot ask the spooler about job 7: The RPC server is unavailable. (error 1722); it stays in the queue", 0},
-        {"the spooler does not take the document", {gone()}, true, false, true, "the spooler did not take the job", 0},
+         false, Delivery::delivered, false, "", 0},
+        {"printed", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_PRINTED)}, false, Delivery::delivered, false, "", 0},
+        {"sent to the printer", {listed(JOB_STATUS_COMPLETE)}, false, Delivery::delivered, false, "", 0},
+        {"in error while printing", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_PRINTING | JOB_STATUS_ERROR)},
+         false, Delivery::unknown, false,
+         reason::withWhat(reason::stoppedAtSpooler(job7, "error, printing"), reason::kLeftToFinish), 0},
+        {"deleted by someone while printing", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_DELETING)}, false,
+         Delivery::unknown, false, reason::withWhat(reason::endedAtSpooler(job7, "deleting"), reason::kHadStarted), 0},
+        {"out of paper for the whole timeout, never started", {listed(JOB_STATUS_PAPEROUT)}, false,
+         Delivery::notPrinted, true,
+         reason::withWhat(reason::notEndedAfter(job7, paperOut, 300), reason::withdrawn(job7)), 300},
+        {"printing slowly, a page at a time", progress, false, Delivery::delivered, false, "", 900},
+        {"the spooler cannot be asked", {unanswered()}, false, Delivery::unknown, true,
+         reason::withWhat(reason::cannotAsk(job7, kUnavailable),
+                          reason::withdrawalUnconfirmed(job7, kUnavailable)), 0},
+        {"the spooler does not take the document", {gone()}, true, Delivery::notPrinted, false,
+         reason::withWhat(reason::spoolerDidNotTake("The printer is out of paper. (error 28)"), reason::kNeverStarted),
+         0},
     };
     for (const auto& c : cases) {
         auto script = std::make_shared<SpoolerScript>();
@@ -238,13 +247,13 @@ void checkQueueJobs(Checks& checks) {
         const bool opened = line->open(300).ok;
         const WriteOutcome written = line->write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 300);
         const Stopwatch clock;
-        const Outcome closed = line->close(300);
+        const JobOutcome closed = line->close(300);
         const long waited = clock.millis();
-        const bool right = opened && written.ok && script->written == bytes && closed.ok == c.confirmed &&
-                           contains(closed.reason, c.says) && script->cancelled == c.deleted && script->closed &&
+        const bool right = opened && written.ok && script->written == bytes && closed.delivery == c.delivery &&
+                           closed.reason == c.says && script->cancelled == c.deleted && script->closed &&
                            waited >= c.atLeastMillis && waited < c.atLeastMillis + 2000;
         checks.expect(right, std::string("a queue's job ") + c.what + ": close " +
-                                 (closed.ok ? "confirms" : "fails: " + closed.reason) + " after " +
+                                 (closed.delivered() ? "confirms" : "fails: " + closed.reason) + " after " +
                                  std::to_string(waited) + " ms" + (script->cancelled ? ", the job deleted" : ""));
     }
 
@@ -256,14 +265,15 @@ void checkQueueJobs(Checks& checks) {
     auto full = std::make_shared<SpoolerScript>();
     full->writeTakes = 3;
     full->writeFails = true;
-    full->jobStates = {gone()};
+    full->jobStates = {listed(JOB_STATUS_SPOOLING)};
     auto line = queueOn(full);
     line->open(300);
     const WriteOutcome written = line->write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 300);
-    const Outcome closed = line->close(300);
-    checks.expect(!written.ok && written.taken == 3 && contains(written.reason, "disk is full") && !closed.ok &&
-                      full->cancelled && full->jobQuestions == 0,
-                  "a spooler that takes 3 bytes and fails: the write says so, close fails and deletes the job: " +
+    const JobOutcome closed = line->close(300);
+    checks.expect(!written.ok && written.taken == 3 && contains(written.reason, "disk is full") &&
+                      closed.delivery == Delivery::notPrinted &&
+                      full->cancelled,
+                  "a spooler that takes 3 bytes and fails: the write says so, close deletes the job, not printed: " +
                       closed.reason);
 
     auto paused = std::make_shared<SpoolerScript>();
@@ -285,10 +295,10 @@ void checkQueueCancel(Checks& checks) {
         cancelledAt = clock.millis();
         line->cancel();
     });
-    const Outcome closed = line->close(10000);
+    const JobOutcome closed = line->close(10000);
     const long returned = clock.millis();
     cancel.join();
-    checks.expect(!closed.ok && contains(closed.reason, "cancelled") && script->cancelled && cancelledAt >= 0 &&
+    checks.expect(closed.delivery == Delivery::notPrinted && contains(closed.reason, "cancelled") && script->cancelled && cancelledAt >= 0 &&
                       returned - cancelledAt <= kCancelMillis,
                   "cancel() from another thread ends the wait for a job out of paper " +
                       std::to_string(returned - cancelledAt) + " ms after the call, and deletes it: " + closed.reason);
