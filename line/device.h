@@ -42,6 +42,9 @@ public:
     virtual void clearInterrupt() = 0;
     virtual bool interrupted() const = 0;
 
+    // The spooler's number for the current or last job, 0 for a line without a spooler.
+    virtual int spoolerJob() const { return 0; }
+
     // What the printer sent back during the job, bounded (see ReceivedBytes).
     virtual std::vector<unsigned char> received() const { return {}; }
 };

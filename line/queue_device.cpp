@@ -70,6 +70,7 @@ public:
         startedSeen_ = false;
     }
     bool interrupted() const override { return system_->waiter().interrupted(); }
+    int spoolerJob() const override { return system_->jobNumber(); }
 
 private:
     // The job's state, remembering whether the printer was ever seen at work on it.

@@ -55,7 +55,9 @@ public:
     // Ends the document: from here the spooler sends the job to the printer.
     virtual Outcome endDocument(int timeoutMillis) = 0;
     virtual bool hasJob() const = 0;
-    virtual std::string jobName() const = 0;
+    // The job's number at the spooler, kept after the job is let go of.
+    virtual int jobNumber() const = 0;
+    std::string jobName() const { return "job " + std::to_string(jobNumber()); }
     virtual SpooledJob job() = 0;
     // Cancels the job at the spooler; false, with why, when the spooler did not take it.
     virtual bool withdraw(std::string* why) = 0;

@@ -27,6 +27,7 @@ std::string notDelivered(const std::string& writeFailure) {
 }
 
 std::string withWhat(const std::string& why, const std::string& found) {
+    if (why.empty()) return found;
     return found.empty() ? why : why + "; " + found;
 }
 

@@ -45,6 +45,7 @@ public:
     bool isOpen() const { return phase() == Phase::open; }
     // The bytes the line took in the current (or last) job.
     std::size_t taken() const { return taken_; }
+    int spoolerJob() const { return device_->spoolerJob(); }
 
 private:
     enum class Phase { closed, opening, open };

@@ -24,6 +24,7 @@
 // | nativeStatus           | (JII)I                     | query, timeout: 0 ready, -1 not ready (nativeStatusText)   |
 // | nativeFailure          | (J)Ljava/lang/String;      | why the last open, write or close failed                   |
 // | nativeStatusText       | (J)Ljava/lang/String;      | what the last status question found                        |
+// | nativeSpoolerJob       | (J)I                       | the spooler's number for the current or last job, 0 if none |
 // | nativeReceived         | (J)[B                      | what the printer sent back during the job, bounded          |
 // | nativeCancel           | (J)V                       | from any thread: ends the wait in progress and the job     |
 // | nativeDestroy          | (J)V                       | ends an open job unconfirmed and frees the handle          |
@@ -219,6 +220,10 @@ JNIEXPORT jstring JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeFa
 JNIEXPORT jstring JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeStatusText(JNIEnv* env, jclass,
                                                                                        jlong line) {
     return javaString(env, handleOf(line)->statusText);
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeSpoolerJob(JNIEnv*, jclass, jlong line) {
+    return handleOf(line)->session.spoolerJob();
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeReceived(JNIEnv* env, jclass,

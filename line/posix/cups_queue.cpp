@@ -100,6 +100,7 @@ public:
         if (http == nullptr) return Outcome::failure(why);
         wait_ = Deadline(timeoutMillis);
         jobId_ = createJob(http);
+        lastJob_ = jobId_;
         if (jobId_ == 0) {
             const std::string refused =
                 waiter_.interrupted() ? reason::kCancelled : "the queue did not take a job: " + lastError();
@@ -145,7 +146,7 @@ public:
     }
 
     bool hasJob() const override { return jobId_ != 0; }
-    std::string jobName() const override { return "job " + std::to_string(jobId_); }
+    int jobNumber() const override { return lastJob_; }
 
     SpooledJob job() override {
         SpooledJob job;
@@ -364,6 +365,7 @@ private:
     http_t* http_ = nullptr;
     http_t* control_ = nullptr;
     int jobId_ = 0;
+    int lastJob_ = 0;
 };
 
 }  // namespace

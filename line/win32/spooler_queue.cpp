@@ -34,7 +34,7 @@ public:
     Outcome startJob(int) override {
         DWORD job = 0;
         const Outcome started = spooler_->startJob(kDocumentName, &job);
-        if (started.ok) job_ = job;
+        if (started.ok) job_ = lastJob_ = job;
         return started;
     }
 
@@ -54,7 +54,7 @@ public:
     Outcome endDocument(int) override { return spooler_->endJob(); }
 
     bool hasJob() const override { return job_ != 0; }
-    std::string jobName() const override { return "job " + std::to_string(job_); }
+    int jobNumber() const override { return static_cast<int>(lastJob_); }
 
     // The spooler removes a job once it has sent it; one that someone deletes is seen as
     // deleting first. A job in error is held, to be tried again once the printer is back.
@@ -108,6 +108,7 @@ private:
     const std::string refusal_;
     EventWaiter waiter_;
     DWORD job_ = 0;  // the job of the open line, 0 when none
+    DWORD lastJob_ = 0;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ const struct {
     {"nativeStatus", "JII"},
     {"nativeFailure", "J"},
     {"nativeStatusText", "J"},
+    {"nativeSpoolerJob", "J"},
     {"nativeReceived", "J"},
     {"nativeCancel", "J"},
     {"nativeDestroy", "J"},

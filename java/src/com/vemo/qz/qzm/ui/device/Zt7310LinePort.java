@@ -3,6 +3,9 @@ package com.vemo.qz.qzm.ui.device;
 import java.io.Closeable;
 import java.io.IOException;
 import java.io.UncheckedIOException;
+import java.nio.file.Path;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
 import java.util.Locale;
 
 /**
@@ -15,11 +18,24 @@ import java.util.Locale;
  * library never opens a device itself.
  *
  * <p><b>Jobs.</b> The driver's {@code deviceOpen} calls {@link #open(byte)}, which opens
- * the line; {@code deviceClose} (and a {@code PAUSE} request) calls {@link #close(byte)},
- * which ends the job and confirms it as far as the line can (below). Writes between them
- * go to the line at once. A write outside a job, or after a write of the job failed,
- * throws: bytes never go out with a hole before them. Opening an open line answers 0 and
- * keeps it; closing a closed one answers 0.
+ * the line for a new job; {@code deviceClose} (and a {@code PAUSE} request) calls
+ * {@link #close(byte)}, which ends the job and confirms it as far as the line can (below).
+ * Writes between them go to the line at once. A write outside a job, or after a write of
+ * the job failed, throws: bytes never go out with a hole before them. Every open starts a
+ * new job: a job still open from before (after {@link Zt7310#release()}, a failed
+ * request, a cancel) is first ended without confirmation, its outcome kept in
+ * {@link #lastOutcome()} and the journal, and never continued. Closing a closed line
+ * answers 0, unless the job was ended meanwhile by {@link #close()}: then it answers that
+ * job's outcome, once.
+ *
+ * <p><b>Outcomes.</b> Every job ends one of three ways ({@link Zt7310JobOutcome}), and
+ * {@code close} (so {@code deviceClose}) answers which: 0, delivered (confirmed, below);
+ * -1, not printed: nothing of the job can still reach paper (no byte left the computer,
+ * the printer acknowledged none, or the queued job was withdrawn before it started
+ * printing), so printing it again is safe; -2, unknown: some of it may have reached the
+ * printer, so look at the paper before printing again. {@link #lastOutcome()} has the
+ * last ended job's outcome with its reason and byte counts; {@link #journal(Path)} keeps
+ * every job's on the disk.
  *
  * <p><b>Failures</b> reach the application as the driver passes them on: a negative
  * {@code open} or {@code close} answer ({@code deviceOpen} and {@code deviceClose} return
@@ -37,9 +53,10 @@ import java.util.Locale;
  * <p><b>Cancel.</b> {@link #cancel()}, from any thread, ends a blocked open, write or
  * close within 100 ms: the request in progress fails (its {@code write} throws, and the
  * driver lets go of its lock, so {@code release()} and other requests go on), later writes
- * of the job fail, and {@code close} drops what was not sent and answers -1. The next
- * {@code open} starts afresh. To end a wait for the printer's status ({@code INIT},
- * {@code INP}), call the driver's {@link Zt7310#release()} instead.
+ * of the job fail, and {@code close} drops what was not sent and answers the job's outcome
+ * (-1 or -2). To end a wait for the printer's status ({@code INIT}, {@code INP}), call the
+ * driver's {@link Zt7310#release()} instead, or {@link #close()} the port: a closed port's
+ * {@link #getPTermsStatus} throws.
  *
  * <p><b>Status.</b> {@link #getPTermsStatus} asks the line, for the driver's questions 101
  * (before initialisation: is the printer online?) and 100 (is there paper?); any other
@@ -65,11 +82,13 @@ import java.util.Locale;
  * byte, the last write included; a raw TCP port took every byte and the printer closed
  * the connection after the end of the job, as raw-port printers do once they have taken it
  * (not that the ink reached paper); a queue's job completed. What the line cannot confirm
- * makes {@code close} answer -1.
+ * makes {@code close} answer -1 or -2. A queued job not confirmed within the write timeout
+ * is withdrawn from the queue when it has not started printing (-1); one that has is left
+ * to finish (-2).
  *
  * <p><b>Threads.</b> The port's methods may be called from any thread; all but
- * {@link #cancel()}, {@link #bytesTaken()}, {@link #lastFailure()} and
- * {@link #lastStatus()} run one at a time.
+ * {@link #cancel()}, {@link #bytesTaken()}, {@link #lastFailure()}, {@link #lastOutcome()}
+ * and {@link #lastStatus()} run one at a time.
  */
 public final class Zt7310LinePort implements Zt7310Port, Closeable {
     /** The write timeout of a new port, in milliseconds. */
@@ -91,6 +110,14 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private volatile long bytesTaken;
     private volatile String lastFailure;
     private volatile String lastStatus;
+    private volatile Zt7310JobOutcome lastOutcome;
+    // The job between open and close; jobs ended by close() answer the next close(byte).
+    private boolean jobOpen;
+    private Zt7310JobOutcome endedUnreported;
+    private long jobNumber;
+    private long bytesSent;
+    private final MessageDigest digest = sha256();
+    private Zt7310Journal journal;
 
     private Zt7310LinePort(String description, long line) {
         this.description = description;
@@ -115,11 +142,17 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      *     raises when ready, {@code dsr} (the default), {@code cts} or {@code none}. Letters
      *     may be of either case.
      * @return the port, not yet open
-     * @throws IllegalArgumentException if the settings cannot be read, naming what is wrong
+     * @throws IllegalArgumentException if the settings cannot be read, or this system cannot
+     *     set them (a speed it has no code for), naming what is wrong
      */
     public static Zt7310LinePort serial(String device, String settings) {
         checkName(device, "device");
         SerialSettings parsed = SerialSettings.parse(settings);
+        String refusal = nativeSerialRefusal(parsed.speed, parsed.dataBits, parsed.parity, parsed.stopBits, parsed.flow,
+                parsed.ready);
+        if (refusal != null) {
+            throw new IllegalArgumentException("serial settings \"" + settings + "\": " + refusal);
+        }
         long handle = nativeCreateSerial(device, parsed.speed, parsed.dataBits, parsed.parity, parsed.stopBits,
                 parsed.flow, parsed.ready);
         return made("serial line " + device + " (" + parsed + ")", handle);
@@ -282,6 +315,36 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     }
 
     /**
+     * How the last ended job ended: delivered, not printed or unknown, with the reason and
+     * the bytes sent and taken (see the class description).
+     *
+     * @return the outcome, or null before the first job ended
+     */
+    public Zt7310JobOutcome lastOutcome() {
+        return lastOutcome;
+    }
+
+    /**
+     * Keeps a journal of this port's jobs in a file (see {@link Zt7310Journal}): each job's
+     * start is written and synced before its first byte goes to the printer, and its
+     * outcome before {@code close} answers, so that after a crash a job with no end reads as
+     * unknown. A journal that cannot be written fails the job's {@code open}: nothing is
+     * printed unrecorded. The port holds the file until it is closed.
+     *
+     * @param file the journal, made when missing and appended to
+     * @return this port
+     * @throws IOException if the journal cannot be opened, or another port holds it
+     * @throws IllegalStateException if the port keeps a journal already
+     */
+    public synchronized Zt7310LinePort journal(Path file) throws IOException {
+        if (journal != null) {
+            throw new IllegalStateException("this port keeps a journal already: " + journal.file());
+        }
+        journal = Zt7310Journal.open(file);
+        return this;
+    }
+
+    /**
      * What the printer sent back during the last job (a serial line or a TCP port): its
      * first 4,096 bytes.
      *
@@ -303,27 +366,43 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
 
     /**
      * Lets go of the line: a job still open is ended without waiting and without
-     * confirmation (what was not sent is dropped), and the port answers -1 to
-     * {@code open} from then on. A call in progress on another thread is cancelled first.
+     * confirmation (what was not sent is dropped; a queued job that has not started
+     * printing is withdrawn), and its outcome is what the next {@code close(byte)} answers
+     * (so {@code deviceClose} is never 0 for it). From then on the port answers -1 to
+     * {@code open} and its status questions throw. A call in progress on another thread is
+     * cancelled first.
      */
     @Override
     public void close() {
         cancel();
         synchronized (this) {
+            if (line != 0 && jobOpen) {
+                endedUnreported = ended(nativeAbandon(line));
+            }
             synchronized (handleLock) {
                 if (line != 0) {
                     nativeDestroy(line);
                     line = 0;
                 }
             }
+            if (journal != null) {
+                try {
+                    journal.close();
+                } catch (IOException e) {
+                    // the records are synced already
+                }
+                journal = null;
+            }
         }
     }
 
     /**
-     * Opens the line for a job.
+     * Opens the line for a new job. A job still open from before is ended first, without
+     * confirmation; its outcome goes to {@link #lastOutcome()} and the journal.
      *
      * @param port the driver's port number, not used
-     * @return 0; -1 when the line cannot be opened ({@link #lastFailure()} says why)
+     * @return 0; -1 when the line cannot be opened or the journal cannot be written
+     *     ({@link #lastFailure()} says why)
      */
     @Override
     public synchronized byte open(byte port) {
@@ -331,14 +410,27 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
             lastFailure = "the port has been closed";
             return -1;
         }
-        int opened = nativeOpen(line, writeTimeoutMillis);
-        if (opened < 0) {
-            lastFailure = nativeFailure(line);
+        if (jobOpen) {
+            ended(nativeAbandon(line));
+        }
+        endedUnreported = null;
+        bytesTaken = 0;
+        bytesSent = 0;
+        digest.reset();
+        try {
+            jobNumber = journal == null ? jobNumber + 1 : journal.start(description);
+        } catch (IOException e) {
+            lastFailure = "cannot write the journal: " + e.getMessage();
             return -1;
         }
-        if (opened == 0) {
-            bytesTaken = 0;
+        if (nativeOpen(line, writeTimeoutMillis) < 0) {
+            String why = nativeFailure(line);
+            jobOpen = true;
+            ended(Zt7310JobOutcome.Result.NOT_PRINTED.code(), why);
+            lastFailure = why;
+            return -1;
         }
+        jobOpen = true;
         lastFailure = null;
         return 0;
     }
@@ -347,20 +439,49 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * Ends the job and confirms it as far as the line can (see the class description).
      *
      * @param port the driver's port number, not used
-     * @return 0 when confirmed or when the line was not open; -1 when delivery is not
-     *     confirmed ({@link #lastFailure()} says why)
+     * @return 0 when delivered, or when no job was open; -1 not printed, -2 unknown
+     *     ({@link #lastFailure()} says why, {@link #lastOutcome()} has the details). A job
+     *     that {@link #close()} ended meanwhile answers its outcome here, once.
      */
     @Override
     public synchronized int close(byte port) {
-        if (line == 0) {
+        if (!jobOpen || line == 0) {
+            Zt7310JobOutcome unreported = endedUnreported;
+            endedUnreported = null;
+            if (unreported != null) {
+                lastFailure = unreported.reason();
+                return unreported.result().code();
+            }
             return 0;
         }
-        if (nativeClose(line, writeTimeoutMillis) < 0) {
-            lastFailure = nativeFailure(line) + " (the line took " + bytesTaken + " bytes)";
-            return -1;
+        return ended(nativeClose(line, writeTimeoutMillis)).result().code();
+    }
+
+    /** The open job's outcome from a native answer: kept, journaled and reported. */
+    private Zt7310JobOutcome ended(int code) {
+        return ended(code, code == 0 ? null : nativeFailure(line));
+    }
+
+    private Zt7310JobOutcome ended(int code, String why) {
+        jobOpen = false;
+        Zt7310JobOutcome.Result result = Zt7310JobOutcome.Result.of(code);
+        String reason = result == Zt7310JobOutcome.Result.DELIVERED ? null
+                : why + " (the line took " + bytesTaken + " bytes)";
+        Zt7310JobOutcome outcome = new Zt7310JobOutcome(jobNumber, result, reason, bytesSent, bytesTaken,
+                nativeSpoolerJob(line));
+        lastOutcome = outcome;
+        lastFailure = reason;
+        if (journal != null) {
+            try {
+                journal.end(outcome, hex(digest.digest()));
+            } catch (IOException e) {
+                // The job is over whatever the journal says; its start without an end reads as
+                // unknown, which is never wrong.
+                lastFailure = (reason == null ? "" : reason + "; ") + "the journal's end of job " + jobNumber
+                        + " could not be written: " + e.getMessage();
+            }
         }
-        lastFailure = null;
-        return 0;
+        return outcome;
     }
 
     /**
@@ -387,6 +508,10 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         if (line == 0) {
             throw failure("the port has been closed", 0, length);
         }
+        if (jobOpen) {
+            bytesSent += length;
+            digest.update(data, 0, length);
+        }
         int taken = nativeWrite(line, data, 0, length, writeTimeoutMillis);
         bytesTaken += taken;
         if (taken < length) {
@@ -409,12 +534,14 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * @param port the driver's port number, not used
      * @param query 101 (online?) or 100 (paper?)
      * @return 0 ready, -1 not ready
+     * @throws IllegalStateException if the port has been closed, so that a wait for the
+     *     printer ends at once
      */
     @Override
     public synchronized int getPTermsStatus(byte port, int query) {
         if (line == 0) {
             lastStatus = "the port has been closed";
-            return -1;
+            throw new IllegalStateException(description + ": the port has been closed");
         }
         int answer = nativeStatus(line, query, writeTimeoutMillis);
         lastStatus = nativeStatusText(line);
@@ -466,6 +593,22 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     @Override
     public int read(byte port, byte[] buffer, int offset, int length) {
         return -1;
+    }
+
+    private static MessageDigest sha256() {
+        try {
+            return MessageDigest.getInstance("SHA-256");
+        } catch (NoSuchAlgorithmException e) {
+            throw new IllegalStateException("every Java runtime has SHA-256", e);
+        }
+    }
+
+    private static String hex(byte[] bytes) {
+        StringBuilder out = new StringBuilder(bytes.length * 2);
+        for (byte b : bytes) {
+            out.append(Character.forDigit((b >> 4) & 0xF, 16)).append(Character.forDigit(b & 0xF, 16));
+        }
+        return out.toString();
     }
 
     private static Zt7310LinePort made(String description, long handle) {
@@ -575,6 +718,9 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native long nativeCreateSerial(String device, int speed, int dataBits, int parity, int stopBits,
             int flow, int ready);
 
+    private static native String nativeSerialRefusal(int speed, int dataBits, int parity, int stopBits, int flow,
+            int ready);
+
     private static native long nativeCreatePrinter(String device);
 
     private static native long nativeCreateTcp(String host, int port);
@@ -586,6 +732,10 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native int nativeWrite(long line, byte[] data, int offset, int length, int timeoutMillis);
 
     private static native int nativeClose(long line, int timeoutMillis);
+
+    private static native int nativeAbandon(long line);
+
+    private static native int nativeSpoolerJob(long line);
 
     private static native int nativeStatus(long line, int query, int timeoutMillis);
 

@@ -1,0 +1,313 @@
+package com.vemo.qz.qzm.ui.device;
+
+import java.io.Closeable;
+import java.io.IOException;
+import java.nio.ByteBuffer;
+import java.nio.channels.FileChannel;
+import java.nio.channels.FileLock;
+import java.nio.channels.OverlappingFileLockException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
+import java.time.Instant;
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+/**
+ * A journal of print jobs, kept by a {@link Zt7310LinePort} (see
+ * {@link Zt7310LinePort#journal(Path)}): a file of JSON Lines, appended to and never
+ * rewritten. Each job writes a line as it starts, synced to the disk before its first byte
+ * goes to the printer, and a line as it ends, synced before {@code close} answers:
+ *
+ * <pre>
+ * {"job":3,"event":"start","time":"2026-03-08T09:14:02.120Z","line":"print queue passbook"}
+ * {"job":3,"event":"end","time":"2026-03-08T09:14:04.871Z","outcome":"delivered","reason":null,"sent":212,"taken":212,"sha256":"9f2c...","spoolerJob":41}
+ * </pre>
+ *
+ * <p>So after a crash or a power loss, a job with a start and no end reads as unknown:
+ * some of it may be on paper. Jobs are numbered from 1 in each journal. One port writes a
+ * journal at a time; {@link #read(Path)} reads one for people and programs.
+ */
+public final class Zt7310Journal implements Closeable {
+    private final Path file;
+    private final FileChannel channel;
+    private final FileLock lock;
+    private long lastJob;
+
+    private Zt7310Journal(Path file, FileChannel channel, FileLock lock, long lastJob) {
+        this.file = file;
+        this.channel = channel;
+        this.lock = lock;
+        this.lastJob = lastJob;
+    }
+
+    /**
+     * Opens a journal for writing, made when missing; its jobs go on from its last number.
+     *
+     * @param file the journal
+     * @return the journal, held for this process until closed
+     * @throws IOException if it cannot be read, made or written, or another port holds it
+     */
+    public static Zt7310Journal open(Path file) throws IOException {
+        boolean made = !Files.exists(file);
+        long last = 0;
+        for (Entry entry : read(file)) {
+            last = Math.max(last, entry.job());
+        }
+        FileChannel channel = FileChannel.open(file, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
+                StandardOpenOption.APPEND);
+        FileLock lock;
+        try {
+            lock = channel.tryLock();
+        } catch (OverlappingFileLockException e) {
+            lock = null;
+        } catch (IOException e) {
+            channel.close();
+            throw e;
+        }
+        if (lock == null) {
+            channel.close();
+            throw new IOException(file + ": the journal is in use by another port");
+        }
+        if (made) {
+            channel.force(true);
+            syncFolder(file);
+        }
+        return new Zt7310Journal(file, channel, lock, last);
+    }
+
+    /**
+     * The journal's file.
+     *
+     * @return the path
+     */
+    public Path file() {
+        return file;
+    }
+
+    synchronized long start(String line) throws IOException {
+        long job = lastJob + 1;
+        Map<String, Object> record = new LinkedHashMap<>();
+        record.put("job", job);
+        record.put("event", "start");
+        record.put("time", Instant.now().toString());
+        record.put("line", line);
+        append(record);
+        lastJob = job;
+        return job;
+    }
+
+    synchronized void end(Zt7310JobOutcome outcome, String sha256) throws IOException {
+        Map<String, Object> record = new LinkedHashMap<>();
+        record.put("job", outcome.job());
+        record.put("event", "end");
+        record.put("time", Instant.now().toString());
+        record.put("outcome", outcome.result().words());
+        record.put("reason", outcome.reason());
+        record.put("sent", outcome.bytesSent());
+        record.put("taken", outcome.bytesTaken());
+        record.put("sha256", sha256);
+        record.put("spoolerJob", outcome.spoolerJob());
+        append(record);
+    }
+
+    private void append(Map<String, Object> record) throws IOException {
+        ByteBuffer bytes = ByteBuffer.wrap((JsonLine.write(record) + "\n").getBytes(StandardCharsets.UTF_8));
+        while (bytes.hasRemaining()) {
+            channel.write(bytes);
+        }
+        channel.force(true);
+    }
+
+    // A new file is there after a power loss only once its folder is synced; systems that
+    // cannot sync a folder (Windows) keep it with the file.
+    private static void syncFolder(Path file) {
+        Path folder = file.toAbsolutePath().getParent();
+        if (folder == null) {
+            return;
+        }
+        try (FileChannel directory = FileChannel.open(folder, StandardOpenOption.READ)) {
+            directory.force(true);
+        } catch (IOException | RuntimeException e) {
+            // not a thing this system does
+        }
+    }
+
+    /** Lets go of the journal. */
+    @Override
+    public synchronized void close() throws IOException {
+        try {
+            lock.release();
+        } finally {
+            channel.close();
+        }
+    }
+
+    /**
+     * Reads a journal: each job with its start and, once it ended, its end. A job that
+     * started and has no end is {@link Zt7310JobOutcome.Result#UNKNOWN}. A line that is not
+     * a whole record (cut by a crash while it was written) is passed over.
+     *
+     * @param file the journal
+     * @return the jobs in the order they started; none for a missing file
+     * @throws IOException if it cannot be read
+     */
+    public static List<Entry> read(Path file) throws IOException {
+        List<String> lines;
+        try {
+            lines = Files.readAllLines(file, StandardCharsets.UTF_8);
+        } catch (NoSuchFileException e) {
+            return Collections.emptyList();
+        }
+        Map<Long, Entry> jobs = new LinkedHashMap<>();
+        for (String line : lines) {
+            Map<String, Object> record = JsonLine.read(line);
+            if (record == null || !(record.get("job") instanceof Long)) {
+                continue;
+            }
+            long job = (Long) record.get("job");
+            if ("start".equals(record.get("event"))) {
+                jobs.put(job, new Entry(job, text(record, "time"), text(record, "line")));
+            } else if ("end".equals(record.get("event")) && jobs.containsKey(job)) {
+                jobs.get(job).ended(record);
+            }
+        }
+        return new ArrayList<>(jobs.values());
+    }
+
+    private static String text(Map<String, Object> record, String key) {
+        Object value = record.get(key);
+        return value instanceof String ? (String) value : null;
+    }
+
+    private static long number(Map<String, Object> record, String key) {
+        Object value = record.get(key);
+        return value instanceof Long ? (Long) value : 0;
+    }
+
+    /** One job of a journal. */
+    public static final class Entry {
+        private final long job;
+        private final String started;
+        private final String line;
+        private String ended;
+        private Zt7310JobOutcome.Result result = Zt7310JobOutcome.Result.UNKNOWN;
+        private String reason;
+        private long sent;
+        private long taken;
+        private String sha256;
+        private long spoolerJob;
+
+        Entry(long job, String started, String line) {
+            this.job = job;
+            this.started = started;
+            this.line = line;
+        }
+
+        void ended(Map<String, Object> record) {
+            Zt7310JobOutcome.Result given = Zt7310JobOutcome.Result.ofWords(text(record, "outcome"));
+            ended = text(record, "time");
+            result = given == null ? Zt7310JobOutcome.Result.UNKNOWN : given;
+            reason = text(record, "reason");
+            sent = number(record, "sent");
+            taken = number(record, "taken");
+            sha256 = text(record, "sha256");
+            spoolerJob = number(record, "spoolerJob");
+        }
+
+        /**
+         * The job's number in the journal.
+         *
+         * @return the number
+         */
+        public long job() {
+            return job;
+        }
+
+        /**
+         * When the job started, as written (ISO 8601, UTC).
+         *
+         * @return the time
+         */
+        public String started() {
+            return started;
+        }
+
+        /**
+         * The line the job went to, as the port names it.
+         *
+         * @return the description
+         */
+        public String line() {
+            return line;
+        }
+
+        /**
+         * When the job ended.
+         *
+         * @return the time, or null when the journal has no end for it
+         */
+        public String ended() {
+            return ended;
+        }
+
+        /**
+         * How the job ended; unknown when the journal has no end for it.
+         *
+         * @return the result
+         */
+        public Zt7310JobOutcome.Result result() {
+            return result;
+        }
+
+        /**
+         * Why it was not delivered, or that the journal has no end for it.
+         *
+         * @return the reason, or null when delivered
+         */
+        public String reason() {
+            return ended == null ? "the journal has no end for this job: it may have been cut off by a crash" : reason;
+        }
+
+        /**
+         * The bytes the driver handed the port.
+         *
+         * @return the count; 0 when the journal has no end for the job
+         */
+        public long sent() {
+            return sent;
+        }
+
+        /**
+         * The bytes the line took.
+         *
+         * @return the count; 0 when the journal has no end for the job
+         */
+        public long taken() {
+            return taken;
+        }
+
+        /**
+         * The SHA-256 of the bytes sent, in hex.
+         *
+         * @return the digest, or null when the journal has no end for the job
+         */
+        public String sha256() {
+            return sha256;
+        }
+
+        /**
+         * The spooler's number for the job.
+         *
+         * @return the number, 0 for lines without a spooler
+         */
+        public long spoolerJob() {
+            return spoolerJob;
+        }
+    }
+}
