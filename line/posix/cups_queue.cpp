@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -229,15 +230,16 @@ private:
     http_t* connect(int timeoutMillis, int* cancel, http_timeout_cb_t goesOn, std::string* why) {
         int port = 0;
         const std::string host = serverHost(&port);
-        errno = 0;
         http_t* http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMillis, cancel);
         if (http == nullptr) {
-            const int error = errno;
             const std::string where = host.front() == '/' ? host : host + ":" + std::to_string(port);
+            // libcups keeps only the system's words for why it could not connect; where
+            // nothing listens, it says the host is down.
+            const std::string said = lastError();
             if (cancel != nullptr && __atomic_load_n(cancel, __ATOMIC_SEQ_CST) != 0) {
                 *why = reason::kCancelled;
-            } else if (error == ECONNREFUSED || error == ENOENT || error == EHOSTDOWN) {
-                // Nothing listens where the spooler should: libcups calls that "Host is down".
+            } else if (said == std::strerror(ECONNREFUSED) || said == std::strerror(EHOSTDOWN) ||
+                       said == std::strerror(ENOENT)) {
                 *why = reason::spoolerNotRunning(where);
             } else {
                 *why = "cannot reach the spooler at " + where + ": " + lastError();

@@ -70,6 +70,12 @@ final class P910nd implements AutoCloseable {
         return false;
     }
 
+    /** Sends p910nd a signal, such as STOP and CONT. */
+    void signal(String name) throws IOException, InterruptedException {
+        Process kill = new ProcessBuilder("kill", "-" + name, Long.toString(daemon.process.pid())).inheritIO().start();
+        if (kill.waitFor() != 0) throw new AssertionError("kill -" + name + " p910nd failed");
+    }
+
     /** Ends p910nd at once, with whatever connection it holds. */
     void kill() {
         daemon.kill();

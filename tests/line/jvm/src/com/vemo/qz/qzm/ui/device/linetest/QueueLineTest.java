@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.vemo.qz.qzm.ui.device.Zt7310JobOutcome;
 import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
 import com.vemo.qz.qzm.ui.device.jvmtest.Bytes;
 import com.vemo.qz.qzm.ui.device.jvmtest.ConfigFile;
@@ -107,9 +108,21 @@ class QueueLineTest {
         assertEquals(0, port.getPTermsStatus((byte) 1, 101), port.lastStatus());
     }
 
-    /** A stopped queue keeps the job: it did not print within the wait, and close says so. */
+    /** The next job the printer receives; none that was withdrawn may come before it. */
+    private void printsNext(String command, String text, byte[] expected) throws Exception {
+        assertEquals(0, driver.native_.deviceOpen(), () -> port.lastFailure());
+        assertEquals(0, driver.run(command, text));
+        assertEquals(0, driver.native_.deviceClose(), () -> port.lastFailure() + "\n" + spooler.log());
+        jobsSent++;
+        assertEquals(Bytes.hex(expected), Bytes.hex(printer.job(jobsSent, expected.length, Duration.ofSeconds(60))));
+    }
+
+    /**
+     * A stopped queue holds the job past the wait: it has not started printing, so it is
+     * withdrawn and answers "not printed", and it never prints once the queue goes again.
+     */
     @Test
-    void aJobOnAStoppedQueueIsNotConfirmed() throws Exception {
+    void aJobNotStartedWithinTheWaitIsWithdrawnAndNeverPrints() throws Exception {
         spooler.run("cupsdisable", QUEUE);
         bind(2000);
         assertEquals(0, driver.native_.deviceOpen(), () -> port.lastFailure());
@@ -118,30 +131,65 @@ class QueueLineTest {
         assertEquals(-1, driver.native_.deviceClose());
         long took = (System.nanoTime() - started) / 1_000_000;
         assertTrue(took >= 1900 && took < 5000, "the close took " + took + " ms");
-        assertTrue(port.lastFailure().matches("job \\d+ was still pending.* after 2000 ms; it stays in the queue"
-                + " \\(the line took 6 bytes\\)"), port.lastFailure());
+        assertTrue(port.lastFailure().matches("job (\\d+) had not printed after 2000 ms without progress \\(write"
+                + " timeout\\): pending.*; job \\1 was withdrawn from the queue and will not print \\(the line took 6"
+                + " bytes\\)"), port.lastFailure());
+        Zt7310JobOutcome outcome = port.lastOutcome();
+        assertEquals(Zt7310JobOutcome.Result.NOT_PRINTED, outcome.result());
+        assertTrue(outcome.spoolerJob() > 0);
+
+        spooler.run("cupsenable", QUEUE);
+        printsNext("NORMFONT", "after", Bytes.fromHex("1B 46 61 66 74 65 72"));
     }
 
-    /** cancel() while close waits for a job: the job is cancelled at the spooler and never prints. */
+    /**
+     * The README's cancel pattern: the clerk cancels an entry the stopped queue holds and
+     * prints it again; once the queue goes, the entry is on paper exactly once.
+     */
     @Test
-    void cancelEndsTheWaitAndCancelsTheJob() throws Exception {
+    void cancelThenRetryPrintsTheEntryOnce() throws Exception {
         spooler.run("cupsdisable", QUEUE);
         bind(60_000);
-        assertEquals(0, driver.native_.deviceOpen());
-        assertEquals(0, driver.run("BOLDFONT", "never"));
         ExecutorService closer = Executors.newSingleThreadExecutor();
         try {
+            assertEquals(0, driver.native_.deviceOpen());
+            assertEquals(0, driver.run("", "ENTRY-1;"));
             Future<Integer> closing = closer.submit(driver.native_::deviceClose);
             Thread.sleep(500);
             long cancelled = System.nanoTime();
             port.cancel();
-            assertEquals(-1, (int) closing.get(5, TimeUnit.SECONDS));
+            assertEquals(-1, (int) closing.get(5, TimeUnit.SECONDS), () -> port.lastFailure());
             long latency = (System.nanoTime() - cancelled) / 1_000_000;
             assertTrue(latency < 1000, "cancel took " + latency + " ms");
+            assertTrue(port.lastFailure().matches("cancelled while job (\\d+) was pending.*; job \\1 was withdrawn.*"),
+                    port.lastFailure());
+
+            // Not printed: safe to print again. The retry waits for the queue, which goes.
+            assertEquals(0, driver.native_.deviceOpen(), () -> port.lastFailure());
+            assertEquals(0, driver.run("", "ENTRY-1;"));
+            Future<Integer> retried = closer.submit(driver.native_::deviceClose);
+            Thread.sleep(500);
+            spooler.run("cupsenable", QUEUE);
+            assertEquals(0, (int) retried.get(60, TimeUnit.SECONDS), () -> port.lastFailure() + "\n" + spooler.log());
         } finally {
             closer.shutdownNow();
         }
-        assertTrue(port.lastFailure().matches("cancelled; job \\d+ was cancelled at the spooler.*"), port.lastFailure());
+        jobsSent++;
+        byte[] entry = "ENTRY-1;".getBytes(java.nio.charset.StandardCharsets.US_ASCII);
+        assertEquals(Bytes.hex(entry), Bytes.hex(printer.job(jobsSent, entry.length, Duration.ofSeconds(60))));
+        printsNext("NORMFONT", "after", Bytes.fromHex("1B 46 61 66 74 65 72"));
+    }
+
+    /** The application closes the port while the job waits in the queue: deviceClose is never 0. */
+    @Test
+    void closingThePortMidJobWithdrawsIt() throws Exception {
+        spooler.run("cupsdisable", QUEUE);
+        bind(60_000);
+        assertEquals(0, driver.native_.deviceOpen());
+        assertEquals(0, driver.run("BOLDFONT", "gone"));
+        port.close();
+        assertEquals(-1, driver.native_.deviceClose(), () -> port.lastFailure());
+        assertTrue(port.lastFailure().contains("was withdrawn from the queue"), port.lastFailure());
         assertEquals("", spooler.run("lpstat", "-o", QUEUE).trim());
     }
 
@@ -168,7 +216,7 @@ class QueueLineTest {
         long started = System.nanoTime();
         assertEquals(-1, port.open((byte) 1));
         assertTrue(System.nanoTime() - started < TimeUnit.SECONDS.toNanos(4));
-        assertTrue(port.lastFailure().startsWith("cannot reach the spooler at 127.0.0.1:1: "), port.lastFailure());
+        assertEquals("the print spooler at 127.0.0.1:1 is not running", port.lastFailure());
     }
 
     private static byte[] concat(byte[] first, byte[] second) {

@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.vemo.qz.qzm.ui.device.Zt7310JobOutcome;
 import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
 import com.vemo.qz.qzm.ui.device.jvmtest.Bytes;
 import com.vemo.qz.qzm.ui.device.jvmtest.ConfigFile;
@@ -213,9 +214,14 @@ class SerialLineTest {
         } finally {
             worker.shutdownNow();
         }
+        // XOFF held the job back before a byte was taken: none of it can reach paper.
+        assertEquals(0, port.bytesTaken());
         assertEquals(-1, driver.native_.deviceClose());
-        assertEquals("cancelled; what was not yet sent is dropped (the line took " + port.bytesTaken() + " bytes)",
+        assertEquals("cancelled; what was not yet sent is dropped; nothing had been written (the line took 0 bytes)",
                 port.lastFailure());
+        assertEquals(Zt7310JobOutcome.Result.NOT_PRINTED, port.lastOutcome().result());
+        // The bold sequence went first and stalled; the text never went.
+        assertEquals(2, port.lastOutcome().bytesSent());
 
         long releasing = System.nanoTime();
         assertEquals(0, driver.native_.release());
@@ -261,10 +267,40 @@ class SerialLineTest {
     }
 
     @Test
-    void aSpeedTheSystemCannotSetFailsTheOpen() {
-        bind("12345,8N1");
-        assertEquals(-1, driver.native_.deviceOpen());
-        assertEquals("speed 12345 is not one this system can set", port.lastFailure());
+    void aSpeedTheSystemCannotSetIsRefusedWhenThePortIsMade() {
+        IllegalArgumentException refused = assertThrows(IllegalArgumentException.class,
+                () -> Zt7310LinePort.serial(terminal.tty.toString(), "12345,8N1"));
+        assertEquals("serial settings \"12345,8N1\": speed 12345 is not one this system can set", refused.getMessage());
+    }
+
+    /**
+     * The application closes the port while a request is blocked and while the driver waits
+     * for paper: the request ends, deviceClose is never 0 for the job, and the wait ends at
+     * once.
+     */
+    @Test
+    void closingThePortMidJobEndsTheJobWithItsOutcome() throws Exception {
+        bind("9600,8N1,xonxoff").writeTimeout(60_000);
+        assertEquals(0, driver.native_.deviceOpen());
+        terminal.send(XOFF);
+        Thread.sleep(200);
+        ExecutorService worker = Executors.newSingleThreadExecutor();
+        try {
+            Future<Integer> request = worker.submit(() -> driver.run("BOLDFONT", new byte[8192]));
+            assertThrows(TimeoutException.class, () -> request.get(400, TimeUnit.MILLISECONDS));
+            port.close();
+            assertThrows(ExecutionException.class, () -> request.get(1, TimeUnit.SECONDS));
+        } finally {
+            worker.shutdownNow();
+        }
+        assertEquals(-1, driver.native_.deviceClose(), port::lastFailure);
+        assertTrue(port.lastFailure().startsWith("ended without confirmation"), port.lastFailure());
+        // Once: the job's outcome is answered, then a closed line answers 0 as ever.
+        assertEquals(0, driver.native_.deviceClose());
+
+        long waiting = System.nanoTime();
+        assertThrows(IllegalStateException.class, () -> driver.run("INP", ""));
+        assertTrue(System.nanoTime() - waiting < TimeUnit.SECONDS.toNanos(1));
     }
 
     @Test

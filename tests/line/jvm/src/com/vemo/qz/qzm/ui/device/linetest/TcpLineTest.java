@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.vemo.qz.qzm.ui.device.Zt7310JobOutcome;
 import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
 import com.vemo.qz.qzm.ui.device.jvmtest.Bytes;
 import com.vemo.qz.qzm.ui.device.jvmtest.ConfigFile;
@@ -83,7 +84,10 @@ class TcpLineTest {
         assertEquals(expected.length, port.bytesTaken());
     }
 
-    /** p910nd's device is a pipe that nobody reads: the printer never finishes, and says so by keeping the connection. */
+    /**
+     * p910nd's device is a pipe that nobody reads, or p910nd is stopped: the printer never
+     * finishes and keeps the connection, but it has the bytes, so they may yet be printed.
+     */
     @Test
     void aJobThePrinterNeverTakesIsNotConfirmedWithinTheWait() throws Exception {
         printer = P910nd.start(folder, fifo(folder.resolve("lp0")));
@@ -91,11 +95,32 @@ class TcpLineTest {
         assertEquals(0, driver.native_.deviceOpen());
         assertEquals(0, driver.run("BOLDFONT", "never printed"));
         long started = System.nanoTime();
-        assertEquals(-1, driver.native_.deviceClose());
+        assertEquals(-2, driver.native_.deviceClose());
         long took = (System.nanoTime() - started) / 1_000_000;
         assertTrue(took >= 1400 && took < 4000, "the close took " + took + " ms");
-        assertEquals("the printer kept the connection open for 1500 ms after the end of the job (the line took 15 bytes)",
-                port.lastFailure());
+        assertEquals("the printer kept the connection open for 1500 ms after the end of the job; the printer"
+                + " acknowledged 15 of its 15 bytes (the line took 15 bytes)", port.lastFailure());
+        assertEquals(Zt7310JobOutcome.Result.UNKNOWN, port.lastOutcome().result());
+        assertEquals(15, port.lastOutcome().bytesSent());
+    }
+
+    @Test
+    void aStoppedPrinterLeavesTheJobUnknownAndARefusedOneNotPrinted() throws Exception {
+        printer = P910nd.start(folder, Files.createFile(folder.resolve("lp0")));
+        printer.signal("STOP");
+        try {
+            bind(1500);
+            assertEquals(0, driver.native_.deviceOpen());
+            assertEquals(0, driver.run("BOLDFONT", "entry"));
+            assertEquals(-2, driver.native_.deviceClose(), port::lastFailure);
+        } finally {
+            // Gone for good, before it could take the connection and fork for it.
+            printer.kill();
+            printer.close();
+        }
+        assertEquals(-1, driver.native_.deviceOpen());
+        assertEquals(Zt7310JobOutcome.Result.NOT_PRINTED, port.lastOutcome().result());
+        assertEquals(0, port.lastOutcome().bytesSent());
     }
 
     /** p910nd killed while a request waits for it to take more: the request fails, saying how far it got. */
@@ -116,10 +141,12 @@ class TcpLineTest {
         ExecutorService sender = Executors.newSingleThreadExecutor();
         try {
             assertEquals(0, driver.native_.deviceOpen());
-            byte[] chunk = new byte[1 << 20];
+            // Pieces small enough that some are taken whole before the line stalls, however
+            // large the system's buffers.
+            byte[] chunk = new byte[1 << 16];
             java.util.Arrays.fill(chunk, (byte) 'x');
             Future<Integer> job = sender.submit(() -> {
-                for (int i = 0; i < 1024; i++) driver.run("", chunk);
+                for (int i = 0; i < 16384; i++) driver.run("", chunk);
                 return 0;
             });
             // Until the line stops taking bytes.
@@ -140,7 +167,7 @@ class TcpLineTest {
             sender.shutdownNow();
             worker.shutdownNow();
         }
-        assertEquals(-1, driver.native_.deviceClose());
+        assertEquals(-2, driver.native_.deviceClose());
         assertTrue(port.lastFailure().startsWith("not delivered: a write of this job failed"), port.lastFailure());
         if (stalledReader.isDone()) stalledReader.get().close();
     }
