@@ -46,8 +46,8 @@ public:
                 case SpooledJob::State::printing: break;
             }
             // A job that moves is waited for anew.
-            if (now.words != before) stall.restart();
-            before = now.words;
+            if (now.words + now.progress != before) stall.restart();
+            before = now.words + now.progress;
             switch (system_->waiter().pause(system_->pollMillis(), stall)) {
                 case Waiter::Wake::ready: continue;
                 case Waiter::Wake::interrupted: return unconfirmed(taken, reason::cancelledWhile(job, now.words));

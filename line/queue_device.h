@@ -32,6 +32,8 @@ struct SpooledJob {
     bool started = false;
     // Its state in the spooler's words: "pending (printer-stopped)".
     std::string words;
+    // Changes whenever the job moves on without changing state (a page printed).
+    std::string progress;
     std::string why;
 };
 

@@ -72,6 +72,7 @@ public:
         }
         const DWORD status = now.status;
         job.words = jobStatusWords(status) + (now.statusText.empty() ? "" : " (" + now.statusText + ")");
+        job.progress = std::to_string(now.pagesPrinted);
         job.started = (status & (JOB_STATUS_PRINTING | JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE)) != 0 ||
                       now.pagesPrinted > 0;
         if (status & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE)) {

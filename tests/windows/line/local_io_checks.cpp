@@ -188,7 +188,8 @@ void checkTcp(Checks& checks) {
         const Stopwatch clock;
         const JobOutcome closed = line.close(300);
         const long waited = clock.millis();
-        checks.expect(!closed.delivered() && closed.reason == reason::keptOpen(300) && waited >= 300 &&
+        checks.expect(closed.delivery == Delivery::unknown && closed.reason.rfind(reason::keptOpen(300), 0) == 0 &&
+                          waited >= 300 &&
                           waited < 1500,
                       "a printer that keeps the connection open: not confirmed after " + std::to_string(waited) +
                           " ms: " + closed.reason);
@@ -207,7 +208,8 @@ void checkTcp(Checks& checks) {
         const JobOutcome closed = line.close(20000);
         const long returned = clock.millis();
         cancel.join();
-        checks.expect(!closed.delivered() && closed.reason == reason::kCancelledConfirming && cancelledAt >= 0 &&
+        checks.expect(closed.delivery == Delivery::unknown &&
+                          closed.reason.rfind(reason::kCancelledConfirming, 0) == 0 && cancelledAt >= 0 &&
                           returned - cancelledAt <= kCancelMillis,
                       "cancel() ends the wait for a printer's confirmation " + std::to_string(returned - cancelledAt) +
                           " ms after the call: " + closed.reason);

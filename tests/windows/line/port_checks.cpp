@@ -121,9 +121,9 @@ void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
         const char* says;
         const char* orSays;
     } refused[] = {
-        {9600, 7, kParityEven, "the port did not take its settings: data bits (asked 7, has 8), parity (asked even, has none)",
+        {9600, 7, kParityEven, "the line did not take its settings: data bits (asked 7, has 8), parity (asked even, has none)",
          nullptr},
-        {123457, 8, kParityNone, "the port refused its settings", "the port did not take its settings: speed (asked 123457"},
+        {123457, 8, kParityNone, "the line refused its settings", "the line did not take its settings: speed (asked 123457"},
     };
     for (const auto& r : refused) {
         const jlong kept = natives.createSerial(port, r.speed, r.dataBits, r.parity, 1, kFlowNone, kReadyNone);
