@@ -62,7 +62,13 @@ public final class PrivateSpooler implements AutoCloseable {
                         "-s", folder.resolve("cups-files.conf").toString())
                         .redirectErrorStream(true).redirectOutput(ProcessBuilder.Redirect.appendTo(out.toFile())).start();
                 PrivateSpooler spooler = new PrivateSpooler(folder, server, daemon);
-                String failure = spooler.awaitAnswer(port);
+                String failure;
+                try {
+                    failure = spooler.awaitAnswer(port);
+                } catch (IOException | InterruptedException | RuntimeException | AssertionError e) {
+                    spooler.stop();
+                    throw e;
+                }
                 if (failure == null) return spooler;
                 spooler.stop();
                 tried.append("\nattempt ").append(attempt).append(" on ").append(server).append(": ").append(failure);
