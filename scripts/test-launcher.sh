@@ -2,11 +2,13 @@
 # Test stage: ./zt7310 as people start it. It builds build/app when that is missing or
 # older than a source, and not otherwise; it becomes the JVM, so SIGTERM and SIGINT stop
 # `serve` cleanly, leaving no JVM and no private folder behind; and a user who cannot
-# write the tree (nobody, when this runs as root) runs the build as it stands.
+# write the tree (nobody, when this runs as root, on a readable copy of root's tree) runs
+# the build as it stands.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tool=$root/zt7310
 stamp=$root/build/app/.built
+temporary=${TMPDIR:-/tmp}
 work=$(mktemp -d)
 chmod 755 "$work"
 serve_pid=
@@ -74,16 +76,40 @@ if [ "$(id -u)" != 0 ]; then
 fi
 # An operator: cannot write build/app. With a source newer than the build, the build runs
 # as it stands, with a warning; then root's next start builds again.
-operator=$work/operator
-mkdir "$operator" && chown nobody "$operator"
+# The operator, nobody, runs a copy of root's tree (the launcher, the sources it compares,
+# build/app), root's and made readable, in this test's folder: the tree itself may lie where
+# other users cannot enter (cloned below /root, or into a folder of mode 0700).
+operator_run() {
+    local tree=$work/tree operator=$work/operator path
+    mkdir "$tree"
+    for path in zt7310 packaging/bin CMakeLists.txt cmake src include line java tools etc scripts/build.sh \
+        scripts/setup.sh build/app; do
+        [ -e "$root/$path" ] || continue
+        mkdir -p "$tree/$(dirname "$path")"
+        cp -a "$root/$path" "$tree/$path"
+    done
+    chmod -R go+rX,go-w "$tree"
+    runuser -u nobody -- test -x "$tree/zt7310" -a -r "$tree/build/app/tools/zt7310-tool.jar" ||
+        fail "nobody cannot reach the copy of the tree in $tree"
+    runuser -u nobody -- test -w "$tree/build/app" && fail "nobody can write the copy's build/app"
+    mkdir "$operator" && chown nobody "$operator"
+    touch "$tree/tools/java/src/zt7310/tool/cli/Main.java"
+    (cd "$operator" && runuser -u nobody -- "$tree/zt7310" print --quiet --config "$tree/etc/Zt7310Driver.ini" \
+        --section PIN24 --capture job.prn 'BOLDFONT ABSCOL 3 | $5') >"$work/operator.log" 2>&1 ||
+        { cat "$work/operator.log"; fail "./zt7310 print failed as nobody"; }
+    grep -q 'older than the sources' "$work/operator.log" ||
+        { cat "$work/operator.log"; fail "no warning of a stale build"; }
+    [ "$(od -An -tx1 "$operator/job.prn" | tr -s ' \n' ' ')" = " 1b 45 20 20 a3 a4 35 " ] ||
+        { od -An -tx1 "$operator/job.prn"; fail "./zt7310 print as nobody captured other bytes"; }
+    echo "launcher: nobody runs root's build (stale, with a warning)"
+}
+if runuser -u nobody -- test -x "$work"; then
+    operator_run
+else
+    echo "launcher: nobody cannot enter this test's folder $work (below $temporary), so the run as" \
+        "an unprivileged user is left out" >&2
+fi
 touch "$root/tools/java/src/zt7310/tool/cli/Main.java"
-(cd "$operator" && runuser -u nobody -- "$tool" print --quiet --config "$root/etc/Zt7310Driver.ini" --section PIN24 \
-    --capture job.prn 'BOLDFONT ABSCOL 3 | $5') >"$work/operator.log" 2>&1 ||
-    { cat "$work/operator.log"; fail "./zt7310 print failed as nobody"; }
-grep -q 'older than the sources' "$work/operator.log" || { cat "$work/operator.log"; fail "no warning of a stale build"; }
-[ "$(od -An -tx1 "$operator/job.prn" | tr -s ' \n' ' ')" = " 1b 45 20 20 a3 a4 35 " ] ||
-    { od -An -tx1 "$operator/job.prn"; fail "./zt7310 print as nobody captured other bytes"; }
-echo "launcher: nobody runs root's build (stale, with a warning)"
 "$tool" --version >/dev/null
 [ "$(stat -c %Y.%y "$stamp")" != "$before" ] || fail "a start after a source changed did not build"
 echo "launcher: a source newer than the build makes the next writable start build"

@@ -141,7 +141,12 @@ chmod 755 "$work" "$work/unpacked"
 operator=$(mktemp -d)
 trap 'rm -rf "$work" "$operator"' EXIT
 as_operator=()
-if [ "$(id -u)" = 0 ]; then
+# The temporary folders are made open to others; those above them (TMPDIR) must let nobody through.
+if [ "$(id -u)" = 0 ] && ! runuser -u nobody -- test -x "$work/unpacked" -a -x "$(dirname "$operator")"; then
+    echo "test-release: nobody cannot enter $work or $(dirname "$operator") (below ${TMPDIR:-/tmp}), so the tool" \
+        "runs as root, not as an unprivileged user" >&2
+    tree_note=""
+elif [ "$(id -u)" = 0 ]; then
     chown nobody "$operator"
     as_operator=(runuser -u nobody --)
     tree_note="(the source tree readable, though)"
@@ -183,7 +188,7 @@ if command -v systemd-analyze >/dev/null; then
 fi
 data=$operator/data
 mkdir -m 700 "$data"
-[ "$(id -u)" = 0 ] && chown nobody "$data"
+[ ${#as_operator[@]} -gt 0 ] && chown nobody "$data"
 read -r -a service <<<"$(sed -n 's/^ExecStart=//p' "$unit" | sed -e "s|/opt/zt7310/|$work/unpacked/$linux/|" \
     -e "s|/etc/zt7310/Zt7310Driver.ini|$work/unpacked/$linux/etc/Zt7310Driver.ini|" -e "s|/var/lib/zt7310-serve|$data|" \
     -e 's|127.0.0.1:9100|127.0.0.1:0|' -e 's|127.0.0.1:9180|127.0.0.1:0|')"

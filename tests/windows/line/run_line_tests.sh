@@ -148,7 +148,7 @@ fi
 serve_port=$(sed -n 's/^printer: raw jobs on 127\.0\.0\.1:\([0-9]*\)$/\1/p' serve.log)
 # Where it keeps the jobs: a temporary folder, its name without blanks.
 jobs=$(sed -n 's/^jobs kept: the last [0-9]*, in \([^ ]*\).*$/\1/p' serve.log)
-cupsd_start "$run/cups"
+cupsd_start "$run/cups-log"
 lpadmin -h "127.0.0.1:$cups_port" -p zt7310 -E -v "socket://127.0.0.1:$serve_port"
 # Wine's spooler finds the queues of this server.
 export CUPS_SERVER=127.0.0.1:$cups_port

@@ -13,10 +13,12 @@ import java.util.Map;
 import java.util.concurrent.TimeUnit;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
+import zt7310.testsupport.PrivateSpooler;
 
 /** ./zt7310 serve behind a real print server's raw queue, as a branch's desks print through one. */
 class PrintQueueTest {
     private static final int JOBS = 20;
+    private static final String QUEUE = "branch";
 
     @TempDir static Path user;
 
@@ -31,7 +33,8 @@ class PrintQueueTest {
         Tool.run(user, "run", "--quiet", "booklet.job", "--config", "printer.ini", "--capture", "booklet.bin").expect(0);
         byte[] booklet = Files.readAllBytes(user.resolve("booklet.bin"));
         try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--keep", Integer.toString(JOBS));
-                PrintQueue queue = PrintQueue.start(printer.printerPort)) {
+                PrivateSpooler spooler = PrivateSpooler.start()) {
+            spooler.addRawQueue(QUEUE, "socket://127.0.0.1:" + printer.printerPort);
             List<byte[]> sent = new ArrayList<>();
             for (int i = 1; i <= JOBS; i++) {
                 byte[] tail = ("job " + i + " of the queue\r\n").getBytes(StandardCharsets.US_ASCII);
@@ -39,12 +42,14 @@ class PrintQueueTest {
                 System.arraycopy(booklet, 0, job, 0, booklet.length);
                 System.arraycopy(tail, 0, job, booklet.length, tail.length);
                 Path file = Files.write(user.resolve("job-" + i + ".bin"), job);
-                queue.print(file);
+                spooler.run("lp", "-d", QUEUE, "-o", "raw", file.toString());
                 sent.add(job);
             }
             long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(120);
-            while (!queue.pending().isEmpty()) {
-                if (System.nanoTime() > deadline) fail("jobs still queued: " + queue.pending() + "\n" + queue.log());
+            // lpstat lists the jobs not yet completed: none once all have gone to the printer.
+            String pending;
+            while (!(pending = spooler.query("lpstat", "-o", QUEUE).strip()).isEmpty()) {
+                if (System.nanoTime() > deadline) fail("jobs still queued: " + pending + "\n" + spooler.log());
                 Thread.sleep(200);
             }
             List<Map<String, String>> jobs = printer.awaitEnded(JOBS);

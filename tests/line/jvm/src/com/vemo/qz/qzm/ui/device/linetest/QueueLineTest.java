@@ -9,6 +9,7 @@ import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
 import com.vemo.qz.qzm.ui.device.jvmtest.Bytes;
 import com.vemo.qz.qzm.ui.device.jvmtest.ConfigFile;
 import com.vemo.qz.qzm.ui.device.jvmtest.Driver;
+import zt7310.testsupport.PrivateSpooler;
 import java.nio.file.Path;
 import java.time.Duration;
 import java.util.concurrent.ExecutorService;
@@ -43,7 +44,7 @@ class QueueLineTest {
         driver.load("TEST");
         printer = ServedPrinter.start(folder, ConfigFile.PATH.toAbsolutePath(), "TEST");
         spooler = PrivateSpooler.start();
-        spooler.run("lpadmin", "-p", QUEUE, "-E", "-v", "socket://127.0.0.1:" + printer.port);
+        spooler.addRawQueue(QUEUE, "socket://127.0.0.1:" + printer.port);
     }
 
     @AfterAll

@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.vemo.qz.qzm.ui.device.jvmtest.Bytes;
 import com.vemo.qz.qzm.ui.device.jvmtest.ConfigFile;
+import zt7310.testsupport.PrivateSpooler;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -170,7 +171,7 @@ class ToolLineTest {
         byte[] expected = captured();
         try (ServedPrinter served = ServedPrinter.start(folder, folder.resolve("printer.ini"), "TEST");
                 PrivateSpooler spooler = PrivateSpooler.start()) {
-            spooler.run("lpadmin", "-p", "passbook", "-E", "-v", "socket://127.0.0.1:" + served.port);
+            spooler.addRawQueue("passbook", "socket://127.0.0.1:" + served.port);
             Run run = tool(with(new String[] {"print", "--config", "printer.ini", "--queue", "passbook", "--spooler",
                 spooler.server, "--write-timeout", "30", "--status", "device", "INIT | "}, REQUESTS));
             assertEquals(0, run.status, run + "\n" + spooler.log());
