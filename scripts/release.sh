@@ -13,6 +13,8 @@
 #     zt7310-VERSION-windows-x86.msi      the Windows installers of the two archives' files
 #     zt7310-VERSION-windows-x64.msi      (packaging/msi/build.sh, with msitools' wixl)
 #     zt7310_VERSION_amd64.deb           the Debian package (packaging/deb/build.sh)
+#     maven/                              the jars as com.vemo.qz:zt7310:VERSION in a Maven
+#                                         repository (packaging/maven/build.sh)
 #     SHA256SUMS                          every file above
 # The files come from the project's install rules. The DLLs are cross-built with
 # MinGW-w64; nothing here runs Wine, and only the build's packages, MinGW-w64 and Debian's
@@ -20,8 +22,8 @@
 #
 # Two runs on one commit give the same bytes, wherever the tree is and whenever they run:
 # every file's time is the commit's (SOURCE_DATE_EPOCH), archives hold their files in name
-# order owned by root, jars and zips are normalised by strip-nondeterminism, and the
-# compilers see the tree's folder as '.'.
+# order owned by root, jars and zips are normalised by strip-nondeterminism, the
+# compilers see the tree's folder as '.', and the DLLs carry no link time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/dist
@@ -69,7 +71,10 @@ build() {
     shift 2
     local dir=$builds/$name
     echo "== $name" >&2
-    cmake -S "$root" -B "$dir" "${flat[@]}" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$root/=" "$@" >/dev/null
+    # The compilers see the tree's folder as '.'; the DLLs' headers carry no link time.
+    local ldflags=""
+    [[ $name == windows-* ]] && ldflags=-Wl,--no-insert-timestamp
+    CXXFLAGS="-ffile-prefix-map=$root/=" LDFLAGS=$ldflags cmake -S "$root" -B "$dir" "${flat[@]}" "$@" >/dev/null
     # shellcheck disable=SC2086
     cmake --build "$dir" -j"$(nproc)" --target $targets >/dev/null
     version=$(cat "$dir/version.txt")
@@ -138,9 +143,8 @@ linux=$(basename "$stage")
 # the Linux build.
 jars=("$builds/stage/$linux/zt7310.jar" "$builds/stage/$linux/zt7310-sources.jar"
       "$builds/stage/$linux/zt7310-javadoc.jar")
-# The DLLs' headers carry no link time.
 build windows-x86 "Zt7310 Zt7310Line" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp
+    -DCMAKE_BUILD_TYPE=Release
 cp "${jars[@]}" "$stage/"
 note SHIPPING-windows.txt "PLATFORM=32-bit (x86)" "OTHER=64-bit (x64)" \
     "JVM=A 32-bit (x86) Java runtime, version 8 or later; a 64-bit one cannot load these DLLs." \
@@ -149,7 +153,7 @@ note SHIPPING-windows.txt "PLATFORM=32-bit (x86)" "OTHER=64-bit (x64)" \
 windows_x86=$(basename "$stage")
 
 build windows-x64 "Zt7310 Zt7310Line" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp
+    -DCMAKE_BUILD_TYPE=Release
 cp "${jars[@]}" "$stage/"
 note SHIPPING-windows.txt "PLATFORM=64-bit (x64)" "OTHER=32-bit (x86)" \
     "JVM=A 64-bit (x64) Java runtime, version 8 or later; a 32-bit one cannot load these DLLs." \
@@ -160,7 +164,7 @@ windows_x64=$(basename "$stage")
 # Archives and the package: files in name order, owned by root, with the commit's time.
 find "$builds/stage" -name '*.jar' -exec strip-nondeterminism --type jar {} + >/dev/null
 find "$builds/stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-rm -f "$out"/zt7310-*.tar.gz "$out"/zt7310-*.zip "$out"/zt7310-*.msi "$out"/zt7310_*.deb "$out/SHA256SUMS"
+rm -rf "$out"/zt7310-*.tar.gz "$out"/zt7310-*.zip "$out"/zt7310-*.msi "$out"/zt7310_*.deb "$out/maven" "$out/SHA256SUMS"
 tar --sort=name --owner=0 --group=0 --numeric-owner -C "$builds/stage" -cf - "$linux" | gzip -9n >"$out/$linux.tar.gz"
 for name in "$windows_x86" "$windows_x64"; do
     (cd "$builds/stage" && find "$name" -type f | LC_ALL=C sort |
@@ -172,9 +176,11 @@ for arch in x86 x64; do
         "$out/zt7310-$version-windows-$arch.msi"
 done
 "$root/packaging/deb/build.sh" "$builds/stage/$linux" "$builds/linux-x86_64" "$version" "$commit" "$out"
+"$root/packaging/maven/build.sh" "$builds/stage/$linux" "$version" "$commit" "$out/maven"
 files=("$linux.tar.gz" "$windows_x86.zip" "$windows_x64.zip" "$windows_x86.msi" "$windows_x64.msi"
        "zt7310_${version}_amd64.deb")
-(cd "$out" && sha256sum "${files[@]}" >SHA256SUMS)
+(cd "$out" && find "${files[@]}" maven -type f | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
 
 echo "Release $version (commit $commit) in $out:"
 (cd "$out" && ls -l "${files[@]}" SHA256SUMS | awk '{print "  " $5 "\t" $9}')
+echo "  and maven/com/vemo/qz/zt7310/$version/"

@@ -5,7 +5,8 @@
 # unpacked jar and run on the unpacked library with a file port, and the export tables of
 # the library and the DLLs; then the Debian package installed on this machine
 # (tests/package/check_deb.sh), the Windows installers by their tables and the x64 one
-# under Wine (tests/package/check_msi.sh), and a second release in another folder that must give the
+# under Wine (tests/package/check_msi.sh), a Maven build that takes the jar from the
+# release's repository offline (tests/package/check_maven.sh), and a second release in another folder that must give the
 # same bytes (tests/package/check_reproducible.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -264,4 +265,5 @@ echo "release $version: three archives checked"
 
 "$root/tests/package/check_deb.sh" "$work/dist/zt7310_${version}_amd64.deb" "$version" "$work/expected.prn"
 "$root/tests/package/check_msi.sh" "$work/dist" "$version"
+"$root/tests/package/check_maven.sh" "$work/dist" "$version" "$work/unpacked/$linux" "$work/expected.prn"
 "$root/tests/package/check_reproducible.sh" "$work/dist"
