@@ -64,10 +64,12 @@ machine_path() { "$loader" reg query 'HKLM\System\CurrentControlSet\Control\Sess
     tr -d '\r' | sed -n 's/^ *PATH *REG_[A-Z_]* *//p'; }
 installed_products() { "$loader" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null |
     tr -d '\r' | grep -c "$1" || true; }
+# Wine's drive Z: is the root of the file system.
+windows_path() { local path; path=$(readlink -f "$1"); echo "Z:${path//\//\\}"; }
 path_before=$(machine_path)
 
 msiextract -C "$work/extracted" "$msi" >/dev/null
-msiexec /i "$(winepath -w "$msi" 2>/dev/null)" /qn
+msiexec /i "$(windows_path "$msi")" /qn
 for file in Zt7310.dll Zt7310Line.dll zt7310.jar zt7310-sources.jar zt7310-javadoc.jar SHIPPING.txt etc/Zt7310Driver.ini; do
     cmp "$folder/$file" "$work/extracted/Zt7310/$file" || fail "the installed $file is not the installer's"
 done
@@ -82,7 +84,7 @@ newer=${version%.*}.$((${version##*.} + 1))
 mkdir "$work/stage"
 cp -r "$work/extracted/Zt7310/." "$work/stage/"
 SOURCE_DATE_EPOCH=$(date +%s) "$root/packaging/msi/build.sh" x64 "$work/stage" "$newer" test "$work/newer.msi"
-msiexec /i "$(winepath -w "$work/newer.msi" 2>/dev/null)" /qn
+msiexec /i "$(windows_path "$work/newer.msi")" /qn
 newer_product=$(property "$work/newer.msi" ProductCode)
 [ "$(installed_products "$product_x64")" = 0 ] && [ "$(installed_products "$newer_product")" = 1 ] ||
     fail "version $newer did not replace version $version"
@@ -90,7 +92,7 @@ newer_product=$(property "$work/newer.msi" ProductCode)
 [ "$(machine_path)" = "$path_before;C:\\Program Files\\Zt7310\\" ] || fail "after the upgrade the PATH is: $(machine_path)"
 echo "x64 installer under Wine: version $newer replaced $version, the changed configuration kept"
 
-msiexec /x "$(winepath -w "$work/newer.msi" 2>/dev/null)" /qn
+msiexec /x "$(windows_path "$work/newer.msi")" /qn
 [ ! -e "$folder" ] || fail "the uninstall left: $(cd "$folder" && find . | tr '\n' ' ')"
 # Wine's installer takes the entry out but leaves the ';' that joined it.
 path_after=$(machine_path)
