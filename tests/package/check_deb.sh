@@ -64,7 +64,7 @@ echo "installed package: the example printed through /usr/share/java/zt7310.jar 
 
 # The tool from the PATH, as nobody in a folder of its own.
 operator=$work/operator
-mkdir -m 755 -p "$operator"
+mkdir -m 755 "$operator"
 chmod 755 "$work"
 chown nobody "$operator"
 as_nobody=(runuser -u nobody -- env HOME="$operator" PATH=/usr/bin:/bin)
