@@ -10,10 +10,20 @@
 #                                         sources and Javadoc, etc\Zt7310Driver.ini with
 #                                         CR LF, a note
 #     zt7310-VERSION-windows-x64.zip      the same for 64-bit Java runtimes
-#     SHA256SUMS
+#     zt7310-VERSION-windows-x86.msi      the Windows installers of the two archives' files
+#     zt7310-VERSION-windows-x64.msi      (packaging/msi/build.sh, with msitools' wixl)
+#     zt7310_VERSION_amd64.deb           the Debian package (packaging/deb/build.sh)
+#     maven/                              the jars as com.vemo.qz:zt7310:VERSION in a Maven
+#                                         repository (packaging/maven/build.sh)
+#     SHA256SUMS                          every file above
 # The files come from the project's install rules. The DLLs are cross-built with
-# MinGW-w64; nothing here runs Wine, and only the build's packages and MinGW-w64 are
-# installed.
+# MinGW-w64; nothing here runs Wine, and only the build's packages, MinGW-w64 and Debian's
+# packaging tools are installed.
+#
+# Two runs on one commit give the same bytes, wherever the tree is and whenever they run:
+# every file's time is the commit's (SOURCE_DATE_EPOCH), archives hold their files in name
+# order owned by root, jars and zips are normalised by strip-nondeterminism, the
+# compilers see the tree's folder as '.', and the DLLs carry no link time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/dist
@@ -27,7 +37,9 @@ done
 # The tool's packages too: the archive ships the tool with the jars it runs on.
 ZT7310_SETUP=tool source "$root/scripts/setup.sh"
 # libcups's headers: the line library shipped reaches print queues.
-zt7310_install g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 libcups2-dev
+zt7310_install g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 libcups2-dev dpkg-dev strip-nondeterminism \
+    wixl msitools uuid-runtime faketime
+umask 022
 
 commit=unknown
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
@@ -36,7 +48,12 @@ if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
         commit="$commit with uncommitted changes"
         echo "release.sh: the tree has uncommitted changes; the notes say so" >&2
     fi
+    : "${SOURCE_DATE_EPOCH:=$(git -C "$root" log -1 --format=%ct)}"
 fi
+# Outside a clone, the time of the newest source.
+: "${SOURCE_DATE_EPOCH:=$(find "$root/CMakeLists.txt" "$root/src" "$root/java" -type f -printf '%T@\n' | sort -n |
+    tail -n 1 | cut -d. -f1)}"
+export SOURCE_DATE_EPOCH
 
 builds=$root/build/release
 rm -rf "$builds"
@@ -54,7 +71,10 @@ build() {
     shift 2
     local dir=$builds/$name
     echo "== $name" >&2
-    cmake -S "$root" -B "$dir" "${flat[@]}" "$@" >/dev/null
+    # The compilers see the tree's folder as '.'; the DLLs' headers carry no link time.
+    local ldflags=""
+    [[ $name == windows-* ]] && ldflags=-Wl,--no-insert-timestamp
+    CXXFLAGS="-ffile-prefix-map=$root/=" LDFLAGS=$ldflags cmake -S "$root" -B "$dir" "${flat[@]}" "$@" >/dev/null
     # shellcheck disable=SC2086
     cmake --build "$dir" -j"$(nproc)" --target $targets >/dev/null
     version=$(cat "$dir/version.txt")
@@ -141,14 +161,26 @@ note SHIPPING-windows.txt "PLATFORM=64-bit (x64)" "OTHER=32-bit (x86)" \
     "EXPORT_EXAMPLE=Java_com_vemo_qz_qzm_ui_device_Zt7310_initialize" | sed 's/$/\r/' >"$stage/SHIPPING.txt"
 windows_x64=$(basename "$stage")
 
-# Archives: files in name order, owned by nobody in particular.
-rm -f "$out"/zt7310-*.tar.gz "$out"/zt7310-*.zip "$out/SHA256SUMS"
-tar --sort=name --owner=0 --group=0 --numeric-owner -C "$builds/stage" -czf "$out/$linux.tar.gz" "$linux"
+# Archives and the package: files in name order, owned by root, with the commit's time.
+find "$builds/stage" -name '*.jar' -exec strip-nondeterminism --type jar {} + >/dev/null
+find "$builds/stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+rm -rf "$out"/zt7310-*.tar.gz "$out"/zt7310-*.zip "$out"/zt7310-*.msi "$out"/zt7310_*.deb "$out/maven" "$out/SHA256SUMS"
+tar --sort=name --owner=0 --group=0 --numeric-owner -C "$builds/stage" -cf - "$linux" | gzip -9n >"$out/$linux.tar.gz"
 for name in "$windows_x86" "$windows_x64"; do
     (cd "$builds/stage" && find "$name" -type f | LC_ALL=C sort |
         xargs cmake -E tar cf "$out/$name.zip" --format=zip)
+    strip-nondeterminism --type zip "$out/$name.zip" >/dev/null
 done
-(cd "$out" && sha256sum "$linux.tar.gz" "$windows_x86.zip" "$windows_x64.zip" >SHA256SUMS)
+for arch in x86 x64; do
+    "$root/packaging/msi/build.sh" "$arch" "$builds/stage/zt7310-$version-windows-$arch" "$version" "$commit" \
+        "$out/zt7310-$version-windows-$arch.msi"
+done
+"$root/packaging/deb/build.sh" "$builds/stage/$linux" "$builds/linux-x86_64" "$version" "$commit" "$out"
+"$root/packaging/maven/build.sh" "$builds/stage/$linux" "$version" "$commit" "$out/maven"
+files=("$linux.tar.gz" "$windows_x86.zip" "$windows_x64.zip" "$windows_x86.msi" "$windows_x64.msi"
+       "zt7310_${version}_amd64.deb")
+(cd "$out" && find "${files[@]}" maven -type f | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
 
 echo "Release $version (commit $commit) in $out:"
-(cd "$out" && ls -l "$linux.tar.gz" "$windows_x86.zip" "$windows_x64.zip" SHA256SUMS | awk '{print "  " $5 "\t" $9}')
+(cd "$out" && ls -l "${files[@]}" SHA256SUMS | awk '{print "  " $5 "\t" $9}')
+echo "  and maven/com/vemo/qz/zt7310/$version/"

@@ -3,7 +3,11 @@
 # user receives them, unpacked there: the checksums, the files of each archive, Java 8
 # class files and the version in the jar, the example application compiled against the
 # unpacked jar and run on the unpacked library with a file port, and the export tables of
-# the library and the DLLs.
+# the library and the DLLs; then the Debian package installed on this machine
+# (tests/package/check_deb.sh), the Windows installers by their tables and the x64 one
+# under Wine (tests/package/check_msi.sh), a Maven build that takes the jar from the
+# release's repository offline (tests/package/check_maven.sh), and a second release in another folder that must give the
+# same bytes (tests/package/check_reproducible.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -16,9 +20,9 @@ linux=zt7310-$version-linux-x86_64
 windows_x86=zt7310-$version-windows-x86
 windows_x64=zt7310-$version-windows-x64
 
-# The checksums verify, and they cover the three archives and nothing else.
+# The checksums verify, and they cover every other file of the release.
 (cd "$work/dist" && sha256sum --check --strict --quiet SHA256SUMS) || fail "SHA256SUMS does not verify"
-diff -u <(printf '%s\n' "$linux.tar.gz" "$windows_x64.zip" "$windows_x86.zip") \
+diff -u <(cd "$work/dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort) \
     <(awk '{print $2}' "$work/dist/SHA256SUMS" | sort) || fail "SHA256SUMS lists other files"
 
 mkdir "$work/unpacked"
@@ -263,3 +267,8 @@ check_windows "$windows_x86" i686-w64-mingw32-objdump pei-i386 expected_exports.
 check_windows "$windows_x64" x86_64-w64-mingw32-objdump pei-x86-64 expected_exports_x64.txt \
     expected_line_exports_x64.txt 64
 echo "release $version: three archives checked"
+
+"$root/tests/package/check_deb.sh" "$work/dist/zt7310_${version}_amd64.deb" "$version" "$work/expected.prn"
+"$root/tests/package/check_msi.sh" "$work/dist" "$version"
+"$root/tests/package/check_maven.sh" "$work/dist" "$version" "$work/unpacked/$linux" "$work/expected.prn"
+"$root/tests/package/check_reproducible.sh" "$work/dist"
