@@ -186,7 +186,7 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * abandoned is cut off with a reset, so the printer knows it is incomplete. What the
      * printer sends back is kept ({@link #received()}).
      *
-     * @param host the printer's host name or address (an IPv6 address without brackets)
+     * @param host the printer's host name or address (an IPv6 address with or without brackets)
      * @param port the TCP port, 1 to 65535
      * @return the port, not yet connected
      * @throws IllegalArgumentException if the port number is out of range
@@ -196,8 +196,12 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         if (port < 1 || port > 65535) {
             throw new IllegalArgumentException("the TCP port is 1 to 65535, not " + port);
         }
-        String shown = host.indexOf(':') >= 0 ? "[" + host + "]" : host;
-        return made("printer port " + shown + ":" + port, nativeCreateTcp(host, port));
+        // An IPv6 address may come as it is written in an address with a port.
+        String bare = host.length() > 2 && host.startsWith("[") && host.endsWith("]")
+                ? host.substring(1, host.length() - 1) : host;
+        checkName(bare, "host");
+        String shown = bare.indexOf(':') >= 0 ? "[" + bare + "]" : bare;
+        return made("printer port " + shown + ":" + port, nativeCreateTcp(bare, port));
     }
 
     /**

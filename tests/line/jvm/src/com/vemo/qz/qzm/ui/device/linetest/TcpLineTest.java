@@ -186,8 +186,10 @@ class TcpLineTest {
     void aPortNumberOutOfRangeIsRefused() {
         assertThrows(IllegalArgumentException.class, () -> Zt7310LinePort.tcp("printer", 0));
         assertThrows(IllegalArgumentException.class, () -> Zt7310LinePort.tcp("printer", 65536));
-        try (Zt7310LinePort v6 = Zt7310LinePort.tcp("::1", 9100)) {
-            assertEquals("printer port [::1]:9100", v6.toString());
+        for (String host : new String[] {"::1", "[::1]"}) {
+            try (Zt7310LinePort v6 = Zt7310LinePort.tcp(host, 9100)) {
+                assertEquals("printer port [::1]:9100", v6.toString());
+            }
         }
     }
 
