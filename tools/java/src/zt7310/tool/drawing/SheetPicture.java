@@ -69,9 +69,12 @@ public final class SheetPicture {
             g.setComposite(AlphaComposite.getInstance(AlphaComposite.SRC_OVER, 0.85f));
             g.setColor(INK);
             int first = sheet.firstRow();
-            drawDots(g, DotRaster.of(sheet.bands()), first);
+            for (DotRaster layer : DotRaster.layers(sheet.bands())) drawDots(g, layer, first);
             for (Glyph glyph : sheet.glyphs()) {
-                drawGlyph(g, glyph, GAP + LEFT + glyph.x * CELL, baseline(GAP, first, glyph.y));
+                // Double height grows down from the line's top, as the printer prints it.
+                int baseline = baseline(GAP, first, glyph.y) + (glyph.doubleHeight ? LINE - DESCENT : 0);
+                g.setColor(glyph.colour == 0 ? INK : new Color(glyph.colour));
+                drawGlyph(g, glyph, GAP + LEFT + glyph.x * CELL, baseline);
             }
         } finally {
             g.dispose();
@@ -104,9 +107,9 @@ public final class SheetPicture {
 
     /** The bit images' dots in ink, scaled from their resolution to the picture's. */
     private static void drawDots(Graphics2D g, DotRaster dots, int firstRow) {
-        if (dots == null) return;
-        IndexColorModel colours = new IndexColorModel(1, 2, new byte[] {0, (byte) INK.getRed()},
-                new byte[] {0, (byte) INK.getGreen()}, new byte[] {0, (byte) INK.getBlue()}, new byte[] {0, (byte) 255});
+        Color ink = dots.colour == 0 ? INK : new Color(dots.colour);
+        IndexColorModel colours = new IndexColorModel(1, 2, new byte[] {0, (byte) ink.getRed()},
+                new byte[] {0, (byte) ink.getGreen()}, new byte[] {0, (byte) ink.getBlue()}, new byte[] {0, (byte) 255});
         DataBufferByte buffer = new DataBufferByte(dots.bits, dots.bits.length);
         WritableRaster raster = Raster.createPackedRaster(buffer, dots.width, dots.height, 1, null);
         BufferedImage image = new BufferedImage(colours, raster, false, null);

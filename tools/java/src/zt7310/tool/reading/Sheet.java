@@ -76,6 +76,8 @@ public final class Sheet {
     /** The last row of the paper: the form's last line, or a lower one a glyph or a bit image reached. */
     public int lastPaperRow() {
         int last = Math.max(formLines - 1, lastRow());
+        // A double-height character reaches the row below its own.
+        for (Glyph glyph : glyphs) if (glyph.doubleHeight) last = Math.max(last, glyph.row + 1);
         for (DotBand band : bands) last = Math.max(last, (int) ((band.bottom() - 1) / LINE_UNITS));
         return last;
     }
