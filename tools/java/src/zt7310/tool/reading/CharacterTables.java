@@ -45,6 +45,9 @@ public final class CharacterTables {
     private boolean defaultDoubleByte;
     /** Whether the job has said how its text reads (Chinese mode on or off, a table), or the reading guessed. */
     private boolean decided;
+    /** Whether the start may be guessed (a job's stream, without --charset), and whether the job turned Chinese mode on. */
+    private boolean guessable;
+    private boolean chineseByJob;
     /** High bytes looked at to guess a job's text, and the share of them that must pair as GBK for Chinese. */
     private static final int GUESS_BYTES = 4096;
     private static final double CHINESE_SHARE = 0.95;
@@ -69,6 +72,7 @@ public final class CharacterTables {
         defaultTable = charset == null ? "IBM437" : charset;
         defaultDoubleByte = charset == null;
         decided = charset != null;
+        guessable = charset == null;
         reset();
     }
 
@@ -103,13 +107,23 @@ public final class CharacterTables {
     /** ESC t n. */
     void select(int n) {
         selected = n & 3;
+        tableChosen();
+    }
+
+    /** A job that chooses a table, without having turned Chinese mode on, reads its text in it. */
+    private void tableChosen() {
         decided = true;
+        if (guessable && !chineseByJob) {
+            defaultDoubleByte = false;
+            doubleByte = false;
+        }
     }
 
     /** FS & and FS .: Chinese mode on or off, as the job says. */
     void chinese(boolean on) {
         doubleByte = on;
         decided = true;
+        chineseByJob |= on;
     }
 
     /**
@@ -143,6 +157,7 @@ public final class CharacterTables {
     /** The driver's own writes: read from the start the section gives, never guessed. */
     void noGuess() {
         decided = true;
+        guessable = false;
     }
 
     /** Whether the text at a high byte still waits for the guess. */
@@ -159,7 +174,7 @@ public final class CharacterTables {
     void assign(int table, int d2, int d3) {
         String name = codePage(d2, d3);
         if (table < 4 && name != null) tables[table] = name;
-        decided = true;
+        tableChosen();
     }
 
     static String countryName(int n) {
