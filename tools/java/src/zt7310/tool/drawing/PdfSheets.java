@@ -87,13 +87,15 @@ public final class PdfSheets implements SheetSink {
                 for (int i = 0; i < layers.size(); i++) {
                     DotRaster dots = layers.get(i);
                     int picture = nextObject++;
-                    pictures.append(picture(dots, height, first, "D" + (i + 1)));
+                    pictures.append(picture(dots, height, first, "D" + (i + 1), layers.size() > 1));
                     file.stream(picture, "/Type /XObject /Subtype /Image /Width " + dots.width + " /Height " + dots.height
                             + " /ImageMask true /BitsPerComponent 1 /Decode [1 0]", dots.bits);
                     names.append(i > 0 ? " " : "").append("/D").append(i + 1).append(' ').append(picture).append(" 0 R");
                 }
                 content.insert(0, pictures);
                 resources += " /XObject <<" + names + ">>";
+                // Inks laid over each other mix as on paper: yellow over magenta is red.
+                if (layers.size() > 1) resources += " /ExtGState <</Ink <</BM /Multiply>>>>";
             }
             file.stream(contents, "", content.toString().getBytes(StandardCharsets.US_ASCII));
             file.object(page, "<</Type /Page /Parent " + PAGE_TREE + " 0 R /MediaBox [0 0 " + number(2 * SIDE + columns * COLUMN)
@@ -132,13 +134,13 @@ public final class PdfSheets implements SheetSink {
     }
 
     /** The bit images of one ink: a picture of dots, placed over the area they cover, in the ink's colour. */
-    private static String picture(DotRaster dots, float height, int first, String name) {
+    private static String picture(DotRaster dots, float height, int first, String name, boolean mixed) {
         StringBuilder content = new StringBuilder();
         float width = dots.width * 72f / dots.dpiAcross;
         float tall = dots.height * 72f / dots.dpiDown;
         float x = SIDE + (float) dots.left * COLUMN;
         float top = height - ((float) dots.top / Sheet.LINE_UNITS - first) * LINE;
-        content.append("q ").append(colour(dots.colour)).append(' ').append(number(width)).append(" 0 0 ").append(number(tall)).append(' ').append(number(x))
+        content.append(mixed ? "q /Ink gs " : "q ").append(colour(dots.colour)).append(' ').append(number(width)).append(" 0 0 ").append(number(tall)).append(' ').append(number(x))
                 .append(' ').append(number(top - tall)).append(" cm /").append(name).append(" Do Q\n");
         return content.toString();
     }
