@@ -13,6 +13,7 @@ public final class PrinterLanguages {
     /** Commands in the page printers' escape syntax within the sample that make a job theirs. */
     private static final int PCL_COMMANDS = 3;
     private static final int ESC = 0x1B;
+    private static final int GS = 0x1D;
 
     private PrinterLanguages() {}
 
@@ -26,17 +27,23 @@ public final class PrinterLanguages {
             if (entered == null) entered = afterSignature(bytes, i, length);
             return "PJL (a page printer's job language)" + (entered == null ? "" : " for " + entered);
         }
+        // The job language's lines lead inkjet jobs in this printer's set too: only one that enters another language is refused.
         if (startsWith(bytes, i, length, "\033\001@EJL")) {
-            String entered = entered(bytes, length, "@EJL ENTER LA");
-            return "EJL (a page printer's job language)" + (entered == null ? "" : " for " + entered);
+            // "@EJL ENTER LANGUAGE = ...", or as short as "@EJL EN LA=...".
+            String entered = entered(bytes, length, "@EJL EN");
+            if (entered == null || (entered.startsWith("ESC/P") && !entered.startsWith("ESC/PAGE"))) return null;
+            return "EJL (a page printer's job language) for " + entered;
         }
         String language = afterSignature(bytes, i, length);
         if (language != null) return language;
-        int commands = 0;
-        for (int j = i; j < length && commands < PCL_COMMANDS; j++) {
-            if (bytes[j] == ESC && pclCommand(bytes, j, length)) commands++;
+        int pcl = 0;
+        int gs = 0;
+        for (int j = i; j < length && pcl < PCL_COMMANDS && gs < PCL_COMMANDS; j++) {
+            if (bytes[j] == ESC && pclCommand(bytes, j, length)) pcl++;
+            if (bytes[j] == GS && gsCommand(bytes, j, length)) gs++;
         }
-        return commands >= PCL_COMMANDS ? "PCL (a page printer's command language)" : null;
+        if (pcl >= PCL_COMMANDS) return "PCL (a page printer's command language)";
+        return gs >= PCL_COMMANDS ? "a page printer's GS command language" : null;
     }
 
     /** The language a job starts in, by its signature at i, or null. */
@@ -78,6 +85,21 @@ public final class PrinterLanguages {
             digits++;
         }
         return j < length && ((bytes[j] >= 'A' && bytes[j] <= 'Z') || (bytes[j] >= 'a' && bytes[j] <= 'z') || bytes[j] == '@');
+    }
+
+    /**
+     * A command of the page printers that start theirs with GS: GS, numbers separated by
+     * semicolons (or none), lower-case letters and an upper-case one ending it ("GS 0;0.24muE").
+     */
+    private static boolean gsCommand(byte[] bytes, int i, int length) {
+        int j = i + 1;
+        while (j < length && j - i < 32 && (isDigit(bytes[j]) || bytes[j] == ';' || bytes[j] == '.' || bytes[j] == '-')) j++;
+        int letters = 0;
+        while (j < length && bytes[j] >= 'a' && bytes[j] <= 'z' && letters < 4) {
+            j++;
+            letters++;
+        }
+        return letters > 0 && j < length && bytes[j] >= 'A' && bytes[j] <= 'Z';
     }
 
     /** The language a job-language line enters ("... = NAME"), or null. */

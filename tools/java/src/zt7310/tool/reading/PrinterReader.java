@@ -185,6 +185,10 @@ public final class PrinterReader {
             if (remote != NOT_REMOTE) return remote;
         }
         int b = write[i] & 0xFF;
+        if (b == ESC && i + 1 < length && write[i + 1] == 1) {
+            Token lines = jobLanguageAt(write, i, length, last);
+            if (lines != NOT_REMOTE) return lines;
+        }
         Found section = sectionAt(write, i, length);
         if (section != null && section.sent) return chosen(section.token);
         if (EscpCommands.startsCommand(b)) {
@@ -210,6 +214,7 @@ public final class PrinterReader {
 
     private static final Token NOT_REMOTE = new Token(0, 0, Effect.NONE, null, null);
     private static final int ESC = 0x1B;
+    private static final int MAX_JOB_LANGUAGE_LINE = 256;
 
     /**
      * A piece of remote mode (after ESC ( R ... REMOTE1): commands of two letters, two length
@@ -240,6 +245,31 @@ public final class PrinterReader {
         }
         return new Token(i, i + 4 + size, Effect.NONE, null,
                 "remote command " + (char) first + (char) second + ", " + size + (size == 1 ? " byte" : " bytes"));
+    }
+
+    /**
+     * ESC 01 and the job language's lines after it ("@EJL ..." each ended by a line feed), as
+     * inkjet jobs start: one piece, printing nothing. NOT_REMOTE when no such line follows.
+     */
+    private static Token jobLanguageAt(byte[] write, int i, int length, boolean last) {
+        int j = i + 2;
+        while (true) {
+            if (j + 4 > length) {
+                if (!last) return null;
+                break;
+            }
+            if (!(write[j] == '@' && write[j + 1] == 'E' && write[j + 2] == 'J' && write[j + 3] == 'L')) break;
+            int end = j;
+            while (end < length && write[end] != '\n' && end - j < MAX_JOB_LANGUAGE_LINE) end++;
+            if (end >= length) {
+                if (!last) return null;
+                j = length;
+                break;
+            }
+            j = end + 1;
+        }
+        if (j == i + 2) return NOT_REMOTE;
+        return new Token(i, j, Effect.NONE, null, "job language lines (EJL)");
     }
 
     private static boolean isRemoteLetter(int b) {

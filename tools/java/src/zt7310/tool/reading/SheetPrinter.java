@@ -318,7 +318,9 @@ public final class SheetPrinter {
     /** ESC ( c: the top margin from the top of the form; a sheet not yet printed on starts there. */
     void pageFormat(int top) {
         long margin = Math.round(top * (verticalUnit > 0 ? verticalUnit : DEFAULT_UNIT) * 1080);
-        if (margin < 0 || margin >= formLength) return;
+        if (margin >= formLength) return;
+        // A margin above the top of form (inkjet drivers send one) is taken as none: no printer starts higher.
+        margin = Math.max(0, margin);
         if (sheet.isEmpty() && y == topMargin) y = margin;
         topMargin = margin;
     }
