@@ -65,11 +65,12 @@ final class PreviewCommand implements ToolCommand {
             });
             try (InputStream in = Files.newInputStream(file)) {
                 byte[] buffer = new byte[BUFFER];
-                for (int n; (n = in.read(buffer)) >= 0 && bearings.lost() == null;) stream.take(buffer, 0, n);
+                // Read to the end when lost too, so that the bytes not explained are all counted.
+                for (int n; (n = in.read(buffer)) >= 0;) stream.take(buffer, 0, n);
             } catch (IOException e) {
                 throw ToolError.unusable("cannot read capture file " + capture + ": " + Failure.reason(e));
             }
-            if (bearings.lost() == null) stream.end();
+            stream.end();
             preview.finish(out);
         } finally {
             preview.close();

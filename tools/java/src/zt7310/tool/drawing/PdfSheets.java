@@ -30,10 +30,10 @@ public final class PdfSheets implements SheetSink {
     private static final float FONT_SIZE = 11f;
     /** Stretches the font's half-width advance to one column. */
     private static final float STRETCH = COLUMN / (FONT_SIZE / 2);
-    /** From the top of a line down to its baseline. */
-    private static final float ASCENT = 9.5f;
+    /** From the top of a line down to its baseline: the font's ascent, so that no character reaches above its line. */
+    private static final float ASCENT = 10.6f;
     private static final String BOLD_STROKE = "0.45";
-    private static final float UNDERLINE_DROP = 1.6f;
+    private static final float UNDERLINE_DROP = 1.2f;
     private static final String UNDERLINE_WIDTH = "0.6";
 
     // Objects: the catalogue, the page tree, the font's six, then per sheet its page, its
@@ -70,7 +70,7 @@ public final class PdfSheets implements SheetSink {
 
     @Override public void sheet(Sheet sheet) {
         int columns = Math.max(MIN_COLUMNS, sheet.columns());
-        int first = sheet.firstRow();
+        int first = sheet.firstPaperRow();
         float height = (sheet.lastPaperRow() - first + 1) * LINE;
         StringBuilder content = new StringBuilder(64 + 48 * sheet.size());
         try {
@@ -182,8 +182,7 @@ public final class PdfSheets implements SheetSink {
             // Centred in its cells, should the font's advance differ from them.
             float advance = face.advance(id) * FONT_SIZE * scaleX;
             float x = SIDE + (float) glyph.x * COLUMN + ((float) glyph.width() * COLUMN - advance) / 2;
-            // Double height grows down from the line's top, as the printer prints it.
-            float y = baseline(height, first, glyph.y) - (glyph.doubleHeight ? ASCENT : 0);
+            float y = baseline(height, first, glyph.y);
             boolean follows = inString && face == current && glyph.bold == bold && scaleX == runScaleX && scaleY == runScaleY
                     && glyph.italic == runItalic && glyph.colour == colour && y == runY && Math.abs(x - nextX) < 0.01f;
             if (!follows) {

@@ -55,7 +55,7 @@ public final class SheetPicture {
 
     public BufferedImage draw(Sheet sheet) {
         int paperWidth = LEFT + columns(sheet) * CELL + RIGHT;
-        int paperHeight = TOP + (sheet.lastPaperRow() - sheet.firstRow() + 1) * LINE + BOTTOM;
+        int paperHeight = TOP + (sheet.lastPaperRow() - sheet.firstPaperRow() + 1) * LINE + BOTTOM;
         BufferedImage image = new BufferedImage(paperWidth + 2 * GAP, paperHeight + 2 * GAP, BufferedImage.TYPE_INT_RGB);
         Graphics2D g = image.createGraphics();
         try {
@@ -68,13 +68,11 @@ public final class SheetPicture {
             drawGuides(g, sheet, GAP, GAP);
             g.setComposite(AlphaComposite.getInstance(AlphaComposite.SRC_OVER, 0.85f));
             g.setColor(INK);
-            int first = sheet.firstRow();
+            int first = sheet.firstPaperRow();
             for (DotRaster layer : DotRaster.layers(sheet.bands())) drawDots(g, layer, first);
             for (Glyph glyph : sheet.glyphs()) {
-                // Double height grows down from the line's top, as the printer prints it.
-                int baseline = baseline(GAP, first, glyph.y) + (glyph.doubleHeight ? LINE - DESCENT : 0);
                 g.setColor(glyph.colour == 0 ? INK : new Color(glyph.colour));
-                drawGlyph(g, glyph, GAP + LEFT + glyph.x * CELL, baseline);
+                drawGlyph(g, glyph, GAP + LEFT + glyph.x * CELL, baseline(GAP, first, glyph.y));
             }
         } finally {
             g.dispose();
@@ -95,7 +93,7 @@ public final class SheetPicture {
         for (int c = 0; c < columns; c = c == 0 ? 9 : c + 10) {
             g.drawString(Integer.toString(c + 1), left + LEFT + c * CELL, top + TOP - 6);
         }
-        int first = sheet.firstRow();
+        int first = sheet.firstPaperRow();
         for (int r = first; r <= sheet.lastPaperRow(); r++) {
             g.drawString(String.format("%3d", r + 1), left + 6, baseline(top, first, r));
         }

@@ -66,6 +66,18 @@ public final class Sheet {
         return first;
     }
 
+    /**
+     * The first row of paper shown: the first row, or the row above a double-height
+     * character (which grows up from its line's baseline) on it.
+     */
+    public int firstPaperRow() {
+        int first = firstRow();
+        for (Glyph glyph : glyphs) {
+            if (glyph.doubleHeight) first = Math.min(first, glyph.row - 1);
+        }
+        return first;
+    }
+
     /** The last row with a character on it (0 on a blank sheet). */
     public int lastRow() {
         int last = 0;
@@ -76,8 +88,6 @@ public final class Sheet {
     /** The last row of the paper: the form's last line, or a lower one a glyph or a bit image reached. */
     public int lastPaperRow() {
         int last = Math.max(formLines - 1, lastRow());
-        // A double-height character reaches the row below its own.
-        for (Glyph glyph : glyphs) if (glyph.doubleHeight) last = Math.max(last, glyph.row + 1);
         for (DotBand band : bands) last = Math.max(last, (int) ((band.bottom() - 1) / LINE_UNITS));
         return last;
     }
