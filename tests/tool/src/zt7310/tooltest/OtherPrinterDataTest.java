@@ -1,5 +1,6 @@
 package zt7310.tooltest;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -9,6 +10,8 @@ import java.awt.image.BufferedImage;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
+import java.util.Map;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
 import org.apache.pdfbox.pdmodel.PDDocument;
@@ -82,11 +85,35 @@ class OtherPrinterDataTest {
     }
 
     @Test
+    void serveKeepsAnotherLanguagesJobAndNamesIt() throws Exception {
+        Path work = Files.createDirectories(dir.resolve("serve"));
+        gs(work, "ljet4");
+        VirtualPrinter printer = VirtualPrinter.start(work);
+        try {
+            assertTrue(printer.output().contains("virtual printer, the standard command set,"), printer.output());
+            printer.send(Files.readAllBytes(work.resolve("out.prn")));
+            printer.send(RASTER_JOB);
+            List<Map<String, String>> jobs = printer.awaitEnded(2);
+            assertEquals("the job is PCL (a page printer's command language), not data for this printer",
+                    jobs.get(0).get("failure"), jobs.toString());
+            assertEquals("0", jobs.get(0).get("pictures"));
+            assertArrayEquals(Files.readAllBytes(work.resolve("out.prn")),
+                    printer.bytes("/jobs/" + jobs.get(0).get("id") + "/raw.bin"));
+            assertEquals("null", jobs.get(1).get("failure"));
+            assertEquals("1", jobs.get(1).get("sheets"));
+        } finally {
+            printer.close();
+        }
+    }
+
+    /** The smallest case: an inkjet's remote mode, graphics mode and ESC i with 8,640 high bytes. */
+    private static final byte[] RASTER_JOB = hex("1B 40 1B 28 52 08 00 00 52 45 4D 4F 54 45 31 50 4D 02 00 00 00 1B 00 00 00"
+            + " 1B 28 47 01 00 01 1B 69 00 00 02 B4 00 30 00 C0 x8640 0C");
+
+    @Test
     void remoteModeAndRasterRowsDrawAPictureAndNoText() throws Exception {
-        // The smallest case: an inkjet's remote mode, graphics mode and ESC i with 8,640 high bytes.
         Path work = Files.createDirectories(dir.resolve("raster"));
-        Files.write(work.resolve("out.prn"), hex("1B 40 1B 28 52 08 00 00 52 45 4D 4F 54 45 31 50 4D 02 00 00 00 1B 00 00 00"
-                + " 1B 28 47 01 00 01 1B 69 00 00 02 B4 00 30 00 C0 x8640 0C"));
+        Files.write(work.resolve("out.prn"), RASTER_JOB);
         Tool.Run preview = Tool.run(work, "preview", "out.prn", "--preview", "out.pdf").expect(0);
         assertTrue(preview.out.startsWith("no etc/Zt7310Driver.ini here: read with the standard command set alone"), preview.out);
         assertFalse(preview.out.contains("not known"), preview.out);
