@@ -9,7 +9,8 @@ import zt7310.tool.common.Workspace;
 /** --config and --section: the configuration a command runs under. */
 final class ConfigOptions {
     @Option(names = "--config", paramLabel = "FILE",
-            description = "the configuration (default " + Workspace.DEFAULT_CONFIG + ")")
+            description = "the configuration (default " + Workspace.DEFAULT_CONFIG + "; without it, preview and serve read"
+                    + " the standard command set alone)")
     String file;
 
     @Option(names = "--section", paramLabel = "NAME", description = "the section to load (default: the file's first)")
