@@ -13,8 +13,9 @@
 #             (a raw-port printer), cupsd with its commands, libcups's headers and the
 #             socket backend of the package cups (print queues; a private print server
 #             also sends jobs to the virtual printer through a raw queue), and Ghostscript
-#             with the print system's drivers and PPD compiler (they write printer data in
-#             the standard command set, as other programs do, for the preview to read)
+#             with the print system's drivers and PPD compiler, and the inkjet driver of
+#             printer-driver-gutenprint (they write printer data in the standard command set,
+#             as other programs do, for the preview to read)
 # Stages that need more (MinGW-w64, Wine, clang) install it themselves with zt7310_install.
 set -euo pipefail
 
@@ -22,7 +23,8 @@ ZT7310_BUILD_PACKAGES=(cmake g++ make openjdk-17-jdk-headless)
 ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei fonts-dejavu-core libfontbox2-java libcommons-logging-java libpicocli-java
                       libcups2-dev)
 ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5 libpdfbox2-java chromium
-                      socat p910nd cups cups-daemon cups-client libcups2-dev ghostscript cups-ppdc)
+                      socat p910nd cups cups-daemon cups-client libcups2-dev ghostscript cups-ppdc
+                      printer-driver-gutenprint)
 
 zt7310_missing_packages() {
     local package

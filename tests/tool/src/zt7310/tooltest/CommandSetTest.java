@@ -94,8 +94,11 @@ class CommandSetTest {
             Arguments.of(null, "A3 A4 31 32", List.of("4: text \"￥12\"")),
             Arguments.of(null, "1C 2E B0 A1 1C 26 B0 A1",
                     List.of("2: Chinese characters off", "2: text \"░í\"", "2: Chinese characters on", "2: text \"啊\"")),
-            // A byte that starts no GBK character is a single-byte character, not garbage.
-            Arguments.of(null, "41 FF 42", List.of("1: text \"A\"", "1: text \"\u00a0\"", "1: text \"B\"")),
+            // In Chinese mode a byte that starts no GBK character is a single-byte character, not garbage.
+            Arguments.of(null, "1C 26 41 FF 42",
+                    List.of("2: Chinese characters on", "1: text \"A\"", "1: text \"\u00a0\"", "1: text \"B\"")),
+            // A job that says nothing of its text, whose high bytes are no GBK text: a Western job, in PC437.
+            Arguments.of(null, "41 FF 42", List.of("1: text \"A\"", "2: text \"\u00a0B\"")),
             // --charset: out of Chinese mode, each byte one character of the table.
             Arguments.of("IBM850", "66 81 72 20 49 68 72 65 6E", List.of("9: text \"für Ihren\"")),
             Arguments.of("IBM852", "9F 65 73 6B EC", List.of("5: text \"český\"")),

@@ -79,7 +79,60 @@ class RealWritersTest {
                     + "PPD=ppd/epson24.ppd /usr/lib/cups/filter/rastertoepson 1 user job 1 '' page.ras > out.prn", List.of()),
             Arguments.of("rastertoepson 9-pin 120x72 dpi", cupsRaster + " -r120x72 -dcupsRowCount=8 page.ps && "
                     + "PPD=ppd/epson9.ppd /usr/lib/cups/filter/rastertoepson 1 user job 1 '' page.ras > out.prn",
-                    List.of("--pins", "9")));
+                    List.of("--pins", "9")),
+            // The inkjet driver of the print system, with the PPD its CUPS driver makes: remote mode,
+            // graphics mode and run-length coded raster rows of two-bit dots, interleaved passes.
+            Arguments.of("gutenprint escp2-c80", GUTENPRINT + " && " + GUTENPRINT_RASTER + " page.ps && " + GUTENPRINT_FILTER
+                    + " > out.prn", List.of()));
+    }
+
+    private static final String GUTENPRINT = "/usr/lib/cups/driver/gutenprint.5.3 cat gutenprint.5.3://escp2-c80/expert > c80.ppd";
+    private static final String GUTENPRINT_RASTER = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=cups -dcupsColorSpace=1"
+            + " -dcupsBitsPerColor=8 -r360 -sPAPERSIZE=letter -sOutputFile=page.ras";
+    private static final String GUTENPRINT_FILTER = "PPD=c80.ppd /usr/lib/cups/filter/rastertogutenprint.5.3 1 user job 1 '' page.ras";
+
+    /** A page in two inks: a cyan disc and, under it, a yellow bar. */
+    private static final String COLOUR_PAGE = String.join("\n",
+            "%!PS",
+            "1 0 0 0 setcmykcolor newpath 306 450 100 0 360 arc fill",
+            "0 0 1 0 setcmykcolor 156 150 300 100 rectfill",
+            "showpage", "");
+
+    /** Colour writers: the disc must come out cyan and the bar yellow, where the page has them. */
+    static Stream<Arguments> colourWriters() {
+        return Stream.of(
+            Arguments.of("stcolor", "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=stcolor -sPAPERSIZE=letter -sOutputFile=out.prn page.ps"),
+            Arguments.of("gutenprint escp2-c80", GUTENPRINT + " && " + GUTENPRINT_RASTER + " page.ps && " + GUTENPRINT_FILTER
+                    + " > out.prn"));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("colourWriters")
+    void colourIsDrawnInItsInks(String writer, String command) throws Exception {
+        Path work = Files.createDirectories(dir.resolve("colour-" + writer.replace(' ', '-')));
+        Files.writeString(work.resolve("page.ps"), COLOUR_PAGE, StandardCharsets.US_ASCII);
+        run(work, "sh", "-c", command);
+        Tool.run(work, "preview", "out.prn", "--preview", "out.pdf").expect(0);
+        BufferedImage drawn;
+        try (PDDocument document = PDDocument.load(work.resolve("out.pdf").toFile())) {
+            assertEquals(1, document.getNumberOfPages());
+            drawn = new PDFRenderer(document).renderImageWithDPI(0, DPI, ImageType.RGB);
+        }
+        // The page's places in 36-dpi pixels from the top left: the disc's centre, the bar's.
+        int discX = 306 * DPI / 72;
+        int discY = (792 - 450) * DPI / 72;
+        int barX = 306 * DPI / 72;
+        int barY = (792 - 200) * DPI / 72;
+        int disc = drawn.getRGB(discX, discY);
+        assertTrue((disc >> 16 & 0xFF) < 100 && (disc & 0xFF) > 150, "the disc is cyan: " + Integer.toHexString(disc));
+        // Inks whose nozzles sit lower on the head come down later in the data: the bar is
+        // looked for in a column through its middle, within the height of a head.
+        boolean yellow = false;
+        for (int y = barY - DPI; y < barY + DPI && !yellow; y++) {
+            int rgb = drawn.getRGB(barX, y);
+            yellow = (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) > 150 && (rgb & 0xFF) < 100;
+        }
+        assertTrue(yellow, "the bar is yellow");
     }
 
     @ParameterizedTest(name = "{0}")

@@ -47,21 +47,22 @@ class UnexplainedTest {
     /**
      * In a capture: FF, which starts no GBK character, is a character of the single-byte table,
      * and the control codes of the standard command set (BS, HT, VT, SO, SI, DC2, DC4) are
-     * commands; the runs after the third are not listed; a long run is cut.
+     * commands; the runs after the third are not listed; a long run is cut, and one that long
+     * means the reading lost its way (exit 1).
      */
     @ParameterizedTest(name = "{0}")
     @CsvSource(delimiterString = "::", value = {
-        "0D61FF6201 :: 1 byte the section does not explain: at byte 4 01",
-        "0161016101610161 :: 4 bytes the section does not explain: at byte 0 01, at byte 2 01, at byte 4 01, ...",
-        "0D0102030405060809 0B0E0F1012 14151617 :: 10 bytes the section does not explain:"
+        "0D61FF6201 :: 0 :: 1 byte the section does not explain: at byte 4 01",
+        "0161016101610161 :: 0 :: 4 bytes the section does not explain: at byte 0 01, at byte 2 01, at byte 4 01, ...",
+        "0D0102030405060809 0B0E0F1012 14151617 :: 0 :: 10 bytes the section does not explain:"
                 + " at byte 1 01 02 03 04 05 06, at byte 12 10, at byte 15 15 16 17",
-        "0D010203040506101516 17191A1D1E1F0102 :: 17 bytes the section does not explain:"
+        "0D010203040506101516 17191A1D1E1F0102 :: 1 :: 17 bytes the section does not explain:"
                 + " at byte 1 01 02 03 04 05 06 10 15 16 17 19 1A 1D 1E 1F 01 ... (17 bytes)",
     })
-    void previewSaysWhere(String capture, String line) throws IOException, InterruptedException {
+    void previewSaysWhere(String capture, int status, String line) throws IOException, InterruptedException {
         Path file = Files.write(user.resolve(capture.replace(" ", "") + ".bin"),
                 HexFormat.of().parseHex(capture.replace(" ", "")));
-        Tool.Run run = Tool.run(user, "preview", "--config", "printer.ini", file.getFileName().toString()).expect(0);
+        Tool.Run run = Tool.run(user, "preview", "--config", "printer.ini", file.getFileName().toString()).expect(status);
         assertTrue(run.out.endsWith("\n" + line + "\n"), run.out);
     }
 

@@ -22,8 +22,9 @@ import zt7310.tool.common.Workspace;
 public final class Main {
     private static final List<String> HELP = List.of("help", "--help", "-h");
     private static final String EXIT_STATUS = String.join("\n",
-            "exit status: 0 done; 1 a request failed, delivery is not confirmed, or check found warnings;",
-            "2 unusable input (a file, section, option or output)");
+            "exit status: 0 done; 1 a request failed, delivery is not confirmed, check found warnings, or the",
+            "preview lost its way in data no command explains; 2 unusable input (a file, section, option or output,",
+            "or data in another printer's language)");
     private static final int WIDTH = 100;
 
     private Main() {}

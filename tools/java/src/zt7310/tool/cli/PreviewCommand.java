@@ -13,6 +13,8 @@ import zt7310.tool.common.Failure;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.common.Workspace;
 import zt7310.tool.drawing.Preview;
+import zt7310.tool.reading.Bearings;
+import zt7310.tool.reading.PrinterLanguages;
 import zt7310.tool.reading.PrinterReader;
 import zt7310.tool.reading.StreamReader;
 import zt7310.tool.reading.Unexplained;
@@ -24,6 +26,8 @@ import zt7310.tool.reading.Unexplained;
 @Command(name = "preview", description = "draw a capture file as sheets (a text grid; --preview FILE for a PDF or pictures)")
 final class PreviewCommand implements ToolCommand {
     private static final int BUFFER = 1 << 16;
+    /** Exit status of a capture read only in part: the reading lost its way. */
+    static final int NOT_UNDERSTOOD = 1;
 
     @Mixin ConfigOptions config;
     @Mixin PreviewOptions sheets;
@@ -35,24 +39,33 @@ final class PreviewCommand implements ToolCommand {
         Preview preview = sheets.preview(workspace);
         Path file = workspace.resolve(capture);
         long size;
+        byte[] start;
         try {
             size = Files.size(file);
+            start = firstBytes(file);
         } catch (IOException e) {
             throw ToolError.unusable("cannot read capture file " + capture + ": " + Failure.reason(e));
         }
-        Configuration configuration = config.open(workspace);
-        PrinterReader reader = new PrinterReader(configuration.section(), sheets.charset.charset());
-        out.println("capture " + capture + ": " + size + " bytes, read with section [" + configuration.name + "] of "
-                + configuration.shown);
+        String language = PrinterLanguages.of(start, start.length);
+        if (language != null) {
+            throw ToolError.unusable("capture " + capture + " is " + language + ", not data for this printer: nothing drawn");
+        }
+        Configuration configuration = config.openIfAny(workspace, out);
+        PrinterReader reader = configuration == null ? PrinterReader.standard(sheets.charset.charset())
+                : new PrinterReader(configuration.section(), sheets.charset.charset());
+        out.println("capture " + capture + ": " + size + " bytes, read with " + (configuration == null ? "the standard command set"
+                : "section [" + configuration.name + "] of " + configuration.shown));
         Unexplained unexplained = new Unexplained();
+        Bearings bearings = new Bearings();
         preview.open();
         try {
             StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
                 unexplained.piece(bytes, token, at, null);
-                preview.print(token);
+                if (bearings.piece(bytes, token, at)) preview.print(token);
             });
             try (InputStream in = Files.newInputStream(file)) {
                 byte[] buffer = new byte[BUFFER];
+                // Read to the end when lost too, so that the bytes not explained are all counted.
                 for (int n; (n = in.read(buffer)) >= 0;) stream.take(buffer, 0, n);
             } catch (IOException e) {
                 throw ToolError.unusable("cannot read capture file " + capture + ": " + Failure.reason(e));
@@ -63,6 +76,17 @@ final class PreviewCommand implements ToolCommand {
             preview.close();
         }
         if (unexplained.summary() != null) out.println(unexplained.summary());
+        if (bearings.lost() != null) {
+            err.println("zt7310: capture " + capture + ": " + bearings.lost());
+            return NOT_UNDERSTOOD;
+        }
         return 0;
+    }
+
+    /** The first bytes of the file, by which its language is told. */
+    private static byte[] firstBytes(Path file) throws IOException {
+        try (InputStream in = Files.newInputStream(file)) {
+            return in.readNBytes(PrinterLanguages.SAMPLE);
+        }
     }
 }

@@ -63,8 +63,8 @@ final class ServeCommand implements ToolCommand {
         InetSocketAddress listenOn = address(listen, "--listen");
         InetSocketAddress httpOn = address(http, "--http");
         List<String> names = HostCheck.names(httpNames);
-        Configuration configuration = config.open(workspace);
-        configuration.summarize(false, out);
+        Configuration configuration = config.openIfAny(workspace, out);
+        if (configuration != null) configuration.summarize(false, out);
         VirtualPrinter.Limits limits = new VirtualPrinter.Limits(form.lines(), keep, jobBytes, idle, jobSeconds);
         VirtualPrinter.Place place = new VirtualPrinter.Place(data == null ? null : workspace.resolve(data), data, names);
         VirtualPrinter.serve(listenOn, httpOn, place, configuration, limits, charset.charset(), out);

@@ -1,6 +1,9 @@
 package zt7310.tool.drawing;
 
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
 import java.util.List;
+import java.util.Map;
 import zt7310.tool.reading.DotBand;
 import zt7310.tool.reading.Sheet;
 
@@ -9,11 +12,12 @@ import zt7310.tool.reading.Sheet;
  * leftmost pixel in a byte's high bit. Its resolution is the finest the images need: the
  * densest of their densities across, and down the finest step between their dots and
  * bands (so that the passes of an interlaced image fall between each other), within
- * MAX_PIXELS.
+ * MAX_PIXELS. A colour printer's images make one picture per ink ({@link #layers}).
  */
 public final class DotRaster {
     private static final long MAX_PIXELS = 64L << 20;
     private static final int MAX_DPI_DOWN = 360;
+    private static final int MAX_DPI_ACROSS = 720;
 
     /** The top left corner: in cells of 1/10 inch, and in 1/1080 inch from the top of the form. */
     public final double left;
@@ -25,8 +29,11 @@ public final class DotRaster {
     /** Bytes a row. */
     public final int stride;
     public final byte[] bits;
+    /** The ink, 0xRRGGBB. */
+    public final int colour;
 
-    private DotRaster(double left, long top, int width, int height, int dpiAcross, int dpiDown) {
+    private DotRaster(double left, long top, int width, int height, int dpiAcross, int dpiDown, int colour) {
+        this.colour = colour;
         this.left = left;
         this.top = top;
         this.width = width;
@@ -37,14 +44,22 @@ public final class DotRaster {
         bits = new byte[stride * height];
     }
 
-    /** The sheet's bit images as one picture, or null when it has none. */
-    public static DotRaster of(List<DotBand> bands) {
-        if (bands.isEmpty()) return null;
+    /** The sheet's bit images as one picture for each ink, in the order the inks came; none when it has none. */
+    public static List<DotRaster> layers(List<DotBand> bands) {
+        Map<Integer, List<DotBand>> byInk = new LinkedHashMap<>();
+        for (DotBand band : bands) byInk.computeIfAbsent(band.colour, ink -> new ArrayList<>()).add(band);
+        List<DotRaster> layers = new ArrayList<>();
+        for (Map.Entry<Integer, List<DotBand>> ink : byInk.entrySet()) layers.add(of(ink.getValue(), ink.getKey()));
+        return layers;
+    }
+
+    /** Bands of one ink as one picture. */
+    private static DotRaster of(List<DotBand> bands, int colour) {
         double left = Double.MAX_VALUE;
         double right = 0;
         long top = Long.MAX_VALUE;
         long bottom = Long.MIN_VALUE;
-        int across = 0;
+        double across = 0;
         for (DotBand band : bands) {
             left = Math.min(left, band.x);
             right = Math.max(right, band.right());
@@ -52,21 +67,23 @@ public final class DotRaster {
             bottom = Math.max(bottom, band.bottom());
             across = Math.max(across, band.dpi);
         }
+        // Steps in quarters of the printer's 1/1080 inch, so that rows 1/1440 inch apart are told apart.
         long step = 0;
-        for (DotBand band : bands) step = gcd(gcd(step, band.pitch), band.y - top);
-        int down = (int) Math.min(MAX_DPI_DOWN, 1080 / Math.max(1, Math.min(step, 1080)));
+        for (DotBand band : bands) step = gcd(gcd(step, Math.round(band.pitch * 4)), 4 * (band.y - top));
+        int down = (int) Math.min(MAX_DPI_DOWN, 4320 / Math.max(1, Math.min(step, 4320)));
         down = Math.max(down, 1);
+        int acrossDpi = (int) Math.min(MAX_DPI_ACROSS, Math.ceil(across - 1e-9));
         long width;
         long height;
         while (true) {
             // Less a hair, so that a whole number of columns computed in floating point stays whole.
-            width = Math.max(1, (long) Math.ceil((right - left) / 10 * across - 1e-6));
+            width = Math.max(1, (long) Math.ceil((right - left) / 10 * acrossDpi - 1e-6));
             height = Math.max(1, (bottom - top) * down / 1080);
-            if (width * height <= MAX_PIXELS || (across <= 1 && down <= 1)) break;
-            across = Math.max(1, across / 2);
+            if (width * height <= MAX_PIXELS || (acrossDpi <= 1 && down <= 1)) break;
+            acrossDpi = Math.max(1, acrossDpi / 2);
             down = Math.max(1, down / 2);
         }
-        DotRaster raster = new DotRaster(left, top, (int) width, (int) height, across, down);
+        DotRaster raster = new DotRaster(left, top, (int) width, (int) height, acrossDpi, down, colour);
         for (DotBand band : bands) raster.paint(band);
         return raster;
     }

@@ -5,6 +5,7 @@ import java.io.OutputStream;
 import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
+import java.util.List;
 import zt7310.tool.reading.Glyph;
 import zt7310.tool.reading.Sheet;
 import zt7310.tool.reading.SheetSink;
@@ -29,10 +30,10 @@ public final class PdfSheets implements SheetSink {
     private static final float FONT_SIZE = 11f;
     /** Stretches the font's half-width advance to one column. */
     private static final float STRETCH = COLUMN / (FONT_SIZE / 2);
-    /** From the top of a line down to its baseline. */
-    private static final float ASCENT = 9.5f;
+    /** From the top of a line down to its baseline: the font's ascent, so that no character reaches above its line. */
+    private static final float ASCENT = 10.6f;
     private static final String BOLD_STROKE = "0.45";
-    private static final float UNDERLINE_DROP = 1.6f;
+    private static final float UNDERLINE_DROP = 1.2f;
     private static final String UNDERLINE_WIDTH = "0.6";
 
     // Objects: the catalogue, the page tree, the font's six, then per sheet its page, its
@@ -69,23 +70,32 @@ public final class PdfSheets implements SheetSink {
 
     @Override public void sheet(Sheet sheet) {
         int columns = Math.max(MIN_COLUMNS, sheet.columns());
-        int first = sheet.firstRow();
+        int first = sheet.firstPaperRow();
         float height = (sheet.lastPaperRow() - first + 1) * LINE;
         StringBuilder content = new StringBuilder(64 + 48 * sheet.size());
         try {
             int page = nextObject++;
             int contents = nextObject++;
-            DotRaster dots = DotRaster.of(sheet.bands());
+            List<DotRaster> layers = DotRaster.layers(sheet.bands());
             text(content, sheet, height, first);
             underlines(content, sheet, height, first);
             String resources = "/Font <</F1 " + FONT + " 0 R" + (fallbackObject > 0 ? " /F2 " + fallbackObject + " 0 R" : "") + ">>";
-            if (dots != null) {
-                int picture = nextObject++;
+            if (!layers.isEmpty()) {
                 // Under the text, as ink that was there first: the dots go before it in the content.
-                content.insert(0, picture(dots, height, first));
-                file.stream(picture, "/Type /XObject /Subtype /Image /Width " + dots.width + " /Height " + dots.height
-                        + " /ImageMask true /BitsPerComponent 1 /Decode [1 0]", dots.bits);
-                resources += " /XObject <</D1 " + picture + " 0 R>>";
+                StringBuilder pictures = new StringBuilder();
+                StringBuilder names = new StringBuilder();
+                for (int i = 0; i < layers.size(); i++) {
+                    DotRaster dots = layers.get(i);
+                    int picture = nextObject++;
+                    pictures.append(picture(dots, height, first, "D" + (i + 1), layers.size() > 1));
+                    file.stream(picture, "/Type /XObject /Subtype /Image /Width " + dots.width + " /Height " + dots.height
+                            + " /ImageMask true /BitsPerComponent 1 /Decode [1 0]", dots.bits);
+                    names.append(i > 0 ? " " : "").append("/D").append(i + 1).append(' ').append(picture).append(" 0 R");
+                }
+                content.insert(0, pictures);
+                resources += " /XObject <<" + names + ">>";
+                // Inks laid over each other mix as on paper: yellow over magenta is red.
+                if (layers.size() > 1) resources += " /ExtGState <</Ink <</BM /Multiply>>>>";
             }
             file.stream(contents, "", content.toString().getBytes(StandardCharsets.US_ASCII));
             file.object(page, "<</Type /Page /Parent " + PAGE_TREE + " 0 R /MediaBox [0 0 " + number(2 * SIDE + columns * COLUMN)
@@ -123,15 +133,15 @@ public final class PdfSheets implements SheetSink {
         file.close();
     }
 
-    /** The bit images: one picture of dots, placed over the area they cover. */
-    private static String picture(DotRaster dots, float height, int first) {
+    /** The bit images of one ink: a picture of dots, placed over the area they cover, in the ink's colour. */
+    private static String picture(DotRaster dots, float height, int first, String name, boolean mixed) {
         StringBuilder content = new StringBuilder();
         float width = dots.width * 72f / dots.dpiAcross;
         float tall = dots.height * 72f / dots.dpiDown;
         float x = SIDE + (float) dots.left * COLUMN;
         float top = height - ((float) dots.top / Sheet.LINE_UNITS - first) * LINE;
-        content.append("q 0 g ").append(number(width)).append(" 0 0 ").append(number(tall)).append(' ').append(number(x))
-                .append(' ').append(number(top - tall)).append(" cm /D1 Do Q\n");
+        content.append(mixed ? "q /Ink gs " : "q ").append(colour(dots.colour)).append(' ').append(number(width)).append(" 0 0 ").append(number(tall)).append(' ').append(number(x))
+                .append(' ').append(number(top - tall)).append(" cm /").append(name).append(" Do Q\n");
         return content.toString();
     }
 
@@ -149,6 +159,7 @@ public final class PdfSheets implements SheetSink {
         float runScaleX = 0;
         float runScaleY = 0;
         boolean runItalic = false;
+        int colour = 0;
         PdfFont current = font;
         for (Glyph glyph : sheet.glyphs()) {
             int codePoint = glyph.character.codePointAt(0);
@@ -173,12 +184,18 @@ public final class PdfSheets implements SheetSink {
             float x = SIDE + (float) glyph.x * COLUMN + ((float) glyph.width() * COLUMN - advance) / 2;
             float y = baseline(height, first, glyph.y);
             boolean follows = inString && face == current && glyph.bold == bold && scaleX == runScaleX && scaleY == runScaleY
-                    && glyph.italic == runItalic && y == runY && Math.abs(x - nextX) < 0.01f;
+                    && glyph.italic == runItalic && glyph.colour == colour && y == runY && Math.abs(x - nextX) < 0.01f;
             if (!follows) {
                 if (inString) content.append("> Tj\n");
                 if (face != current) {
                     current = face;
                     content.append(face == font ? "/F1 " : "/F2 ").append(number(FONT_SIZE)).append(" Tf\n");
+                }
+                if (glyph.colour != colour) {
+                    colour = glyph.colour;
+                    String fill = colour(colour);
+                    content.append(fill).append(' ').append(fill.endsWith(" g") ? fill.replace(" g", " G") : fill.replace(" rg", " RG"))
+                            .append('\n');
                 }
                 if (glyph.bold != bold) {
                     bold = glyph.bold;
@@ -197,6 +214,12 @@ public final class PdfSheets implements SheetSink {
         }
         if (inString) content.append("> Tj\n");
         content.append("ET\n");
+    }
+
+    /** A fill colour as PDF sets it. */
+    static String colour(int rgb) {
+        if (rgb == 0) return "0 g";
+        return number((rgb >> 16 & 0xFF) / 255f) + " " + number((rgb >> 8 & 0xFF) / 255f) + " " + number((rgb & 0xFF) / 255f) + " rg";
     }
 
     private static void underlines(StringBuilder content, Sheet sheet, float height, int first) {

@@ -55,7 +55,7 @@ public final class SheetPicture {
 
     public BufferedImage draw(Sheet sheet) {
         int paperWidth = LEFT + columns(sheet) * CELL + RIGHT;
-        int paperHeight = TOP + (sheet.lastPaperRow() - sheet.firstRow() + 1) * LINE + BOTTOM;
+        int paperHeight = TOP + (sheet.lastPaperRow() - sheet.firstPaperRow() + 1) * LINE + BOTTOM;
         BufferedImage image = new BufferedImage(paperWidth + 2 * GAP, paperHeight + 2 * GAP, BufferedImage.TYPE_INT_RGB);
         Graphics2D g = image.createGraphics();
         try {
@@ -68,9 +68,10 @@ public final class SheetPicture {
             drawGuides(g, sheet, GAP, GAP);
             g.setComposite(AlphaComposite.getInstance(AlphaComposite.SRC_OVER, 0.85f));
             g.setColor(INK);
-            int first = sheet.firstRow();
-            drawDots(g, DotRaster.of(sheet.bands()), first);
+            int first = sheet.firstPaperRow();
+            for (DotRaster layer : DotRaster.layers(sheet.bands())) drawDots(g, layer, first);
             for (Glyph glyph : sheet.glyphs()) {
+                g.setColor(glyph.colour == 0 ? INK : new Color(glyph.colour));
                 drawGlyph(g, glyph, GAP + LEFT + glyph.x * CELL, baseline(GAP, first, glyph.y));
             }
         } finally {
@@ -92,7 +93,7 @@ public final class SheetPicture {
         for (int c = 0; c < columns; c = c == 0 ? 9 : c + 10) {
             g.drawString(Integer.toString(c + 1), left + LEFT + c * CELL, top + TOP - 6);
         }
-        int first = sheet.firstRow();
+        int first = sheet.firstPaperRow();
         for (int r = first; r <= sheet.lastPaperRow(); r++) {
             g.drawString(String.format("%3d", r + 1), left + 6, baseline(top, first, r));
         }
@@ -104,9 +105,9 @@ public final class SheetPicture {
 
     /** The bit images' dots in ink, scaled from their resolution to the picture's. */
     private static void drawDots(Graphics2D g, DotRaster dots, int firstRow) {
-        if (dots == null) return;
-        IndexColorModel colours = new IndexColorModel(1, 2, new byte[] {0, (byte) INK.getRed()},
-                new byte[] {0, (byte) INK.getGreen()}, new byte[] {0, (byte) INK.getBlue()}, new byte[] {0, (byte) 255});
+        Color ink = dots.colour == 0 ? INK : new Color(dots.colour);
+        IndexColorModel colours = new IndexColorModel(1, 2, new byte[] {0, (byte) ink.getRed()},
+                new byte[] {0, (byte) ink.getGreen()}, new byte[] {0, (byte) ink.getBlue()}, new byte[] {0, (byte) 255});
         DataBufferByte buffer = new DataBufferByte(dots.bits, dots.bits.length);
         WritableRaster raster = Raster.createPackedRaster(buffer, dots.width, dots.height, 1, null);
         BufferedImage image = new BufferedImage(colours, raster, false, null);

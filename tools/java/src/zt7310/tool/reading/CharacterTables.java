@@ -42,7 +42,15 @@ public final class CharacterTables {
 
     /** The table chosen when the job does not choose: --charset's, or PC437. */
     private final String defaultTable;
-    private final boolean defaultDoubleByte;
+    private boolean defaultDoubleByte;
+    /** Whether the job has said how its text reads (Chinese mode on or off, a table), or the reading guessed. */
+    private boolean decided;
+    /** Whether the start may be guessed (a job's stream, without --charset), and whether the job turned Chinese mode on. */
+    private boolean guessable;
+    private boolean chineseByJob;
+    /** High bytes looked at to guess a job's text, and the share of them that must pair as GBK for Chinese. */
+    private static final int GUESS_BYTES = 4096;
+    private static final double CHINESE_SHARE = 0.95;
     private final String[] tables = new String[4];
     private int selected;
     private final char[] single = new char[256];
@@ -50,6 +58,10 @@ public final class CharacterTables {
     private int country;
     boolean doubleByte;
     boolean upperControlsPrinted;
+    /** In remote mode (ESC ( R): commands of two letters and a length, up to ESC 00 00 00. */
+    boolean remote;
+    /** In graphics mode (ESC ( G), where ESC i and ESC . are raster data. */
+    boolean graphics;
 
     /**
      * charset: the single-byte table for text when the job does not select one (a Java
@@ -59,6 +71,8 @@ public final class CharacterTables {
     public CharacterTables(String charset) {
         defaultTable = charset == null ? "IBM437" : charset;
         defaultDoubleByte = charset == null;
+        decided = charset != null;
+        guessable = charset == null;
         reset();
     }
 
@@ -86,11 +100,69 @@ public final class CharacterTables {
         doubleByte = defaultDoubleByte;
         upperControlsPrinted = true;
         decodedTable = null;
+        remote = false;
+        graphics = false;
     }
 
     /** ESC t n. */
     void select(int n) {
         selected = n & 3;
+        tableChosen();
+    }
+
+    /** A job that chooses a table, without having turned Chinese mode on, reads its text in it. */
+    private void tableChosen() {
+        decided = true;
+        if (guessable && !chineseByJob) {
+            defaultDoubleByte = false;
+            doubleByte = false;
+        }
+    }
+
+    /** FS & and FS .: Chinese mode on or off, as the job says. */
+    void chinese(boolean on) {
+        doubleByte = on;
+        decided = true;
+        chineseByJob |= on;
+    }
+
+    /**
+     * A job that has not said how its text reads, at its first high byte (at i): in Chinese
+     * mode only when its high bytes read as GBK, nearly all in pairs of the GB 2312 rows;
+     * else, as a Western job, in PC437 from then on, after a reset too.
+     */
+    void guess(byte[] bytes, int i, int length) {
+        if (decided) return;
+        decided = true;
+        int high = 0;
+        int paired = 0;
+        for (int j = i; j < length && high < GUESS_BYTES; j++) {
+            int b = bytes[j] & 0xFF;
+            if (b == 0x1B || b == 0x1C) break;
+            if (b < 0x80) continue;
+            int next = j + 1 < length ? bytes[j + 1] & 0xFF : 0;
+            if (b >= 0xA1 && b <= 0xF7 && next >= 0xA1 && next <= 0xFE) {
+                high += 2;
+                paired += 2;
+                j++;
+            } else {
+                high++;
+            }
+        }
+        if (high > 0 && paired >= CHINESE_SHARE * high) return;
+        defaultDoubleByte = false;
+        doubleByte = false;
+    }
+
+    /** The driver's own writes: read from the start the section gives, never guessed. */
+    void noGuess() {
+        decided = true;
+        guessable = false;
+    }
+
+    /** Whether the text at a high byte still waits for the guess. */
+    boolean undecided() {
+        return !decided;
     }
 
     /** ESC R n. */
@@ -102,6 +174,7 @@ public final class CharacterTables {
     void assign(int table, int d2, int d3) {
         String name = codePage(d2, d3);
         if (table < 4 && name != null) tables[table] = name;
+        tableChosen();
     }
 
     static String countryName(int n) {
@@ -113,15 +186,29 @@ public final class CharacterTables {
         return name == null ? "unknown code page " + d2 + "/" + d3 : name.equals(ITALIC) ? ITALIC : name;
     }
 
+    /**
+     * The code page of ESC ( t's d2 and d3 as a Java charset, or null when the printer's list
+     * has none such or this Java cannot read it.
+     */
     private static String codePage(int d2, int d3) {
-        if (d3 != 0) return null;
-        switch (d2) {
-            case 0: return ITALIC;
-            case 1: return "IBM437";
-            case 3: return "IBM850";
-            default: return null;
+        if (d2 == 0 && d3 == 0) return ITALIC;
+        String name = null;
+        if (d3 == 0 && d2 < PC_TABLES.length) name = PC_TABLES[d2];
+        // 29 and n: ISO 8859-n.
+        if (d2 == 29 && d3 >= 1 && d3 <= 16) name = "ISO-8859-" + d3;
+        if (name == null) return null;
+        try {
+            return Charset.isSupported(name) ? Charset.forName(name).name() : null;
+        } catch (IllegalCharsetNameException e) {
+            return null;
         }
     }
+
+    /** ESC ( t's code pages d2 (with d3 0), as Java names them; null where there is none. */
+    private static final String[] PC_TABLES = {
+        null, "IBM437", null, "IBM850", "x-IBM851", "x-IBM853", "IBM855", "IBM860", "IBM863", "IBM865",
+        "IBM852", "IBM857", "IBM862", "IBM864", "IBM866",
+    };
 
     /** Whether the byte is a character of the single-byte table, rather than a control code. */
     boolean printable(int b) {

@@ -10,28 +10,30 @@ public final class DotBand {
     public final double x;
     public final long y;
     /** Columns per inch. */
-    public final int dpi;
-    /** Dots a column: 8, 9, 24 or 48. */
+    public final double dpi;
+    /** Dots a column: 8, 9, 24 or 48 (for raster data, its rows). */
     public final int dots;
     /** From one dot to the next down, in 1/1080 inch. */
-    public final int pitch;
+    public final double pitch;
+    /** The ink, 0xRRGGBB (see Colours). */
+    public final int colour;
     public final int columns;
     private final int bytesPerColumn;
     /** For data kept row by row, the bytes a row; 0 when kept column by column. */
     private final int bytesPerRow;
     private final byte[] data;
 
-    DotBand(double x, long y, int dpi, int dots, int pitch, int columns, int bytesPerColumn, byte[] data) {
-        this(x, y, dpi, dots, pitch, columns, bytesPerColumn, 0, data);
+    DotBand(double x, long y, double dpi, int dots, double pitch, int columns, int bytesPerColumn, byte[] data, int colour) {
+        this(x, y, dpi, dots, pitch, columns, bytesPerColumn, 0, data, colour);
     }
 
     /** Raster graphics: rows of columns dots, bytesPerRow each. */
-    static DotBand rows(double x, long y, int dpi, int rows, int pitch, int columns, byte[] data) {
-        return new DotBand(x, y, dpi, rows, pitch, columns, 0, (columns + 7) / 8, data);
+    static DotBand rows(double x, long y, double dpi, int rows, double pitch, int columns, byte[] data, int colour) {
+        return new DotBand(x, y, dpi, rows, pitch, columns, 0, (columns + 7) / 8, data, colour);
     }
 
-    private DotBand(double x, long y, int dpi, int dots, int pitch, int columns, int bytesPerColumn, int bytesPerRow,
-            byte[] data) {
+    private DotBand(double x, long y, double dpi, int dots, double pitch, int columns, int bytesPerColumn, int bytesPerRow,
+            byte[] data, int colour) {
         this.x = x;
         this.y = y;
         this.dpi = dpi;
@@ -41,6 +43,7 @@ public final class DotBand {
         this.bytesPerColumn = bytesPerColumn;
         this.bytesPerRow = bytesPerRow;
         this.data = data;
+        this.colour = colour;
     }
 
     /** Whether the dot-th dot from the top of a column is printed. */
@@ -65,7 +68,7 @@ public final class DotBand {
 
     /** The bottom edge, in 1/1080 inch. */
     public long bottom() {
-        return y + (long) dots * pitch;
+        return y + (long) Math.ceil(dots * pitch - 1e-9);
     }
 
     int size() {

@@ -64,6 +64,18 @@ public final class EscpCommand {
             return (short) word(i);
         }
 
+        /** The little-endian 32-bit number at i, signed. */
+        public int signedLong(int i) {
+            return word(i) | word(i + 2) << 16;
+        }
+
+        /** A parenthesised command's data: the bytes after its two length bytes, no more than they say. */
+        public Parameters body() {
+            if (bytes.length < 2) return new Parameters(new byte[0]);
+            int length = Math.min(word(0), bytes.length - 2);
+            return new Parameters(java.util.Arrays.copyOfRange(bytes, 2, 2 + length));
+        }
+
         /** The bytes from i on. */
         public byte[] from(int i) {
             byte[] rest = new byte[bytes.length - i];

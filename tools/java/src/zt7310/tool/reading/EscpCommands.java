@@ -86,7 +86,8 @@ public final class EscpCommands {
         escape('<', 0, p -> "one line unidirectional", null, null);
         escape('=', 0, p -> "eighth bit cleared", null, null);
         escape('>', 0, p -> "eighth bit set", null, null);
-        escape('?', 2, p -> "bit image " + show(p.at(0)) + " as density " + p.at(1), null, null);
+        escape('?', 2, p -> "bit image " + show(p.at(0)) + " as density " + p.at(1), (pr, p) -> pr.reassign(p.at(0), p.at(1)),
+                null);
         escape('A', 1, p -> "line spacing " + p.at(0) + "/60 inch", (pr, p) -> pr.lineSpacing(pr.coarse(p.at(0))), null);
         escape('B', nulTerminated(16), 17, p -> "vertical tabs", null, null);
         escape('C', pageLength(), 2, p -> p.at(0) == 0 ? "page length " + p.at(1) + " inches" : "page length " + p.at(0) + " lines",
@@ -98,8 +99,8 @@ public final class EscpCommands {
         escape('H', 0, p -> "double-strike off", (pr, p) -> pr.modes.doubleStrike = false, null);
         escape('I', 1, p -> "control codes as characters " + onOff(p.on(0)), null, null);
         escape('J', 1, p -> "feed " + p.at(0) + "/180 inch", (pr, p) -> pr.feed(pr.fine(p.at(0))), null);
-        escape('K', columns(1), 2, p -> bitImageName(0, p.word(0)), (pr, p) -> pr.bitImage(0, p.word(0), p.from(2)), null);
-        escape('L', columns(1), 2, p -> bitImageName(1, p.word(0)), (pr, p) -> pr.bitImage(1, p.word(0), p.from(2)), null);
+        escape('K', columns(1), 2, p -> bitImageName(0, p.word(0)), (pr, p) -> pr.bitImage('K', p.word(0), p.from(2)), null);
+        escape('L', columns(1), 2, p -> bitImageName(1, p.word(0)), (pr, p) -> pr.bitImage('L', p.word(0), p.from(2)), null);
         escape('M', 0, p -> "12 characters per inch", (pr, p) -> pr.modes.pitch(12), null);
         escape('N', 1, p -> "skip " + p.at(0) + " lines over the perforation", null, null);
         escape('O', 0, p -> "no skip over the perforation", null, null);
@@ -113,8 +114,8 @@ public final class EscpCommands {
         escape('W', 1, p -> "double width " + onOff(p.on(0)), (pr, p) -> pr.modes.doubleWidth = p.on(0), null);
         escape('X', 3, p -> "font: pitch " + p.at(0) + ", size " + p.word(1) + "/2 point",
                 (pr, p) -> pr.modes.fontPitch(p.at(0)), null);
-        escape('Y', columns(1), 2, p -> bitImageName(2, p.word(0)), (pr, p) -> pr.bitImage(2, p.word(0), p.from(2)), null);
-        escape('Z', columns(1), 2, p -> bitImageName(3, p.word(0)), (pr, p) -> pr.bitImage(3, p.word(0), p.from(2)), null);
+        escape('Y', columns(1), 2, p -> bitImageName(2, p.word(0)), (pr, p) -> pr.bitImage('Y', p.word(0), p.from(2)), null);
+        escape('Z', columns(1), 2, p -> bitImageName(3, p.word(0)), (pr, p) -> pr.bitImage('Z', p.word(0), p.from(2)), null);
         escape('\\', 2, p -> "relative position " + units(p.signedWord(0)), (pr, p) -> pr.moveBy(p.signedWord(0)), null);
         escape('^', nineDotImage(), 3, p -> "9-dot bit image, " + (p.at(0) == 0 ? 60 : 120) + " dpi, " + p.word(1) + " columns",
                 (pr, p) -> pr.nineDotImage(p.at(0), p.word(1), p.from(3)), null);
@@ -132,7 +133,7 @@ public final class EscpCommands {
         escape('m', 1, p -> "graphic characters " + p.at(0), null, null);
         escape('p', 1, p -> "proportional " + onOff(p.on(0)), null, null);
         escape('q', 1, p -> "outline and shadow " + p.at(0), null, null);
-        escape('r', 1, p -> "colour " + p.at(0), null, null);
+        escape('r', 1, p -> "colour " + Colours.nameOfEscR(p.at(0)), (pr, p) -> pr.modes.colour = Colours.ofEscR(p.at(0)), null);
         escape('s', 1, p -> "half speed " + onOff(p.on(0)), null, null);
         escape('t', 1, p -> "character table " + p.at(0), null,
                 (t, p) -> t.select(p.at(0)));
@@ -144,26 +145,54 @@ public final class EscpCommands {
             if (p.count() >= 5 && p.at(3) == 1) pr.modes.underline = p.at(4) != 0;
         });
         parenthesised('B', p -> "bar code", null);
-        parenthesised('C', p -> "page length " + units(p.count() >= 4 ? p.word(2) : 0),
-                (pr, p) -> { if (p.count() >= 4) pr.pageLengthUnits(p.word(2)); });
-        parenthesised('G', p -> "graphics mode", null);
-        parenthesised('U', p -> "unit " + (p.count() >= 3 ? p.at(2) : 0) + "/3600 inch",
-                (pr, p) -> { if (p.count() >= 3) pr.unit(p.at(2)); });
-        parenthesised('V', p -> "absolute vertical position " + units(p.count() >= 4 ? p.word(2) : 0),
-                (pr, p) -> { if (p.count() >= 4) pr.verticalTo(p.word(2)); });
+        // ESC/P2's page and raster commands: their data after the two length bytes (body), numbers of 2 or 4 bytes.
+        parenthesised('C', p -> "page length " + units(number(p.body(), 0)),
+                (pr, p) -> { if (p.body().count() >= 2) pr.pageLengthUnits(number(p.body(), 0)); });
+        parenthesised('D', p -> p.body().count() < 4 ? "raster resolution" : "raster resolution: rows " + p.body().at(2) + "/"
+                + p.body().word(0) + " inch apart, dots " + p.body().at(3) + "/" + p.body().word(0) + " inch wide",
+                (pr, p) -> { if (p.body().count() >= 4) pr.rasterResolution(p.body().word(0), p.body().at(2), p.body().at(3)); });
+        parenthesised('G', p -> "graphics mode", null, (t, p) -> t.graphics = true);
+        parenthesised('K', p -> "monochrome or colour mode", null);
+        parenthesised('R', p -> "remote mode", null, (t, p) -> t.remote = true);
+        parenthesised('S', p -> "paper size", null);
+        parenthesised('U', p -> p.body().count() >= 5 ? "units of 1/" + p.body().word(3) + " inch: page " + p.body().at(0)
+                + ", vertical " + p.body().at(1) + ", horizontal " + p.body().at(2)
+                : "unit " + (p.body().count() >= 1 ? p.body().at(0) : 0) + "/3600 inch", (pr, p) -> {
+                    EscpCommand.Parameters b = p.body();
+                    if (b.count() >= 5) {
+                        pr.units(b.word(3), b.at(1), b.at(2));
+                    } else if (b.count() >= 1) {
+                        pr.units(3600, b.at(0), b.at(0));
+                    }
+                });
+        parenthesised('V', p -> "absolute vertical position " + units(number(p.body(), 0)),
+                (pr, p) -> { if (p.body().count() >= 2) pr.verticalTo(number(p.body(), 0)); });
+        parenthesised('$', p -> "absolute horizontal position " + units(number(p.body(), 0)),
+                (pr, p) -> { if (p.body().count() >= 2) pr.horizontalTo(number(p.body(), 0)); });
+        parenthesised('\\', p -> p.body().count() < 4 ? "relative horizontal position" : "relative horizontal position "
+                + p.body().signedWord(2) + "/" + p.body().word(0) + " inch",
+                (pr, p) -> { if (p.body().count() >= 4) pr.horizontalBy(p.body().signedWord(2), p.body().word(0)); });
+        parenthesised('e', p -> "dot size", null);
+        parenthesised('m', p -> "print method", null);
+        parenthesised('r', p -> p.body().count() < 2 ? "colour" : "colour " + Colours.nameOfInk(p.body().at(0), p.body().at(1)),
+                (pr, p) -> {
+                    if (p.body().count() >= 2) pr.modes.colour = Colours.ofInk(p.body().at(0), p.body().at(1));
+                });
+        parenthesised('s', p -> "print speed", null);
         parenthesised('^', p -> "data as characters", null);
-        parenthesised('c', p -> "page format", null);
+        parenthesised('c', p -> "page format: top margin " + units(pageTop(p.body())),
+                (pr, p) -> { if (p.body().count() >= 4) pr.pageFormat(pageTop(p.body())); });
         parenthesised('i', p -> "microweave", null);
         parenthesised('t', p -> "assign character table " + (p.count() >= 5 ? p.at(2) : 0) + ": "
                 + (p.count() >= 5 ? CharacterTables.codePageName(p.at(3), p.at(4)) : "?"), null, (t, p) -> {
                     if (p.count() >= 5) t.assign(p.at(2), p.at(3), p.at(4));
                 });
-        parenthesised('v', p -> "relative vertical position " + units(p.count() >= 4 ? p.signedWord(2) : 0),
-                (pr, p) -> { if (p.count() >= 4) pr.verticalBy(p.signedWord(2)); });
+        parenthesised('v', p -> "relative vertical position " + units(signedNumber(p.body())),
+                (pr, p) -> { if (p.body().count() >= 2) pr.verticalBy(signedNumber(p.body())); });
 
         // FS and a letter: the Chinese models' commands.
-        chinese('&', 0, p -> "Chinese characters on", null, (t, p) -> t.doubleByte = true);
-        chinese('.', 0, p -> "Chinese characters off", null, (t, p) -> t.doubleByte = false);
+        chinese('&', 0, p -> "Chinese characters on", null, (t, p) -> t.chinese(true));
+        chinese('.', 0, p -> "Chinese characters off", null, (t, p) -> t.chinese(false));
         chinese('!', 1, p -> "Chinese character modes " + p.at(0), (pr, p) -> pr.modes.chineseModes(p.at(0)), null);
         chinese('-', 1, p -> "Chinese underline " + onOff(p.on(0)), (pr, p) -> pr.modes.underline = p.on(0), null);
         chinese('2', 74, p -> "user-defined Chinese character", null, null);
@@ -172,6 +201,22 @@ public final class EscpCommands {
         chinese('W', 1, p -> "Chinese quadruple size " + onOff(p.on(0)), null, null);
         chinese('J', 0, p -> "vertical writing", null, null);
         chinese('K', 0, p -> "horizontal writing", null, null);
+    }
+
+    /**
+     * ESC i r c b nL nH mL mH in graphics mode (ESC ( G), where it is no longer "immediate
+     * print": m rows of n bytes of dots in ink r, b bits a dot, uncompressed (c 0) or
+     * run-length coded (c 1).
+     */
+    static final EscpCommand RASTER_ROWS = new EscpCommand(new byte[] {ESC, 'i'}, rasterRows(), 7,
+            p -> "raster rows in " + Colours.nameOfInk(p.at(0) >> 4, p.at(0) & 15) + (p.at(1) == 1 ? ", run-length coded"
+                    : p.at(1) == 0 ? "" : " (coding " + p.at(1) + ", not drawn)") + ", " + p.at(2) + " bit" + (p.at(2) == 1 ? "" : "s")
+                    + " a dot, " + p.word(3) + " bytes a row, " + p.word(5) + (p.word(5) == 1 ? " row" : " rows"),
+            (pr, p) -> pr.rasterRows(p), null);
+
+    /** The command as a printer in graphics mode or not reads it. */
+    static EscpCommand inMode(EscpCommand command, boolean graphics) {
+        return graphics && command == ESCAPE['i'] ? RASTER_ROWS : command;
     }
 
     private EscpCommands() {}
@@ -328,23 +373,55 @@ public final class EscpCommands {
             int compression = bytes[from] & 0xFF;
             int rows = bytes[from + 3] & 0xFF;
             int rowBytes = (word(bytes, from + 4) + 7) / 8;
-            long data = (long) rows * rowBytes;
-            if (compression != 1) return (int) (6 + data);
-            // Run-length: a counter byte below 128 is followed by counter+1 bytes, above it by one byte repeated.
-            int j = from + 6;
-            for (long left = data; left > 0;) {
-                if (j >= available) return EscpCommand.NEED_MORE;
-                int counter = bytes[j] & 0xFF;
-                if (counter < 128) {
-                    j += 1 + counter + 1;
-                    left -= counter + 1;
-                } else {
-                    j += 2;
-                    left -= 257 - counter;
-                }
-            }
-            return j - from;
+            return dataAfter(bytes, from, 6, compression, (long) rows * rowBytes, available);
         };
+    }
+
+    /** ESC i r c b nL nH mL mH: m rows of n bytes. */
+    private static Length rasterRows() {
+        return (bytes, from, available) -> {
+            if (from + 7 > available) return EscpCommand.NEED_MORE;
+            return dataAfter(bytes, from, 7, bytes[from + 1] & 0xFF, (long) word(bytes, from + 3) * word(bytes, from + 5), available);
+        };
+    }
+
+    /**
+     * The parameters' and the dots' length: data bytes as they are (compression 0 and the
+     * codings not known), or run-length coded (1): a counter byte below 128 is followed by
+     * counter+1 bytes, above it by one byte repeated 257-counter times.
+     */
+    private static int dataAfter(byte[] bytes, int from, int parameters, int compression, long data, int available) {
+        if (compression != 1) return (int) Math.min(Integer.MAX_VALUE / 2, parameters + data);
+        int j = from + parameters;
+        for (long left = data; left > 0;) {
+            if (j >= available) return EscpCommand.NEED_MORE;
+            int counter = bytes[j] & 0xFF;
+            if (counter < 128) {
+                j += 1 + counter + 1;
+                left -= counter + 1;
+            } else {
+                j += 2;
+                left -= 257 - counter;
+            }
+        }
+        return j - from;
+    }
+
+    /** A number of two or four bytes (as the data's length says) at i, unsigned but for the four-byte form's sign. */
+    private static int number(Parameters b, int i) {
+        if (b.count() >= i + 4) return b.signedLong(i);
+        return b.count() >= i + 2 ? b.word(i) : 0;
+    }
+
+    /** A relative move: a signed number of two or four bytes. */
+    private static int signedNumber(Parameters b) {
+        if (b.count() >= 4) return b.signedLong(0);
+        return b.count() >= 2 ? b.signedWord(0) : 0;
+    }
+
+    /** ESC ( c: the top margin, of two bytes (with the bottom one after it) or four. */
+    private static int pageTop(Parameters b) {
+        return b.count() >= 8 ? b.signedLong(0) : b.count() >= 2 ? b.word(0) : 0;
     }
 
     private static int word(byte[] bytes, int at) {

@@ -22,6 +22,8 @@ public final class Glyph {
     public final int widthFactor;
     /** Cells of 1/10 inch that one natural cell takes at the pitch, double width included. */
     public final double cellWidth;
+    /** The colour it is printed in, 0xRRGGBB. */
+    public final int colour;
 
     public Glyph(double y, double x, int column, String character, int natural, PrintModes modes) {
         this.y = y;
@@ -36,6 +38,7 @@ public final class Glyph {
         this.italic = modes.italic;
         this.widthFactor = modes.widthFactor();
         this.cellWidth = modes.pitchWidth() * widthFactor;
+        this.colour = modes.colour;
     }
 
     /** Cells of 1/10 inch it takes on paper. */

@@ -23,6 +23,8 @@ public final class PrintModes {
     public double fixedAdvance;
     /** Space added after each character, in cells. */
     public double extraSpace;
+    /** The colour printed in, 0xRRGGBB (ESC r, ESC ( r); black at power-on. */
+    public int colour;
 
     public int widthFactor() {
         return tripleWidth ? 3 : doubleWidth || lineDoubleWidth ? 2 : 1;
@@ -51,6 +53,7 @@ public final class PrintModes {
         cpi = 10;
         fixedAdvance = 0;
         extraSpace = 0;
+        colour = Colours.BLACK;
     }
 
     /** ESC P, ESC M, ESC g. */

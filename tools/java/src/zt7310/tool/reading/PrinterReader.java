@@ -91,6 +91,8 @@ public final class PrinterReader {
         patterns = index(list);
         this.charset = charset;
         tables = new CharacterTables(charset);
+        // The driver's writes are read as the section starts them; a stream of a job (forJob) may be guessed.
+        tables.noGuess();
     }
 
     private PrinterReader(String charset) {
@@ -120,7 +122,11 @@ public final class PrinterReader {
         tables = new CharacterTables(charset);
     }
 
-    /** A reader of the same section for another job: the character tables as at power-on. */
+    /**
+     * A reader of the same section for another job: the character tables as at power-on,
+     * and a job that does not say how its text reads is read as its high bytes suggest
+     * (GBK, or PC437 for a Western job) unless --charset chose.
+     */
     public PrinterReader forJob() {
         return new PrinterReader(this);
     }
@@ -174,11 +180,20 @@ public final class PrinterReader {
 
     /** The piece at i, or null when the bytes up to length do not hold all of it and more will come. */
     private Token pieceAt(byte[] write, int i, int limit, int length, boolean last) {
+        if (tables.remote) {
+            Token remote = remoteAt(write, i, length, last);
+            if (remote != NOT_REMOTE) return remote;
+        }
         int b = write[i] & 0xFF;
+        if (b == ESC && i + 1 < length && write[i + 1] == 1) {
+            Token lines = jobLanguageAt(write, i, length, last);
+            if (lines != NOT_REMOTE) return lines;
+        }
         Found section = sectionAt(write, i, length);
         if (section != null && section.sent) return chosen(section.token);
         if (EscpCommands.startsCommand(b)) {
             EscpCommand command = EscpCommands.at(write, i, length);
+            if (command != null) command = EscpCommands.inMode(command, tables.graphics);
             int size = command == null ? EscpCommand.NEED_MORE : EscpCommands.length(command, write, i, length);
             if (size == EscpCommand.NEED_MORE) {
                 if (!last) return null;
@@ -189,6 +204,7 @@ public final class PrinterReader {
             return command(command, write, i, i + size, key);
         }
         if (section != null) return section.token;
+        if (b >= 0x80 && tables.undecided()) tables.guess(write, i, length);
         int end = textEnd(write, i, limit, length);
         if (end > i) return text(write, i, end);
         // A byte in Chinese mode that starts no GBK character is read in the single-byte table.
@@ -196,11 +212,75 @@ public final class PrinterReader {
         return new Token(i, i + 1, Effect.UNEXPLAINED, null, String.format("upper control code %02X, nothing printed", b));
     }
 
+    private static final Token NOT_REMOTE = new Token(0, 0, Effect.NONE, null, null);
+    private static final int ESC = 0x1B;
+    private static final int MAX_JOB_LANGUAGE_LINE = 256;
+
+    /**
+     * A piece of remote mode (after ESC ( R ... REMOTE1): commands of two letters, two length
+     * bytes and that many, up to ESC 00 00 00. Anything else ends it: NOT_REMOTE, read as usual.
+     * Null when the bytes up to length do not hold the piece and more will come.
+     */
+    private Token remoteAt(byte[] write, int i, int length, boolean last) {
+        if (i + 4 > length) {
+            if (!last) return null;
+            tables.remote = false;
+            return NOT_REMOTE;
+        }
+        if (write[i] == ESC && write[i + 1] == 0 && write[i + 2] == 0 && write[i + 3] == 0) {
+            tables.remote = false;
+            return new Token(i, i + 4, Effect.NONE, null, "end of remote mode");
+        }
+        int first = write[i] & 0xFF;
+        int second = write[i + 1] & 0xFF;
+        if (!isRemoteLetter(first) || !isRemoteLetter(second)) {
+            tables.remote = false;
+            return NOT_REMOTE;
+        }
+        int size = (write[i + 2] & 0xFF) | (write[i + 3] & 0xFF) << 8;
+        if (i + 4 + size > length) {
+            if (!last) return null;
+            tables.remote = false;
+            return new Token(i, length, Effect.UNEXPLAINED, null, "a remote command cut short by the end of the data");
+        }
+        return new Token(i, i + 4 + size, Effect.NONE, null,
+                "remote command " + (char) first + (char) second + ", " + size + (size == 1 ? " byte" : " bytes"));
+    }
+
+    /**
+     * ESC 01 and the job language's lines after it ("@EJL ..." each ended by a line feed), as
+     * inkjet jobs start: one piece, printing nothing. NOT_REMOTE when no such line follows.
+     */
+    private static Token jobLanguageAt(byte[] write, int i, int length, boolean last) {
+        int j = i + 2;
+        while (true) {
+            if (j + 4 > length) {
+                if (!last) return null;
+                break;
+            }
+            if (!(write[j] == '@' && write[j + 1] == 'E' && write[j + 2] == 'J' && write[j + 3] == 'L')) break;
+            int end = j;
+            while (end < length && write[end] != '\n' && end - j < MAX_JOB_LANGUAGE_LINE) end++;
+            if (end >= length) {
+                if (!last) return null;
+                j = length;
+                break;
+            }
+            j = end + 1;
+        }
+        if (j == i + 2) return NOT_REMOTE;
+        return new Token(i, j, Effect.NONE, null, "job language lines (EJL)");
+    }
+
+    private static boolean isRemoteLetter(int b) {
+        return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    }
+
     /** A section's sequence read as the piece: a reset also resets the character tables. */
     private Token chosen(Token token) {
         if (token.effect == Effect.RESET) tables.reset();
         // The dollar sign's sequence leaves Chinese mode for the sign and ends with FS &.
-        if (token.printed != null) tables.doubleByte = true;
+        if (token.printed != null) tables.chinese(true);
         if (token.command != null && token.command.reading != null) token.command.reading.apply(tables, token.parameters);
         return token;
     }

@@ -66,6 +66,18 @@ public final class Sheet {
         return first;
     }
 
+    /**
+     * The first row of paper shown: the first row, or the row above a double-height
+     * character (which grows up from its line's baseline) on it.
+     */
+    public int firstPaperRow() {
+        int first = firstRow();
+        for (Glyph glyph : glyphs) {
+            if (glyph.doubleHeight) first = Math.min(first, glyph.row - 1);
+        }
+        return first;
+    }
+
     /** The last row with a character on it (0 on a blank sheet). */
     public int lastRow() {
         int last = 0;

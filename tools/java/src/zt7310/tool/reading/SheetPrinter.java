@@ -35,6 +35,8 @@ public final class SheetPrinter {
     private static final int LINE = Sheet.LINE_UNITS;
     private static final int INCH = 6 * LINE;
     private static final double EPSILON = 1e-9;
+    /** The unit of the page and raster commands until ESC ( U sets one, in inches: a 24-pin printer's 1/180. */
+    private static final double DEFAULT_UNIT = 1 / 180.0;
 
     private final SheetSink sink;
     private final boolean ninePin;
@@ -52,8 +54,18 @@ public final class SheetPrinter {
     private double rightMargin = MAX_COLUMNS;
     /** Tab stops in cells, or null for one every eight characters. */
     private double[] tabs;
-    /** The unit of ESC ( U in 1/3600 inch, 0 until one is set. */
-    private int unit;
+    /** The units of ESC ( U in inches, vertical and horizontal; 0 until set. */
+    private double verticalUnit;
+    private double horizontalUnit;
+    /** What a relative vertical move left over below the printer's 1/1080 inch, to carry into the next. */
+    private double verticalCarry;
+    /** The top margin of ESC ( c in 1/1080 inch: where a sheet's printing starts, and what ESC ( V counts from. */
+    private long topMargin;
+    /** ESC ( D: rows of raster data apart and a dot's width, in inches; 0 until set. */
+    private double rasterRowPitch;
+    private double rasterDotWidth;
+    /** The density modes that ESC K, L, Y and Z print at (ESC ? reassigns them). */
+    private final int[] imageModes = {0, 1, 2, 3};
     boolean letterQuality = true;
 
     public SheetPrinter(int formLines, SheetSink sink) {
@@ -164,7 +176,7 @@ public final class SheetPrinter {
 
     void formFeed() {
         nextSheet();
-        y = 0;
+        y = topMargin;
         modes.lineDoubleWidth = false;
         carriageReturn();
     }
@@ -190,7 +202,15 @@ public final class SheetPrinter {
         leftMargin = 0;
         rightMargin = MAX_COLUMNS;
         tabs = null;
-        unit = 0;
+        verticalUnit = 0;
+        horizontalUnit = 0;
+        topMargin = 0;
+        rasterRowPitch = 0;
+        rasterDotWidth = 0;
+        imageModes[0] = 0;
+        imageModes[1] = 1;
+        imageModes[2] = 2;
+        imageModes[3] = 3;
         letterQuality = true;
     }
 
@@ -253,14 +273,24 @@ public final class SheetPrinter {
 
     /** ESC $: from the left margin, in 1/60 inch or the unit set. */
     void moveTo(int units) {
-        double cells = unit > 0 ? units * unit / 360.0 : units / 6.0;
+        double cells = horizontalUnit > 0 ? units * horizontalUnit * 10 : units / 6.0;
         moveX(leftMargin + cells);
     }
 
     /** ESC \: from where the head stands, in 1/180 inch (1/120 in draft, or on a 9-pin printer) or the unit set. */
     void moveBy(int units) {
-        double cells = unit > 0 ? units * unit / 360.0 : units / (letterQuality && !ninePin ? 18.0 : 12.0);
+        double cells = horizontalUnit > 0 ? units * horizontalUnit * 10 : units / (letterQuality && !ninePin ? 18.0 : 12.0);
         moveX(x + cells);
+    }
+
+    /** ESC ( $: from the left margin, in the unit set. */
+    void horizontalTo(int units) {
+        moveX(leftMargin + units * (horizontalUnit > 0 ? horizontalUnit : DEFAULT_UNIT) * 10);
+    }
+
+    /** ESC ( \: from where the head stands, in 1/perInch inch. */
+    void horizontalBy(int units, int perInch) {
+        if (perInch > 0) moveX(x + units * 10.0 / perInch);
     }
 
     private void moveX(double to) {
@@ -278,13 +308,34 @@ public final class SheetPrinter {
         }
     }
 
-    void unit(int n) {
-        if (n > 0) unit = n;
+    /** ESC ( U: units of vertical/base and horizontal/base inch. */
+    void units(int base, int vertical, int horizontal) {
+        if (base == 0 || vertical == 0 || horizontal == 0) return;
+        verticalUnit = (double) vertical / base;
+        horizontalUnit = (double) horizontal / base;
     }
 
-    /** ESC ( V: from the top of the form, in the unit set (1/180 inch until one is, as on 24-pin printers). */
+    /** ESC ( c: the top margin from the top of the form; a sheet not yet printed on starts there. */
+    void pageFormat(int top) {
+        long margin = Math.round(top * (verticalUnit > 0 ? verticalUnit : DEFAULT_UNIT) * 1080);
+        if (margin >= formLength) return;
+        // A margin above the top of form (inkjet drivers send one) is taken as none: no printer starts higher.
+        margin = Math.max(0, margin);
+        if (sheet.isEmpty() && y == topMargin) y = margin;
+        topMargin = margin;
+    }
+
+    /** ESC ( D: raster rows rowSpacing/base inch apart, dots dotWidth/base inch wide. */
+    void rasterResolution(int base, int rowSpacing, int dotWidth) {
+        if (base == 0 || rowSpacing == 0 || dotWidth == 0) return;
+        rasterRowPitch = (double) rowSpacing / base;
+        rasterDotWidth = (double) dotWidth / base;
+    }
+
+    /** ESC ( V: from the top margin, in the unit set. */
     void verticalTo(int units) {
-        long to = verticalUnits(units);
+        verticalCarry = 0;
+        long to = topMargin + verticalUnits(units);
         if (to < y) {
             y = Math.max(to, -formLength);
         } else {
@@ -293,7 +344,9 @@ public final class SheetPrinter {
     }
 
     void verticalBy(int units) {
-        long by = verticalUnits(units);
+        double exact = units * (verticalUnit > 0 ? verticalUnit : DEFAULT_UNIT) * 1080 + verticalCarry;
+        long by = Math.round(exact);
+        verticalCarry = exact - by;
         if (by < 0) {
             y = Math.max(y + by, -formLength);
         } else {
@@ -302,7 +355,7 @@ public final class SheetPrinter {
     }
 
     private long verticalUnits(int units) {
-        return Math.round(units * (unit > 0 ? unit : 20) * 0.3);
+        return Math.round(units * (verticalUnit > 0 ? verticalUnit : DEFAULT_UNIT) * 1080);
     }
 
     /** ESC C n: n lines at the line spacing; ESC C 0 n: n inches. */
@@ -324,6 +377,17 @@ public final class SheetPrinter {
 
     private int formLines() {
         return (int) ((formLength + LINE - 1) / LINE);
+    }
+
+    /** ESC ? K, L, Y or Z and a mode: that command's images at the mode's density (8-dot modes only). */
+    void reassign(int command, int mode) {
+        int at = "KLYZ".indexOf(command);
+        if (at >= 0 && BitImageModes.dots(mode) == 8 && BitImageModes.dpi(mode) > 0) imageModes[at] = mode;
+    }
+
+    /** ESC K, L, Y, Z: at the density each stands for now. */
+    void bitImage(char command, int columns, byte[] data) {
+        bitImage(imageModes["KLYZ".indexOf(command)], columns, data);
     }
 
     /** ESC *, ESC K, L, Y, Z: columns of 8, 24 or 48 dots at the mode's density. */
@@ -349,32 +413,76 @@ public final class SheetPrinter {
         int columns = p.word(4);
         if (down == 0 || across == 0 || coding > 1) return;
         int size = rows * ((columns + 7) / 8);
-        byte[] data = new byte[size];
-        if (coding == 0) {
-            System.arraycopy(p.from(6), 0, data, 0, Math.min(size, p.count() - 6));
-        } else {
-            int at = 0;
-            for (int i = 6; i < p.count() && at < size;) {
-                int counter = p.at(i++);
-                if (counter < 128) {
-                    for (int k = 0; k <= counter && i < p.count() && at < size; k++) data[at++] = (byte) p.at(i++);
-                } else if (i < p.count()) {
-                    int b = p.at(i++);
-                    for (int k = 0; k < 257 - counter && at < size; k++) data[at++] = (byte) b;
-                }
-            }
-        }
+        byte[] data = decode(p, 6, coding, size);
         double width = columns * across / 360.0;
         if (columns > 0 && sheet.dotBytes() + size <= MAX_DOT_BYTES && x < MAX_COLUMNS) {
             // Its spacing in 1/3600 inch, in the 1/1080 inch of the vertical unit: 3 for 1/360.
-            sheet.add(DotBand.rows(x, y, 3600 / across, rows, (int) Math.round(down * 0.3), columns, data));
+            sheet.add(DotBand.rows(x, y, 3600.0 / across, rows, down * 0.3, columns, data, modes.colour));
         }
         moveX(Math.min(MAX_COLUMNS, x + width));
     }
 
+    /**
+     * ESC i in graphics mode: rows of dots in an ink, b bits a dot (any value but 0 prints),
+     * the rows ESC ( D's row spacing apart (the nozzles'), the dots its dot width wide.
+     */
+    void rasterRows(EscpCommand.Parameters p) {
+        int ink = p.at(0);
+        int coding = p.at(1);
+        int bits = p.at(2);
+        int rowBytes = p.word(3);
+        int rows = p.word(5);
+        if (coding > 1 || rowBytes == 0 || rows == 0 || (bits != 1 && bits != 2)) return;
+        long size = (long) rowBytes * rows;
+        if (sheet.dotBytes() + size / bits > MAX_DOT_BYTES || x >= MAX_COLUMNS) return;
+        byte[] data = decode(p, 7, coding, (int) size);
+        int columns = rowBytes * 8 / bits;
+        if (bits == 2) data = oneBitADot(data, rowBytes, rows);
+        double dotWidth = rasterDotWidth > 0 ? rasterDotWidth : horizontalUnit > 0 ? horizontalUnit : DEFAULT_UNIT;
+        double rowPitch = rasterRowPitch > 0 ? rasterRowPitch : verticalUnit > 0 ? verticalUnit : DEFAULT_UNIT;
+        sheet.add(DotBand.rows(x, y, 1 / dotWidth, rows, rowPitch * 1080, columns, data, Colours.ofInk(ink >> 4, ink & 15)));
+    }
+
+    /** Data of a raster command from index from: as it came (coding 0) or run-length coded (1), size bytes. */
+    private static byte[] decode(EscpCommand.Parameters p, int from, int coding, int size) {
+        byte[] data = new byte[size];
+        if (coding == 0) {
+            System.arraycopy(p.from(from), 0, data, 0, Math.min(size, p.count() - from));
+            return data;
+        }
+        int at = 0;
+        for (int i = from; i < p.count() && at < size;) {
+            int counter = p.at(i++);
+            if (counter < 128) {
+                for (int k = 0; k <= counter && i < p.count() && at < size; k++) data[at++] = (byte) p.at(i++);
+            } else if (i < p.count()) {
+                int b = p.at(i++);
+                for (int k = 0; k < 257 - counter && at < size; k++) data[at++] = (byte) b;
+            }
+        }
+        return data;
+    }
+
+    /** Two bits a dot (its size) made one: printed or not. */
+    private static byte[] oneBitADot(byte[] data, int rowBytes, int rows) {
+        int outBytes = (rowBytes + 1) / 2;
+        byte[] out = new byte[outBytes * rows];
+        for (int r = 0; r < rows; r++) {
+            for (int i = 0; i < rowBytes; i++) {
+                int b = data[r * rowBytes + i] & 0xFF;
+                for (int d = 0; d < 4; d++) {
+                    if ((b >> (6 - 2 * d) & 3) == 0) continue;
+                    int dot = i * 4 + d;
+                    out[r * outBytes + dot / 8] |= (byte) (0x80 >> dot % 8);
+                }
+            }
+        }
+        return out;
+    }
+
     private void addBand(int dpi, int dots, int pitch, int columns, int bytesPerColumn, byte[] data) {
         if (columns > 0 && sheet.dotBytes() + data.length <= MAX_DOT_BYTES && x < MAX_COLUMNS) {
-            sheet.add(new DotBand(x, y, dpi, dots, pitch, columns, bytesPerColumn, data));
+            sheet.add(new DotBand(x, y, dpi, dots, pitch, columns, bytesPerColumn, data, modes.colour));
         }
         moveX(Math.min(MAX_COLUMNS, x + columns * 10.0 / dpi));
     }

@@ -10,6 +10,8 @@ import java.nio.file.Path;
 import zt7310.tool.common.PartFile;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.drawing.Drawing;
+import zt7310.tool.reading.Bearings;
+import zt7310.tool.reading.PrinterLanguages;
 import zt7310.tool.reading.PrinterReader;
 import zt7310.tool.reading.StreamReader;
 import zt7310.tool.reading.Unexplained;
@@ -33,8 +35,14 @@ final class JobReading {
         PartFile hexFile = PartFile.create(folder.resolve(Job.HEX));
         Drawing drawing = null;
         String failure = null;
+        String language;
+        try (InputStream raw = Files.newInputStream(folder.resolve(Job.RAW))) {
+            byte[] start = raw.readNBytes(PrinterLanguages.SAMPLE);
+            language = PrinterLanguages.of(start, start.length);
+        }
         try {
-            drawing = Drawing.open(new Drawing.Outputs(formLines, 0, folder.resolve(Job.PDF), null, 0, false));
+            // Data in another printer's language is kept, and named instead of drawn.
+            if (language == null) drawing = Drawing.open(new Drawing.Outputs(formLines, 0, folder.resolve(Job.PDF), null, 0, false));
         } catch (IOException e) {
             failure = zt7310.tool.common.Failure.reason(e);
         } catch (ToolError e) {
@@ -42,12 +50,13 @@ final class JobReading {
         }
         Drawing pages = drawing;
         Unexplained unexplained = new Unexplained();
+        Bearings bearings = new Bearings();
         try (InputStream raw = Files.newInputStream(folder.resolve(Job.RAW));
                 HexListing hex = new HexListing(new OutputStreamWriter(hexFile.stream(), StandardCharsets.UTF_8))) {
             StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
                 hex.piece(bytes, token, at);
                 unexplained.piece(bytes, token, at, null);
-                if (pages != null) pages.print(token);
+                if (pages != null && bearings.piece(bytes, token, at)) pages.print(token);
             });
             byte[] buffer = new byte[BUFFER];
             for (int n; (n = raw.read(buffer)) > 0;) stream.take(buffer, 0, n);
@@ -59,6 +68,7 @@ final class JobReading {
         }
         if (drawing != null) failure = drawing.finish();
         hexFile.complete();
+        if (language != null) return new Result(0, unexplained.count(), "the job is " + language + ", not data for this printer");
         return new Result(drawing == null ? 0 : drawing.sheets(), unexplained.count(),
                 failure == null ? null : "the preview failed: " + failure);
     }

@@ -11,6 +11,7 @@ import zt7310.tool.reading.PrinterReader;
 import zt7310.tool.reading.Sheet;
 import zt7310.tool.reading.SheetPrinter;
 import zt7310.tool.reading.SheetSink;
+import zt7310.tool.reading.Bearings;
 import zt7310.tool.reading.StreamReader;
 
 /**
@@ -62,7 +63,10 @@ final class SheetPictures {
                 throw new Drawn();
             }
         });
-        StreamReader stream = new StreamReader(reader, (bytes, token, at) -> printer.print(token));
+        Bearings bearings = new Bearings();
+        StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
+            if (bearings.piece(bytes, token, at)) printer.print(token);
+        });
         try (InputStream raw = Files.newInputStream(folder.resolve(Job.RAW))) {
             byte[] buffer = new byte[BUFFER];
             for (int n; (n = raw.read(buffer)) > 0;) stream.take(buffer, 0, n);

@@ -37,12 +37,14 @@ public final class VirtualPrinter {
     private VirtualPrinter() {}
 
     /**
-     * Serves until the process stops; a port that cannot be taken is a ToolError. charset:
+     * Serves until the process stops; a port that cannot be taken is a ToolError. configuration:
+     * the section to read jobs with, or null for the standard command set alone. charset:
      * the single-byte table for text where a job chooses none, or null.
      */
     public static void serve(InetSocketAddress listen, InetSocketAddress http, Place place, Configuration configuration,
             Limits limits, String charset, PrintStream out) throws InterruptedException {
-        PrinterReader reader = new PrinterReader(configuration.section(), charset);
+        PrinterReader reader = configuration == null ? PrinterReader.standard(charset)
+                : new PrinterReader(configuration.section(), charset);
         // The font is looked for now, not when the first job comes.
         CjkFont.file();
 
@@ -69,7 +71,8 @@ public final class VirtualPrinter {
         JobListener listener = new JobListener(printerPort, jobs, limits.jobBytes(), limits.idleSeconds(),
                 limits.jobSeconds(), out);
 
-        out.println("virtual printer, section [" + configuration.name + "] of " + configuration.shown + ", forms of "
+        out.println("virtual printer, " + (configuration == null ? "the standard command set"
+                : "section [" + configuration.name + "] of " + configuration.shown) + ", forms of "
                 + limits.formLines() + " lines");
         out.println("printer: raw jobs on " + HostPort.show((InetSocketAddress) printerPort.getLocalSocketAddress()));
         out.println("page: http://" + HostPort.show(page.address()) + "/");
