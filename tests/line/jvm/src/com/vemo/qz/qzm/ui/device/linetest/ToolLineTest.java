@@ -111,7 +111,10 @@ class ToolLineTest {
         }
     }
 
-    /** The printer holds XOFF once the job has begun: the job ends at the write timeout, with the bytes taken. */
+    /**
+     * The printer holds XOFF once the job has begun: the job ends at the write timeout, with
+     * the bytes taken; some of them left the computer, so its outcome is unknown (exit 5).
+     */
     @Test
     void aStalledSerialLineEndsTheJobAtTheWriteTimeout() throws Exception {
         Path job = folder.resolve("long.job");
@@ -131,11 +134,11 @@ class ToolLineTest {
             Run run = tool("run", "--quiet", "--config", "printer.ini", "--device", terminal.tty.toString(),
                     "--line", "9600,8N1,xonxoff", "--write-timeout", "1", job.toString());
             printer.join();
-            assertEquals(1, run.status, run::toString);
+            assertEquals(5, run.status, run::toString);
             assertTrue(run.err.matches("zt7310: cannot write to serial line " + terminal.tty.toString().replace(".", "\\.")
                     + " \\(9600,8N1,xonxoff,ready=dsr\\): the line took no byte for 1000 ms \\(write timeout\\) \\(the line took"
-                    + " \\d+ of these \\d+ bytes, \\d+ since it was opened\\); \\d+ bytes? written, delivery is not"
-                    + " confirmed\n"), run.err);
+                    + " \\d+ of these \\d+ bytes, \\d+ since it was opened\\); \\d+ bytes? written; unknown: check the"
+                    + " paper before printing again\n"), run.err);
             assertTrue(terminal.arrived().length < 500 * 4001, "the whole job went out");
         }
     }
@@ -158,10 +161,12 @@ class ToolLineTest {
             String address = printer.host + ":" + printer.port;
             Run run = tool(with(new String[] {"print", "--quiet", "--config", "printer.ini", "--tcp", address,
                 "--write-timeout", "2"}, REQUESTS));
-            assertEquals(1, run.status, run::toString);
+            // p910nd took the job, but its printer never did: some of it may be printed.
+            assertEquals(5, run.status, run::toString);
             assertEquals("zt7310: printer port " + address + ": the printer kept the connection open for 2000 ms after the end"
-                    + " of the job (the line took " + expected.length + " bytes); " + expected.length + " bytes written,"
-                    + " delivery is not confirmed\n", run.err);
+                    + " of the job; the printer acknowledged " + expected.length + " of its " + expected.length + " bytes (the"
+                    + " line took " + expected.length + " bytes); " + expected.length + " bytes written; unknown: check the"
+                    + " paper before printing again\n", run.err);
         }
     }
 
