@@ -61,11 +61,10 @@ public final class PassbookDesk {
             "  entries are printed on lines N, N+1, ... of the page (default 1) with the section's",
             "  sequences (default PIN24) of etc/Zt7310Driver.ini.",
             "exit status: 0 printed; 1 another failure (the configuration, an entry the driver refused);",
-            "  2 unusable command line or set-up; " + NOT_PRINTED
-                    + " not printed: nothing of",
-            "  the entries can reach the passbook, print them again; " + CHECK_PASSBOOK
-                    + " unknown: some of them may be on",
-            "  the passbook, ask the teller to look at it before printing again.");
+            "  2 unusable command line or set-up;",
+            "  " + NOT_PRINTED + " not printed: nothing of the entries can reach the passbook, print them again;",
+            "  " + CHECK_PASSBOOK + " unknown: some of them may be on the passbook, ask the teller to look at it",
+            "  before printing again.");
 
     public static void main(String[] args) {
         try {

@@ -56,8 +56,9 @@ final class JobOptions {
     Integer writeTimeout;
 
     @Option(names = "--journal", paramLabel = "FILE", description = {
-        "keep a journal of the printer line's job in FILE (JSON Lines, appended to): the start is on",
-        "the disk before the first byte goes, the outcome before the tool reports it (see journal)"})
+        "keep the printer line's journal of jobs in FILE (JSON Lines, appended to):",
+        "each start is on the disk before the first byte goes, each outcome before",
+        "the tool reports it; ./zt7310 journal FILE lists it"})
     String journal;
 
     @Option(names = "--capture", paramLabel = "FILE",

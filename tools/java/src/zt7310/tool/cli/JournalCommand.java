@@ -8,14 +8,13 @@ import zt7310.tool.common.Workspace;
 import zt7310.tool.job.JournalListing;
 
 /** journal: the jobs a printer line's journal holds, for a person or a program. */
-@Command(name = "journal", description = {"list the jobs of a journal that --journal kept, one a row: its number, start,",
-    "line, outcome, bytes sent and taken, spooler job and reason; a job without an end is unknown"})
+@Command(name = "journal", description = {"list the jobs of a journal that --journal kept, one a row: number, start,",
+    "line, outcome, bytes sent and taken, spooler job, reason; a job without an end is unknown"})
 final class JournalCommand implements ToolCommand {
     @Parameters(paramLabel = "FILE", description = "the journal")
     String file;
 
-    @Option(names = "--unknown", description = "only the jobs whose outcome is unknown: the paper to check before printing"
-            + " them again")
+    @Option(names = "--unknown", description = "only the jobs whose outcome is unknown: the paper to check")
     boolean unknown;
 
     @Option(names = "--json", description = "each job as a JSON object on a line of its own")

@@ -187,4 +187,36 @@ class ToolLineTest {
             assertEquals("1B 40 " + Bytes.hex(expected), Bytes.hex(job));
         }
     }
+
+    /**
+     * A stopped queue: the job has not started printing at the end of the wait, so it is
+     * withdrawn at the spooler (it never prints once the queue starts) and the run says it
+     * was not printed (exit 4). The journal has the job with the spooler's number for it.
+     */
+    @Test
+    void aJobOnAStoppedQueueIsWithdrawnAndReportedNotPrinted() throws Exception {
+        try (ServedPrinter served = ServedPrinter.start(folder, folder.resolve("printer.ini"), "TEST");
+                PrivateSpooler spooler = PrivateSpooler.start()) {
+            spooler.run("lpadmin", "-p", "passbook", "-E", "-v", "socket://127.0.0.1:" + served.port);
+            spooler.run("cupsdisable", "passbook");
+            Run run = tool(with(new String[] {"print", "--quiet", "--config", "printer.ini", "--queue", "passbook",
+                "--spooler", spooler.server, "--write-timeout", "2", "--journal", "jobs.jsonl"}, REQUESTS));
+            assertEquals(4, run.status, run + "\n" + spooler.log());
+            assertTrue(run.err.startsWith("zt7310: print queue passbook at " + spooler.server + ": "), run.err);
+            assertTrue(run.err.endsWith(" bytes written; not printed: safe to print again\n"), run.err);
+            assertEquals("", spooler.run("lpstat", "-o", "passbook").trim());
+            spooler.run("cupsenable", "passbook");
+
+            Run listing = tool("journal", "jobs.jsonl");
+            assertEquals(0, listing.status, listing::toString);
+            String[] rows = listing.out.split("\n");
+            assertEquals(3, rows.length, listing.out);
+            assertTrue(rows[1].matches("  1  \\S+Z  print queue passbook at " + spooler.server.replace(".", "\\.")
+                    + "  not printed +(\\d+) +\\1 +[1-9]\\d*  \\S.*"), rows[1]);
+            assertEquals("journal jobs.jsonl: 1 job; 0 delivered, 1 not printed, 0 unknown", rows[2]);
+            // Started again, the queue has nothing to send.
+            Thread.sleep(2000);
+            assertTrue(!served.logged().contains("job 1 from "), served.logged());
+        }
+    }
 }
