@@ -90,7 +90,7 @@ public final class JournalListing {
         int unknown = counts[Result.UNKNOWN.ordinal()];
         String jobs = all.size() + (all.size() == 1 ? " job" : " jobs");
         if (unknownOnly) {
-            if (unknown == 0) return "journal " + shown + ": no job to check of " + jobs;
+            if (unknown == 0) return "journal " + shown + ": no job to check (" + jobs + ")";
             return String.format(Locale.ROOT, "journal %s: %d of %s to check: look at the paper before printing %s again",
                     shown, unknown, jobs, unknown == 1 ? "it" : "them");
         }
