@@ -1,4 +1,5 @@
 import com.vemo.qz.qzm.ui.device.Zt7310;
+import com.vemo.qz.qzm.ui.device.Zt7310JobOutcome;
 import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
 import com.vemo.qz.qzm.ui.device.Zt7310Port;
 import com.vemo.qz.qzm.ui.device.Zt7310StreamPort;
@@ -12,6 +13,7 @@ import java.nio.ByteBuffer;
 import java.nio.CharBuffer;
 import java.nio.charset.CharacterCodingException;
 import java.nio.charset.Charset;
+import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
@@ -37,17 +39,32 @@ import java.util.Locale;
  * <p>A real printer is reached through {@link Zt7310LinePort} (a serial line, a USB
  * printer, a network printer's raw port or a print queue), which needs libZt7310Line.so
  * beside libZt7310.so; a file through {@link Zt7310StreamPort}. The entry counts as
- * printed only when the port confirms the job when it closes.
+ * printed only when the port confirms the job when it closes. When it does not, the
+ * port's outcome decides what the teller is told: not printed (print again) or unknown
+ * (look at the passbook first: a line is never printed twice).
  */
 public final class PassbookDesk {
+    /** Exit status: nothing of the entries can reach the passbook; printing them again is safe. */
+    static final int NOT_PRINTED = 4;
+    /** Exit status: some of the entries may be on the passbook; the teller looks before printing again. */
+    static final int CHECK_PASSBOOK = 5;
+
     static final String USAGE = String.join("\n",
-            "usage: PassbookDesk OUTPUT [--section NAME] [--line N] [--timeout SECONDS] DATE MEMO AMOUNT BALANCE ...",
+            "usage: PassbookDesk OUTPUT [--section NAME] [--line N] [--timeout SECONDS] [--journal FILE]",
+            "         DATE MEMO AMOUNT BALANCE ...",
             "  OUTPUT is one of --file PATH, --device PATH (a USB or parallel printer), --serial PATH",
             "  [--settings 9600,8N1,rtscts] (default 9600,8N1), --tcp HOST[:PORT] (default port 9100),",
             "  --queue NAME [--server HOST:PORT]. --timeout bounds every wait of the printer (default 10).",
+            "  --journal keeps the printer's jobs in FILE (not with --file), each one's start on the disk",
+            "  before its first byte goes.",
             "  Each entry is a date, a memo, the amount (negative: paid out) and the balance after it;",
             "  entries are printed on lines N, N+1, ... of the page (default 1) with the section's",
-            "  sequences (default PIN24) of etc/Zt7310Driver.ini.");
+            "  sequences (default PIN24) of etc/Zt7310Driver.ini.",
+            "exit status: 0 printed; 1 another failure (the configuration, an entry the driver refused);",
+            "  2 unusable command line or set-up;",
+            "  " + NOT_PRINTED + " not printed: nothing of the entries can reach the passbook, print them again;",
+            "  " + CHECK_PASSBOOK + " unknown: some of them may be on the passbook, ask the teller to look at it",
+            "  before printing again.");
 
     public static void main(String[] args) {
         try {
@@ -77,6 +94,15 @@ public final class PassbookDesk {
                     + "); name the folder of libZt7310Line.so with -Djava.library.path=...");
             return 2;
         }
+        if (options.journal != null) {
+            try {
+                port.line.journal(Paths.get(options.journal));
+            } catch (IOException e) {
+                System.err.println("PassbookDesk: cannot keep the journal " + options.journal + ": " + e.getMessage());
+                port.line.close();
+                return 2;
+            }
+        }
         try (PassbookPrinter printer = new PassbookPrinter(port, options.section)) {
             printer.waitForPassbook();
             int line = options.firstLine;
@@ -85,7 +111,7 @@ public final class PassbookDesk {
             }
         } catch (PrintFailure | UncheckedIOException | IOException e) {
             System.err.println("PassbookDesk: printing failed: " + e.getMessage());
-            return 1;
+            return afterFailure(port.outcome());
         } catch (UnsatisfiedLinkError e) {
             System.err.println("PassbookDesk: cannot load the driver (" + e.getMessage()
                     + "); name the folder of the library with -Djava.library.path=...");
@@ -96,11 +122,31 @@ public final class PassbookDesk {
         return 0;
     }
 
+    /**
+     * What the teller is told after a failure, from how the printer's job ended: never
+     * print a line again that may be on the passbook already.
+     */
+    static int afterFailure(Zt7310JobOutcome outcome) {
+        if (outcome == null || outcome.result() == Zt7310JobOutcome.Result.DELIVERED) {
+            // No job reached the printer's line (a file, or a failure before the port opened),
+            // or what was sent is on paper and a request failed: nothing to decide here.
+            return 1;
+        }
+        if (outcome.result() == Zt7310JobOutcome.Result.NOT_PRINTED) {
+            System.err.println("PassbookDesk: not printed: nothing of the entries reached the passbook; print them"
+                    + " again");
+            return NOT_PRINTED;
+        }
+        System.err.println("PassbookDesk: unknown: some of the entries may be on the passbook (" + outcome
+                + "); ask the teller to look at the passbook before printing again");
+        return CHECK_PASSBOOK;
+    }
+
     /** Where the entries go: a port for the driver, with what the application reports of it. */
     static final class Output implements Closeable {
         final Zt7310Port port;
         private final Zt7310StreamPort file;
-        private final Zt7310LinePort line;
+        final Zt7310LinePort line;
 
         Output(Zt7310StreamPort file) {
             this.port = file;
@@ -117,6 +163,11 @@ public final class PassbookDesk {
         /** The bytes the printer took (the line) or the file holds. */
         long bytes() {
             return line != null ? line.bytesTaken() : file.bytesWritten();
+        }
+
+        /** How the printer's last job ended, or null for a file or before any job. */
+        Zt7310JobOutcome outcome() {
+            return line != null ? line.lastOutcome() : null;
         }
 
         /** Why the port's last open or close failed, when the port can tell. */
@@ -259,7 +310,7 @@ public final class PassbookDesk {
 
     /** The command line. */
     static final class Options {
-        String output, section = "PIN24", kind, settings = "9600,8N1", server = "";
+        String output, section = "PIN24", kind, settings = "9600,8N1", server = "", journal;
         int firstLine = 1;
         int timeoutSeconds = 10;
         final List<Entry> entries = new ArrayList<>();
@@ -290,6 +341,9 @@ public final class PassbookDesk {
                     case "--server":
                         options.server = value(args, ++i, arg);
                         break;
+                    case "--journal":
+                        options.journal = value(args, ++i, arg);
+                        break;
                     case "--timeout":
                         options.timeoutSeconds = number(value(args, ++i, arg), 1, 3600, "--timeout");
                         break;
@@ -305,6 +359,9 @@ public final class PassbookDesk {
             }
             if (options.kind == null) {
                 throw new UsageError("say where to print: --file, --device, --serial, --tcp or --queue");
+            }
+            if (options.journal != null && options.kind.equals("--file")) {
+                throw new UsageError("--journal goes with a printer, not --file");
             }
             gbk(options.section);
             if (rest.isEmpty() || rest.size() % 4 != 0) {

@@ -24,7 +24,9 @@ import org.junit.jupiter.api.io.TempDir;
 /**
  * A job is reported done only when its output vouches for the bytes: a printer port that
  * closes its side after the job; a printer that cuts the connection early, or never closes
- * it, or a device that refuses the bytes, fails the run and says how many bytes were written.
+ * it, or a device that refuses the bytes, fails the run, says how many bytes were written
+ * and how the job ended: not printed (exit 4: safe to print again) or unknown (exit 5:
+ * some of it may be on paper).
  */
 class DeliveryTest {
     /** 10 bytes in 3 writes (bold, four spaces, ￥12), then 69 in 2 (61 spaces, the text). */
@@ -91,10 +93,11 @@ class DeliveryTest {
                 return null;
             });
             Tool.Run run = Tool.run(user, "print", "--quiet", "--config", "printer.ini", "--tcp",
-                    "127.0.0.1:" + port.getLocalPort(), "--status", "paper after 3", JOB[0], "INP", JOB[1]).expect(1);
+                    "127.0.0.1:" + port.getLocalPort(), "--status", "paper after 3", JOB[0], "INP", JOB[1]).expect(5);
             cut.get(TIMEOUT_MILLIS, TimeUnit.MILLISECONDS);
-            assertTrue(run.err.matches("zt7310: [^\n]*printer port 127\\.0\\.0\\.1:\\d+: [^\n]*; \\d+ bytes written,"
-                    + " delivery is not confirmed\n"), run.err);
+            // The printer read the first request: it may have printed it.
+            assertTrue(run.err.matches("zt7310: [^\n]*printer port 127\\.0\\.0\\.1:\\d+: [^\n]*; \\d+ bytes written;"
+                    + " unknown: check the paper before printing again\n"), run.err);
             assertFalse(run.out.contains("the printer closed the connection"), run.out);
         }
     }
@@ -110,19 +113,20 @@ class DeliveryTest {
                 }
                 return null;
             });
-            Tool.Run run = printTo(port, "--tcp-wait", "1").expect(1);
+            Tool.Run run = printTo(port, "--tcp-wait", "1").expect(5);
             done.countDown();
-            assertTrue(run.err.endsWith(": the printer kept the connection open for 1000 ms after the end of the job"
-                    + " (the line took 79 bytes); 79 bytes written, delivery is not confirmed\n"), run.err);
+            assertTrue(run.err.endsWith(": the printer kept the connection open for 1000 ms after the end of the job; the"
+                    + " printer acknowledged 79 of its 79 bytes (the line took 79 bytes); 79 bytes written; unknown: check the"
+                    + " paper before printing again\n"), run.err);
         }
     }
 
     /** /dev/full takes no byte: every write fails with "no space left on device". */
     @Test
     void deviceThatRefusesTheBytesFailsTheJob() throws IOException, InterruptedException {
-        Tool.Run run = Tool.run(user, "print", "--config", "printer.ini", "--device", "/dev/full", JOB[0], JOB[1]).expect(1);
-        assertTrue(run.err.equals("zt7310: cannot write to device /dev/full: no space left on device (the line took 0"
-                + " of these 2 bytes, 0 since it was opened); 0 bytes written, delivery is not confirmed\n"), run.err);
+        Tool.Run run = Tool.run(user, "print", "--config", "printer.ini", "--device", "/dev/full", JOB[0], JOB[1]).expect(4);
+        assertEquals("zt7310: cannot write to device /dev/full: no space left on device (the line took 0 of these 2 bytes,"
+                + " 0 since it was opened); 0 bytes written; not printed: safe to print again\n", run.err);
         assertTrue(run.out.contains("0 of 2 requests done"), run.out);
     }
 

@@ -38,7 +38,7 @@ final class JobOptions {
 
     @Option(names = "--tcp-wait", paramLabel = "SECONDS", description = {
         "with --tcp, the same as --write-timeout: how long the printer may take to close the",
-        "connection after the job; until it does, delivery is not confirmed"})
+        "connection after the job; until it does, the job is not confirmed"})
     @Bounds(min = 1, max = MAX_TCP_WAIT_SECONDS)
     Integer tcpWait;
 
@@ -54,6 +54,12 @@ final class JobOptions {
         "not take, the end of the job (default " + LineOutput.DEFAULT_TIMEOUT_SECONDS + ")"})
     @Bounds(min = 1, max = LineOutput.MAX_TIMEOUT_SECONDS)
     Integer writeTimeout;
+
+    @Option(names = "--journal", paramLabel = "FILE", description = {
+        "keep the printer line's journal of jobs in FILE (JSON Lines, appended to):",
+        "each start is on the disk before the first byte goes, each outcome before",
+        "the tool reports it; ./zt7310 journal FILE lists it"})
+    String journal;
 
     @Option(names = "--capture", paramLabel = "FILE",
             description = "write exactly the bytes sent to FILE (without an output: no printer, the bytes are only shown)")
@@ -84,6 +90,7 @@ final class JobOptions {
         }
         Preview drawing = preview.given() ? preview.preview(workspace) : null;
         Configuration configuration = config.open(workspace);
+        if (journal != null) ((LineOutput) output).journal(workspace.resolve(journal), journal);
         return new JobRun(configuration, output, script, (byte) portCode, drawing, preview.charset.charset(), quiet, out, err)
                 .run(requests, count);
     }
@@ -95,6 +102,9 @@ final class JobOptions {
         if (tcpWait != null && writeTimeout != null) throw ToolError.usage("--tcp-wait is --write-timeout for --tcp: give one");
         if (device == null && line != null) throw ToolError.usage("--line goes with --device");
         if (queue == null && spooler != null) throw ToolError.usage("--spooler goes with --queue");
+        if (journal != null && device == null && tcp == null && queue == null) {
+            throw ToolError.usage("--journal goes with --device, --tcp or --queue");
+        }
         if (capture != null) return FileOutput.capture(workspace.resolve(capture), capture);
         LineOutput printerLine = lineOutput(workspace);
         if (printerLine != null) {

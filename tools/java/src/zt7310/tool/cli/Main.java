@@ -18,13 +18,15 @@ import zt7310.tool.common.Workspace;
 /** The command-line tool: ./zt7310 COMMAND ... (./zt7310 --help shows its usage). */
 @Command(name = "./zt7310", synopsisHeading = "usage: ", customSynopsis = "./zt7310 COMMAND [OPTIONS] ...",
         commandListHeading = "%ncommands:%n",
-        subcommands = {PrintCommand.class, RunCommand.class, PreviewCommand.class, CheckCommand.class, ServeCommand.class})
+        subcommands = {PrintCommand.class, RunCommand.class, PreviewCommand.class, CheckCommand.class, ServeCommand.class,
+            JournalCommand.class})
 public final class Main {
     private static final List<String> HELP = List.of("help", "--help", "-h");
     private static final String EXIT_STATUS = String.join("\n",
-            "exit status: 0 done; 1 a request failed, delivery is not confirmed, check found warnings, or the",
-            "preview lost its way in data no command explains; 2 unusable input (a file, section, option or output,",
-            "or data in another printer's language)");
+            "exit status: 0 done; 1 a request failed, check found warnings, or the preview lost its way in data",
+            "no command explains; 2 unusable input (a file, section, option or output: nothing was sent; or data in",
+            "another printer's language); 4 the printer line's job was not printed: safe to print again; 5 the",
+            "job's outcome is unknown: check the paper before printing again");
     private static final int WIDTH = 100;
 
     private Main() {}

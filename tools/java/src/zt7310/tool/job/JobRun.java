@@ -1,11 +1,13 @@
 package zt7310.tool.job;
 
+import com.vemo.qz.qzm.ui.device.Zt7310JobOutcome;
 import java.io.PrintStream;
 import java.util.ArrayList;
 import java.util.List;
 import zt7310.tool.check.Configuration;
 import zt7310.tool.common.Hex;
 import zt7310.tool.drawing.Preview;
+import zt7310.tool.port.LineOutcome;
 import zt7310.tool.port.Output;
 import zt7310.tool.port.PortFailure;
 import zt7310.tool.port.StatusScript;
@@ -63,7 +65,8 @@ public final class JobRun {
 
     /**
      * Runs the requests, count of them, each already read; returns the exit status: 0
-     * when every request was done and delivered, 1 otherwise.
+     * when every request was done and delivered; when the printer line did not confirm the
+     * job, its outcome's (LineOutcome); 1 otherwise.
      */
     public int run(Iterable<Request> requests, int count) {
         // The warnings first: they tell why the loader may refuse the section.
@@ -111,11 +114,14 @@ public final class JobRun {
         }
         draw();
         String delivery;
+        Zt7310JobOutcome.Result outcome = null;
         try {
             delivery = session.finish();
         } catch (PortFailure failure) {
+            // It says what a failed write said, and how the line ended the job.
             delivery = null;
-            if (undelivered == null) undelivered = failure.getMessage();
+            undelivered = failure.getMessage();
+            outcome = failure.outcome;
         }
         transcript.line(String.format("%d of %d requests done; %d bytes in %d writes to %s%s", done, count,
                 port.bytesReceived(), port.writes(), output.describe(), delivery == null ? "" : "; " + delivery));
@@ -124,6 +130,7 @@ public final class JobRun {
         transcript.flush();
         if (preview != null) preview.finish(out);
         if (undelivered != null) err.println("zt7310: " + undelivered);
+        if (outcome != null) return LineOutcome.status(outcome);
         return done == count && undelivered == null ? 0 : 1;
     }
 

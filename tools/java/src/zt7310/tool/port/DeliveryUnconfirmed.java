@@ -1,12 +1,16 @@
 package zt7310.tool.port;
 
+import com.vemo.qz.qzm.ui.device.Zt7310JobOutcome.Result;
 import java.io.IOException;
 
-/** The output took every byte, but gave no sign that they reached the printer. */
+/** The printer line ended the job without confirming it: not printed, or unknown. */
 final class DeliveryUnconfirmed extends IOException {
     private static final long serialVersionUID = 1L;
 
-    DeliveryUnconfirmed(String message) {
+    final transient Result result;
+
+    DeliveryUnconfirmed(String message, Result result) {
         super(message);
+        this.result = result;
     }
 }

@@ -1,10 +1,14 @@
 package zt7310.tool.port;
 
+import com.vemo.qz.qzm.ui.device.Zt7310JobOutcome;
 import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
 import java.io.IOException;
 import java.io.UncheckedIOException;
+import java.nio.file.FileSystemException;
 import java.nio.file.Path;
+import zt7310.tool.common.Failure;
 import zt7310.tool.common.HostPort;
+import zt7310.tool.common.ToolError;
 
 /**
  * A real printer line, driven by the line port that applications use (Zt7310LinePort, its
@@ -60,6 +64,21 @@ public final class LineOutput implements Output, StatusSource {
                 "print queue " + name + (spooler.isEmpty() ? "" : " at " + spooler), "the spooler completed the job");
     }
 
+    /**
+     * Keeps the line's journal in file (shown so in messages): the job's start is on the
+     * disk before its first byte goes, its outcome before the tool reports it.
+     */
+    public LineOutput journal(Path file, String shown) {
+        try {
+            line.journal(file);
+        } catch (IOException e) {
+            // The journal's own refusals (held by another port) say what they mean, the file named.
+            String why = e instanceof FileSystemException || e.getMessage() == null ? Failure.reason(e) : e.getMessage();
+            throw ToolError.unusable("cannot keep the journal " + shown + ": " + why + "; nothing sent");
+        }
+        return this;
+    }
+
     /** How long any wait of the line may last. */
     public LineOutput timeout(int seconds) {
         line.writeTimeout(seconds * 1000);
@@ -103,7 +122,7 @@ public final class LineOutput implements Output, StatusSource {
         int answer = line.close(PORT);
         String why = line.lastFailure();
         line.close();
-        if (answer < 0) throw new DeliveryUnconfirmed(why);
+        if (answer < 0) throw new DeliveryUnconfirmed(why, Zt7310JobOutcome.Result.of(answer));
         return confirmed;
     }
 

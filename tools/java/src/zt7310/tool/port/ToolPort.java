@@ -30,8 +30,8 @@ public final class ToolPort implements Zt7310Port {
     private int closes;
     private int lastCloseAnswer;
     private boolean capturing;
-    /** A write to the output failed: nothing can be vouched for any more. */
-    private boolean writeFailed;
+    /** A write to the output failed: nothing can be vouched for any more. What it said, or null. */
+    private String writeFailure;
 
     /**
      * answers: the status questions' (the script, or the output when it is a printer line);
@@ -101,9 +101,8 @@ public final class ToolPort implements Zt7310Port {
         try {
             output.write(bytes);
         } catch (IOException e) {
-            writeFailed = true;
-            throw new PortFailure("cannot write to " + output.describe() + ": " + Failure.reason(e) + "; "
-                    + written() + ", delivery is not confirmed");
+            writeFailure = "cannot write to " + output.describe() + ": " + Failure.reason(e) + "; " + written();
+            throw new PortFailure(writeFailure);
         }
         bytesWritten += bytes.length;
         return bytes.length;
@@ -167,21 +166,22 @@ public final class ToolPort implements Zt7310Port {
 
     /**
      * Closes the output at the end of the run; says how far delivery is confirmed, or
-     * throws a PortFailure when it is not.
+     * throws a PortFailure when it is not: one that carries the printer line's outcome
+     * when the line did not confirm the job (after a failed write, with that write's
+     * failure).
      */
     public String finish() {
         if (!open) return null;
         open = false;
         try {
             String delivery = output.close();
-            return writeFailed ? null : delivery;
+            return writeFailure != null ? null : delivery;
         } catch (DeliveryUnconfirmed e) {
-            throw new PortFailure(output.describe() + ": " + e.getMessage() + "; " + written()
-                    + ", delivery is not confirmed");
+            String what = writeFailure != null ? writeFailure : output.describe() + ": " + e.getMessage() + "; " + written();
+            throw new PortFailure(what + "; " + LineOutcome.words(e.result), e.result);
         } catch (IOException e) {
-            if (writeFailed) return null;
-            throw new PortFailure("cannot close " + output.describe() + ": " + Failure.reason(e) + "; " + written()
-                    + ", delivery is not confirmed");
+            if (writeFailure != null) return null;
+            throw new PortFailure("cannot close " + output.describe() + ": " + Failure.reason(e) + "; " + written());
         }
     }
 }

@@ -3,8 +3,12 @@ package com.vemo.qz.qzm.ui.device.linetest;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.vemo.qz.qzm.ui.device.Zt7310JobOutcome;
+import com.vemo.qz.qzm.ui.device.Zt7310Journal;
 import com.vemo.qz.qzm.ui.device.jvmtest.Bytes;
 import java.io.IOException;
+import java.net.InetAddress;
+import java.net.ServerSocket;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -81,16 +85,44 @@ class ExampleTest {
         assertEquals(Bytes.hex(expected), Bytes.hex(Files.readAllBytes(device)));
     }
 
+    /**
+     * What the example tells the teller when the printer does not confirm the entry, and
+     * the exit status that says it: a printer that took the connection and never the job
+     * may have printed some of it (5: look at the passbook); a connection refused, or a
+     * device that is not there (below), printed nothing (4: print again). Each job is in the
+     * journal with that outcome.
+     */
     @Test
-    void anEntryThePrinterNeverTakesIsAFailure() throws Exception {
-        Path device = folder.resolve("lp0");
-        assertEquals(0, new ProcessBuilder("mkfifo", device.toString()).start().waitFor());
-        try (P910nd printer = P910nd.start(folder, device)) {
-            Run run = example("--tcp", printer.host + ":" + printer.port, "--timeout", "2");
-            assertEquals(1, run.status, run.out);
-            assertTrue(run.out.startsWith("PassbookDesk: printing failed: the printer's port did not close (-1): "
+    void anEntryThePrinterNeverConfirmsIsPrintedAgainOnlyWhenNothingCanBeOnPaper() throws Exception {
+        Path fifo = folder.resolve("lp0");
+        assertEquals(0, new ProcessBuilder("mkfifo", fifo.toString()).start().waitFor());
+        Path journal = folder.resolve("jobs.jsonl");
+        try (P910nd printer = P910nd.start(folder, fifo)) {
+            Run run = example("--tcp", printer.host + ":" + printer.port, "--timeout", "2", "--journal", journal.toString());
+            assertEquals(5, run.status, run.out);
+            assertTrue(run.out.startsWith("PassbookDesk: printing failed: the printer's port did not close (-2): "
                     + "the printer kept the connection open for 2000 ms after the end of the job"), run.out);
+            assertTrue(run.out.contains("\nPassbookDesk: unknown: some of the entries may be on the passbook (job 1: unknown: "
+                    + "the printer kept"), run.out);
+            assertTrue(run.out.endsWith("); ask the teller to look at the passbook before printing again\n"), run.out);
         }
+
+        int refusing;
+        try (ServerSocket free = new ServerSocket(0, 1, InetAddress.getLoopbackAddress())) {
+            refusing = free.getLocalPort();
+        }
+        Run refused = example("--tcp", "127.0.0.1:" + refusing, "--journal", journal.toString());
+        assertEquals(4, refused.status, refused.out);
+        assertTrue(refused.out.startsWith("PassbookDesk: printing failed: the printer's port did not open (-1): "), refused.out);
+        assertTrue(refused.out.endsWith("\nPassbookDesk: not printed: nothing of the entries reached the passbook; print"
+                + " them again\n"), refused.out);
+
+        List<Zt7310Journal.Entry> jobs = Zt7310Journal.read(journal);
+        assertEquals(2, jobs.size());
+        assertEquals(Zt7310JobOutcome.Result.UNKNOWN, jobs.get(0).result());
+        assertTrue(jobs.get(0).ended() != null && jobs.get(0).sent() > 0, "the first job ended with bytes sent");
+        assertEquals(Zt7310JobOutcome.Result.NOT_PRINTED, jobs.get(1).result());
+        assertEquals(0, jobs.get(1).sent());
     }
 
     @Test
@@ -106,8 +138,8 @@ class ExampleTest {
     @Test
     void aPrinterThatIsNotThereIsReportedAtTheStart() throws Exception {
         Run run = example("--device", folder.resolve("lp9").toString());
-        assertEquals(1, run.status, run.out);
-        assertTrue(run.out.startsWith("PassbookDesk: printing failed: the printer's port did not open (-1): "
-                + "No such file or directory"), run.out);
+        assertEquals(4, run.status, run.out);
+        assertTrue(run.out.startsWith("PassbookDesk: printing failed: the printer's port did not open (-1): "), run.out);
+        assertTrue(run.out.contains("No such file or directory"), run.out);
     }
 }

@@ -112,7 +112,10 @@ class ToolLineTest {
         }
     }
 
-    /** The printer holds XOFF once the job has begun: the job ends at the write timeout, with the bytes taken. */
+    /**
+     * The printer holds XOFF once the job has begun: the job ends at the write timeout, with
+     * the bytes taken; some of them left the computer, so its outcome is unknown (exit 5).
+     */
     @Test
     void aStalledSerialLineEndsTheJobAtTheWriteTimeout() throws Exception {
         Path job = folder.resolve("long.job");
@@ -132,11 +135,11 @@ class ToolLineTest {
             Run run = tool("run", "--quiet", "--config", "printer.ini", "--device", terminal.tty.toString(),
                     "--line", "9600,8N1,xonxoff", "--write-timeout", "1", job.toString());
             printer.join();
-            assertEquals(1, run.status, run::toString);
+            assertEquals(5, run.status, run::toString);
             assertTrue(run.err.matches("zt7310: cannot write to serial line " + terminal.tty.toString().replace(".", "\\.")
                     + " \\(9600,8N1,xonxoff,ready=dsr\\): the line took no byte for 1000 ms \\(write timeout\\) \\(the line took"
-                    + " \\d+ of these \\d+ bytes, \\d+ since it was opened\\); \\d+ bytes? written, delivery is not"
-                    + " confirmed\n"), run.err);
+                    + " \\d+ of these \\d+ bytes, \\d+ since it was opened\\); \\d+ bytes? written; unknown: check the"
+                    + " paper before printing again\n"), run.err);
             assertTrue(terminal.arrived().length < 500 * 4001, "the whole job went out");
         }
     }
@@ -159,10 +162,12 @@ class ToolLineTest {
             String address = printer.host + ":" + printer.port;
             Run run = tool(with(new String[] {"print", "--quiet", "--config", "printer.ini", "--tcp", address,
                 "--write-timeout", "2"}, REQUESTS));
-            assertEquals(1, run.status, run::toString);
+            // p910nd took the job, but its printer never did: some of it may be printed.
+            assertEquals(5, run.status, run::toString);
             assertEquals("zt7310: printer port " + address + ": the printer kept the connection open for 2000 ms after the end"
-                    + " of the job (the line took " + expected.length + " bytes); " + expected.length + " bytes written,"
-                    + " delivery is not confirmed\n", run.err);
+                    + " of the job; the printer acknowledged " + expected.length + " of its " + expected.length + " bytes (the"
+                    + " line took " + expected.length + " bytes); " + expected.length + " bytes written; unknown: check the"
+                    + " paper before printing again\n", run.err);
         }
     }
 
@@ -181,6 +186,38 @@ class ToolLineTest {
             // INIT sends the reset sequence (1B 40) first.
             byte[] job = served.job(1, expected.length + 2, Duration.ofSeconds(60));
             assertEquals("1B 40 " + Bytes.hex(expected), Bytes.hex(job));
+        }
+    }
+
+    /**
+     * A stopped queue: the job has not started printing at the end of the wait, so it is
+     * withdrawn at the spooler (it never prints once the queue starts) and the run says it
+     * was not printed (exit 4). The journal has the job with the spooler's number for it.
+     */
+    @Test
+    void aJobOnAStoppedQueueIsWithdrawnAndReportedNotPrinted() throws Exception {
+        try (ServedPrinter served = ServedPrinter.start(folder, folder.resolve("printer.ini"), "TEST");
+                PrivateSpooler spooler = PrivateSpooler.start()) {
+            spooler.run("lpadmin", "-p", "passbook", "-E", "-v", "socket://127.0.0.1:" + served.port);
+            spooler.run("cupsdisable", "passbook");
+            Run run = tool(with(new String[] {"print", "--quiet", "--config", "printer.ini", "--queue", "passbook",
+                "--spooler", spooler.server, "--write-timeout", "2", "--journal", "jobs.jsonl"}, REQUESTS));
+            assertEquals(4, run.status, run + "\n" + spooler.log());
+            assertTrue(run.err.startsWith("zt7310: print queue passbook at " + spooler.server + ": "), run.err);
+            assertTrue(run.err.endsWith(" bytes written; not printed: safe to print again\n"), run.err);
+            assertEquals("", spooler.run("lpstat", "-o", "passbook").trim());
+            spooler.run("cupsenable", "passbook");
+
+            Run listing = tool("journal", "jobs.jsonl");
+            assertEquals(0, listing.status, listing::toString);
+            String[] rows = listing.out.split("\n");
+            assertEquals(3, rows.length, listing.out);
+            assertTrue(rows[1].matches("  1  \\S+Z  print queue passbook at " + spooler.server.replace(".", "\\.")
+                    + "  not printed +(\\d+) +\\1 +[1-9]\\d*  \\S.*"), rows[1]);
+            assertEquals("journal jobs.jsonl: 1 job; 0 delivered, 1 not printed, 0 unknown", rows[2]);
+            // Started again, the queue has nothing to send.
+            Thread.sleep(2000);
+            assertTrue(!served.logged().contains("job 1 from "), served.logged());
         }
     }
 }
