@@ -35,6 +35,7 @@ final class WebPage {
 
     private final HttpServer server;
     private final JobList jobs;
+    private final Disk disk;
     private final HostCheck hosts;
     private final byte[] page;
     private final ExecutorService threads = Executors.newFixedThreadPool(THREADS, runnable -> {
@@ -44,8 +45,9 @@ final class WebPage {
     });
 
     /** names: those of --http-name, which the page answers to besides its address and localhost. */
-    WebPage(InetSocketAddress address, JobList jobs, List<String> names) throws IOException {
+    WebPage(InetSocketAddress address, JobList jobs, Disk disk, List<String> names) throws IOException {
         this.jobs = jobs;
+        this.disk = disk;
         try (InputStream in = WebPage.class.getResourceAsStream("page.html")) {
             if (in == null) throw new IOException("the page is missing from the tool's jar");
             page = in.readAllBytes();
@@ -85,7 +87,7 @@ final class WebPage {
             if (path.equals("/")) {
                 send(exchange, 200, "text/html; charset=utf-8", page);
             } else if (path.equals("/jobs")) {
-                send(exchange, 200, "application/json; charset=utf-8", jobs.json().getBytes(StandardCharsets.UTF_8));
+                send(exchange, 200, "application/json; charset=utf-8", jobs.json(disk.state()).getBytes(StandardCharsets.UTF_8));
             } else {
                 Matcher file = JOB_FILE.matcher(path);
                 if (file.matches()) {
