@@ -16,7 +16,6 @@ import java.nio.file.Path;
 import java.util.List;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.LinkedBlockingQueue;
-import java.util.concurrent.Semaphore;
 import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
 import java.util.regex.Matcher;
@@ -42,9 +41,6 @@ final class WebPage {
     private static final int THREADS = 128;
     /** Requests one client address may have in progress at once; more are refused (503) at once. */
     static final int PER_ADDRESS = 24;
-    /** Pictures drawn at once: each holds a sheet's pixels. */
-    private static final int DRAWING = 2;
-    private static final long DRAW_WAIT_SECONDS = 20;
 
     static {
         // The JDK server's own limits, in seconds, read once when its first server is made: a
@@ -73,7 +69,6 @@ final class WebPage {
                 return thread;
             });
     private final ConcurrentHashMap<InetAddress, Integer> inProgress = new ConcurrentHashMap<>();
-    private final Semaphore drawing = new Semaphore(DRAWING);
 
     /** names: those of --http-name, which the page answers to besides its address and localhost. */
     WebPage(InetSocketAddress address, JobList jobs, Disk disk, List<String> names) throws IOException {
@@ -153,20 +148,7 @@ final class WebPage {
         if (sheet != null) {
             String refusal;
             try {
-                if (!drawing.tryAcquire(DRAW_WAIT_SECONDS, TimeUnit.SECONDS)) {
-                    exchange.getResponseHeaders().set("Retry-After", "5");
-                    send(exchange, 503, "text/plain; charset=utf-8",
-                            ("busy drawing other sheets: ask again for sheet " + sheet + " of job " + id + "\n").getBytes(StandardCharsets.UTF_8));
-                    return;
-                }
-                try {
-                    refusal = jobs.drawPicture(job, Integer.parseInt(sheet));
-                } finally {
-                    drawing.release();
-                }
-            } catch (InterruptedException e) {
-                Thread.currentThread().interrupt();
-                return;
+                refusal = jobs.drawPicture(job, Integer.parseInt(sheet));
             } catch (IOException | RuntimeException e) {
                 String reason = e instanceof IOException ? Failure.reason((IOException) e) : e.getMessage();
                 send(exchange, 500, "text/plain; charset=utf-8",
