@@ -133,4 +133,30 @@ class ServeDataTest {
             assertEquals("the client closed the connection", printer.awaitEnded(3).get(2).get("end"));
         }
     }
+
+    /** --keep-bytes: the oldest jobs go once the kept ones hold more on disk; the newest stay. */
+    @Test
+    void keepBytesBoundsWhatIsKeptOnDisk() throws Exception {
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "budget", "--keep-bytes", "20000")) {
+            for (int i = 1; i <= 12; i++) printer.send(("job " + i + " of a budget\r\n").repeat(40).getBytes(StandardCharsets.US_ASCII));
+            printer.awaitEnded(1);
+            long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(60);
+            List<String> kept;
+            do {
+                Thread.sleep(100);
+                kept = ids(printer);
+            } while ((!kept.contains("12") || printer.jobs().stream().anyMatch(job -> job.get("ended").equals("false")))
+                    && System.nanoTime() < deadline);
+            assertTrue(kept.contains("12") && !kept.contains("1"), kept.toString());
+            // What is on disk once all have ended: every job folder left, whatever the list said a moment before.
+            long held = 0;
+            try (var walk = Files.walk(user.resolve("budget"))) {
+                for (Path file : (Iterable<Path>) walk::iterator) {
+                    if (Files.isRegularFile(file) && file.getParent().getFileName().toString().matches("[0-9]+")) held += Files.size(file);
+                }
+            }
+            assertTrue(held <= 20000, held + " bytes kept in jobs " + kept);
+            assertFalse(Files.exists(user.resolve("budget/1")), "job 1's folder is deleted");
+        }
+    }
 }
