@@ -159,6 +159,9 @@ class ServeIntakeTest {
             await("the page says the disk is full", () -> new String(printer.bytes("/jobs"), StandardCharsets.UTF_8)
                     .contains("\"full\":\"the disk is full"));
 
+            assertEquals(503, printer.get("/health").statusCode(), "a monitor learns the disk is full");
+            assertTrue(new String(printer.bytes("/metrics"), StandardCharsets.UTF_8).contains("\nzt7310_serve_disk_full 1\n"));
+
             byte[] after = "sent while the disk was full\r\n".getBytes(StandardCharsets.US_ASCII);
             byte[] queued = "queued while the disk was full\r\n".getBytes(StandardCharsets.US_ASCII);
             Future<String> sent = sendLater(printer.printerPort, after);
@@ -179,6 +182,12 @@ class ServeIntakeTest {
             assertEquals("null", jobs.get(0).get("failure"), "the cut job is read once there is room: " + jobs.get(0));
             await("the page says the disk has room", () -> new String(printer.bytes("/jobs"), StandardCharsets.UTF_8)
                     .contains("\"full\":null"));
+            assertEquals(200, printer.get("/health").statusCode());
+            String metrics = new String(printer.bytes("/metrics"), StandardCharsets.UTF_8);
+            for (String line : new String[] {"zt7310_serve_jobs_taken_total 3", "zt7310_serve_jobs_cut_total 1",
+                    "zt7310_serve_connections_refused_total 0", "zt7310_serve_disk_full 0", "# TYPE zt7310_serve_jobs_cut_total counter"}) {
+                assertTrue(metrics.contains("\n" + line + "\n") || metrics.startsWith(line + "\n"), line + " missing from:\n" + metrics);
+            }
             String figures = Files.readString(disk.resolve("data/1/job.properties"), StandardCharsets.UTF_8);
             assertTrue(figures.contains("cut=true") && figures.contains("bytes=" + kept), figures);
             String log = printer.output();

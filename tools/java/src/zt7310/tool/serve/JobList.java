@@ -239,6 +239,30 @@ final class JobList {
         return taken;
     }
 
+    /** The figures for monitoring, in the Prometheus text format. */
+    synchronized String metrics(Disk.State disk) {
+        int waiting = 0;
+        for (Job job : jobs) {
+            if (!job.done()) waiting++;
+        }
+        StringBuilder text = new StringBuilder();
+        metric(text, "zt7310_serve_jobs_taken_total", "counter", "Jobs taken since the start.", taken);
+        metric(text, "zt7310_serve_jobs_cut_total", "counter", "Jobs cut since the start (their senders saw a reset).", cut);
+        metric(text, "zt7310_serve_connections_refused_total", "counter", "Connections reset as no job could be kept for them.", refused);
+        metric(text, "zt7310_serve_connections_empty_total", "counter", "Connections that ended without a byte.", empty);
+        metric(text, "zt7310_serve_jobs_kept", "gauge", "Jobs kept.", jobs.size());
+        metric(text, "zt7310_serve_jobs_backlog", "gauge", "Jobs kept that are coming in or being read.", waiting);
+        metric(text, "zt7310_serve_disk_free_bytes", "gauge", "Bytes free on the disk of the jobs.", disk.free());
+        metric(text, "zt7310_serve_disk_full", "gauge", "1 while no job is taken for want of room.", disk.full() == null ? 0 : 1);
+        return text.toString();
+    }
+
+    private static void metric(StringBuilder text, String name, String type, String help, long value) {
+        text.append("# HELP ").append(name).append(' ').append(help).append('\n');
+        text.append("# TYPE ").append(name).append(' ').append(type).append('\n');
+        text.append(name).append(' ').append(value).append('\n');
+    }
+
     /** Draws the picture of a sheet of a job that is done, unless drawn already; says why it cannot be, else null. */
     String drawPicture(Job job, int sheet) throws IOException {
         if (!job.done()) return "job " + job.id + " has not been read yet: its sheets come when it has";

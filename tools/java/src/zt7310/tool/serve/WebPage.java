@@ -121,6 +121,14 @@ final class WebPage {
             String path = exchange.getRequestURI().getRawPath();
             if (path.equals("/")) {
                 send(exchange, 200, "text/html; charset=utf-8", page);
+            } else if (path.equals("/health")) {
+                // For a monitor: 200 while jobs are taken, 503 while the disk has no room.
+                Disk.State state = disk.state();
+                send(exchange, state.full() == null ? 200 : 503, "text/plain; charset=utf-8",
+                        ((state.full() == null ? "ok" : state.full()) + "\n").getBytes(StandardCharsets.UTF_8));
+            } else if (path.equals("/metrics")) {
+                send(exchange, 200, "text/plain; version=0.0.4; charset=utf-8",
+                        jobs.metrics(disk.state()).getBytes(StandardCharsets.UTF_8));
             } else if (path.equals("/jobs")) {
                 send(exchange, 200, "application/json; charset=utf-8", jobs.json(disk.state()).getBytes(StandardCharsets.UTF_8));
             } else {
