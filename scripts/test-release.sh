@@ -183,12 +183,18 @@ echo "tool from the archive, as $("${as_operator[@]}" id -un) $tree_note: print 
 # picks, as the same unprivileged user. A job sent to it is there again after a stop
 # (SIGTERM, as systemctl stop sends) and a new start.
 unit=$linux/zt7310-serve.service
-for line in 'User=zt7310' 'StateDirectory=zt7310-serve' 'Restart=on-failure' 'SuccessExitStatus=143'; do
+for line in 'User=zt7310' 'StateDirectory=zt7310-serve' 'Restart=on-failure' 'SuccessExitStatus=143' 'MemoryMax=1G' 'StartLimitBurst=4'; do
     grep -qx "$line" "$unit" || fail "$unit has no line $line"
 done
 if command -v systemd-analyze >/dev/null; then
     sed "s|/opt/zt7310/|$work/unpacked/$linux/|g" "$unit" >"$work/zt7310-serve.service"
     systemd-analyze verify "$work/zt7310-serve.service" || fail "systemd-analyze finds fault with $unit"
+    # Its sandbox, as systemd rates it: 3.0 or lower ("OK").
+    exposure=$(systemd-analyze security --offline=true "$work/zt7310-serve.service" |
+        sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
+    awk -v e="$exposure" 'BEGIN { exit !(e != "" && e + 0 <= 3.0) }' ||
+        fail "systemd-analyze security rates $unit ${exposure:-(no rating)}, above 3.0"
+    echo "test-release: systemd-analyze security rates the unit $exposure"
 fi
 data=$operator/data
 mkdir -m 700 "$data"

@@ -23,6 +23,11 @@ import org.junit.jupiter.api.io.TempDir;
 class ServeDataTest {
     @TempDir static Path user;
 
+    @org.junit.jupiter.api.BeforeAll
+    static void files() throws java.io.IOException {
+        Tool.userDir(user, Tool.DATA.resolve("printer.ini"));
+    }
+
     private static List<String> ids(VirtualPrinter printer) throws Exception {
         return printer.jobs().stream().map(job -> job.get("id")).collect(Collectors.toList());
     }
@@ -34,7 +39,6 @@ class ServeDataTest {
      */
     @Test
     void jobsAreKeptAcrossRestarts() throws Exception {
-        Tool.userDir(user, Tool.DATA.resolve("printer.ini"));
         Path data = user.resolve("spool");
         byte[] first = "first\r\n".getBytes(StandardCharsets.US_ASCII);
         byte[] second = "second\r\n".getBytes(StandardCharsets.US_ASCII);
@@ -88,5 +92,71 @@ class ServeDataTest {
             assertEquals(List.of("3", "4"), ids(printer));
         }
         assertTrue(Files.isDirectory(data.resolve("4")), "the data folder stays");
+    }
+
+    /**
+     * At its start, a job whose figures are damaged is rebuilt from its raw.bin, one whose
+     * raw.bin changed is read again with the size of the file, and a numbered folder without
+     * a job's bytes is moved aside, not deleted; each is logged.
+     */
+    @Test
+    void damagedJobsAreRebuiltOrSetAside() throws Exception {
+        Path data = user.resolve("damaged-spool");
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "damaged-spool")) {
+            for (int i = 1; i <= 3; i++) printer.send(("job " + i + "\r\n").getBytes(StandardCharsets.US_ASCII));
+            printer.awaitEnded(3);
+            printer.terminate();
+        }
+        Files.writeString(data.resolve("1/job.properties"), "\u0000\u0007 not figures\n");
+        Files.write(data.resolve("2/raw.bin"), new byte[0]);
+        Files.delete(data.resolve("3/raw.bin"));
+        Files.createDirectories(data.resolve("0042"));
+
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "damaged-spool")) {
+            List<Map<String, String>> jobs = printer.awaitEnded(2);
+            assertEquals(List.of("1", "2"), ids(printer));
+            Map<String, String> rebuilt = jobs.get(0);
+            assertTrue(rebuilt.get("end").startsWith("rebuilt from raw.bin: job.properties is damaged"), rebuilt.toString());
+            assertEquals("7", rebuilt.get("bytes"));
+            assertEquals("1", rebuilt.get("sheets"));
+            assertArrayEquals("job 1\r\n".getBytes(StandardCharsets.US_ASCII), printer.bytes("/jobs/1/raw.bin"));
+            assertEquals("0", jobs.get(1).get("bytes"), "the size of the file, not of the figures: " + jobs.get(1));
+            assertTrue(Files.isDirectory(data.resolve("damaged/3")) && Files.exists(data.resolve("damaged/3/job.properties")));
+            assertTrue(Files.isDirectory(data.resolve("damaged/0042")));
+            String log = printer.output();
+            for (String line : new String[] {"job 1: job.properties is damaged", "rebuilt from raw.bin",
+                    "job 2: its raw.bin changed since it was read; read again", "job folder 3: no raw.bin; moved to damaged/3",
+                    "job folder 0042: it is not a job's folder; moved to damaged/0042"}) {
+                assertTrue(log.contains(line), line + " missing from:\n" + log);
+            }
+            printer.send("after\r\n".getBytes(StandardCharsets.US_ASCII));
+            assertEquals("the client closed the connection", printer.awaitEnded(3).get(2).get("end"));
+        }
+    }
+
+    /** --keep-bytes: the oldest jobs go once the kept ones hold more on disk; the newest stay. */
+    @Test
+    void keepBytesBoundsWhatIsKeptOnDisk() throws Exception {
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "budget", "--keep-bytes", "20000")) {
+            for (int i = 1; i <= 12; i++) printer.send(("job " + i + " of a budget\r\n").repeat(40).getBytes(StandardCharsets.US_ASCII));
+            printer.awaitEnded(1);
+            long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(60);
+            List<String> kept;
+            do {
+                Thread.sleep(100);
+                kept = ids(printer);
+            } while ((!kept.contains("12") || printer.jobs().stream().anyMatch(job -> job.get("ended").equals("false")))
+                    && System.nanoTime() < deadline);
+            assertTrue(kept.contains("12") && !kept.contains("1"), kept.toString());
+            // What is on disk once all have ended: every job folder left, whatever the list said a moment before.
+            long held = 0;
+            try (var walk = Files.walk(user.resolve("budget"))) {
+                for (Path file : (Iterable<Path>) walk::iterator) {
+                    if (Files.isRegularFile(file) && file.getParent().getFileName().toString().matches("[0-9]+")) held += Files.size(file);
+                }
+            }
+            assertTrue(held <= 20000, held + " bytes kept in jobs " + kept);
+            assertFalse(Files.exists(user.resolve("budget/1")), "job 1's folder is deleted");
+        }
     }
 }

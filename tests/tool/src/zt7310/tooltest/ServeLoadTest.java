@@ -185,4 +185,64 @@ class ServeLoadTest {
             return "reset";
         }
     }
+
+    /**
+     * Clients that send half a request head and stop (8, then 100), and 8 that ask for a
+     * large listing and read none of it, leave the list answered (within 1 s on a quiet
+     * machine; the times are printed, and the test allows 3 s, short of the 5 s a request's
+     * head may take); the half heads are closed when their time runs out.
+     */
+    @Test
+    void slowPageClientsLeaveTheListAnswered() throws Exception {
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini")) {
+            byte[] controls = new byte[400_000];
+            java.util.Arrays.fill(controls, (byte) 0x01);
+            printer.send(controls);
+            printer.awaitEnded(1);
+            java.net.URI page = java.net.URI.create(printer.page);
+            List<Socket> slow = new ArrayList<>();
+            try {
+                for (int i = 0; i < 8; i++) {
+                    Socket stalled = new Socket();
+                    stalled.setReceiveBufferSize(4096);
+                    stalled.connect(new InetSocketAddress(page.getHost(), page.getPort()), 10_000);
+                    stalled.getOutputStream().write("GET /jobs/1/hex.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                            .getBytes(StandardCharsets.US_ASCII));
+                    slow.add(stalled);
+                }
+                for (int crowd : new int[] {8, 100}) {
+                    List<Socket> heads = new ArrayList<>();
+                    try {
+                        for (int i = 0; i < crowd; i++) {
+                            Socket head = new Socket();
+                            head.connect(new InetSocketAddress(page.getHost(), page.getPort()), 10_000);
+                            head.getOutputStream().write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n".getBytes(StandardCharsets.US_ASCII));
+                            heads.add(head);
+                        }
+                        Thread.sleep(500);
+                        double worst = 0;
+                        for (int i = 0; i < 5; i++) {
+                            long start = System.nanoTime();
+                            printer.jobs();
+                            worst = Math.max(worst, (System.nanoTime() - start) / 1e9);
+                        }
+                        System.out.printf("the list with %d half heads and 8 stalled downloads: answered in %.3f s at most%n", crowd, worst);
+                        assertTrue(worst < 3, "the list took " + worst + " s beside " + crowd + " half heads");
+                        for (Socket head : heads) {
+                            head.setSoTimeout(20_000);
+                            try {
+                                assertEquals(-1, head.getInputStream().read(), "a half head was answered");
+                            } catch (java.net.SocketException closed) {
+                                // Reset: closed all the same.
+                            }
+                        }
+                    } finally {
+                        for (Socket head : heads) head.close();
+                    }
+                }
+            } finally {
+                for (Socket stalled : slow) stalled.close();
+            }
+        }
+    }
 }

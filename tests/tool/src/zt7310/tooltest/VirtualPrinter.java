@@ -139,6 +139,10 @@ final class VirtualPrinter implements AutoCloseable {
         return Integer.parseInt(figure.group(1));
     }
 
+    long pid() {
+        return process.pid();
+    }
+
     /** The printer's resident memory, in MiB, as the kernel counts it. */
     long residentMiB() throws IOException {
         for (String line : Files.readAllLines(Path.of("/proc/" + process.pid() + "/status"))) {

@@ -44,6 +44,11 @@ final class ServeCommand implements ToolCommand {
     @Bounds(min = 1, max = 10_000)
     int keep = 20;
 
+    @Option(names = "--keep-bytes", paramLabel = "BYTES",
+            description = "the most the kept jobs may hold on disk; the oldest go first (default: no bound but --keep)")
+    @Bounds(min = 1)
+    long keepBytes = Long.MAX_VALUE;
+
     @Option(names = "--job-bytes", paramLabel = "BYTES",
             description = "the most a job may hold; a longer one is cut (default ${DEFAULT-VALUE})")
     @Bounds(min = 1, max = 1L << 40)
@@ -65,7 +70,7 @@ final class ServeCommand implements ToolCommand {
         List<String> names = HostCheck.names(httpNames);
         Configuration configuration = config.openIfAny(workspace, out);
         if (configuration != null) configuration.summarize(false, out);
-        VirtualPrinter.Limits limits = new VirtualPrinter.Limits(form.lines(), keep, jobBytes, idle, jobSeconds);
+        VirtualPrinter.Limits limits = new VirtualPrinter.Limits(form.lines(), keep, keepBytes, jobBytes, idle, jobSeconds);
         VirtualPrinter.Place place = new VirtualPrinter.Place(data == null ? null : workspace.resolve(data), data, names);
         VirtualPrinter.serve(listenOn, httpOn, place, configuration, limits, charset.charset(), out);
         return 0;

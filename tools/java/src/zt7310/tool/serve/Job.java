@@ -1,15 +1,22 @@
 package zt7310.tool.serve;
 
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.Reader;
 import java.io.Writer;
+import java.nio.ByteBuffer;
+import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
 import java.time.LocalDateTime;
+import java.time.ZoneId;
 import java.time.format.DateTimeFormatter;
 import java.util.Properties;
+import java.util.stream.Stream;
+import zt7310.tool.common.Failure;
 
 /**
  * One job taken by the virtual printer, in a folder of its own: its raw bytes, then, once
@@ -54,6 +61,10 @@ final class Job {
     private String end;
     private boolean cut;
     private String failure;
+    /** The figures last written are not these: writing them failed (a full disk), and is tried again. */
+    private boolean unsaved;
+    /** What its folder holds on disk, as last measured. */
+    private long diskBytes;
 
     private Job(int id, String time, String client, Path folder, State state) {
         this.id = id;
@@ -67,7 +78,12 @@ final class Job {
     static Job start(int id, String client, Path folder) throws IOException {
         Files.createDirectory(folder);
         Job job = new Job(id, LocalDateTime.now().format(TIME), client, folder, State.COMING_IN);
-        job.save();
+        try {
+            job.save();
+        } catch (IOException e) {
+            JobList.delete(folder);
+            throw e;
+        }
         return job;
     }
 
@@ -87,9 +103,40 @@ final class Job {
         }
         try {
             save();
+            // The job's own folder is new in the folder of the jobs.
+            Durable.folder(folder.getParent());
             return null;
         } catch (IOException e) {
-            return "cannot write the job's figures: " + zt7310.tool.common.Failure.reason(e);
+            return "cannot write the job's figures: " + Failure.reason(e);
+        }
+    }
+
+    /** Its bytes were all taken, but its figures cannot be kept: it is cut, and its sender told so. */
+    synchronized void cutAfter(String reason) {
+        if (!cut) end = "cut as its figures cannot be kept: " + reason;
+        cut = true;
+    }
+
+    /** Its reading failed for want of room (or another fault of the disk's): it is read again. */
+    synchronized boolean readAgainAfterFailure() {
+        if (state != State.DONE || failure == null || !failure.startsWith(READING_FAILED)) return false;
+        failure = null;
+        state = State.WAITING;
+        return true;
+    }
+
+    static final String READING_FAILED = "cannot read the job: ";
+
+    /** Writes the figures again if writing them failed; says whether they are written now. */
+    boolean saveAgain() {
+        synchronized (this) {
+            if (!unsaved) return true;
+        }
+        try {
+            save();
+            return true;
+        } catch (IOException e) {
+            return false;
         }
     }
 
@@ -101,7 +148,36 @@ final class Job {
             failure = result.failure();
             state = State.DONE;
         }
+        measure();
         save();
+    }
+
+    /** Measures what the folder holds, after a file was added to it. */
+    void measure() {
+        long total = 0;
+        try (Stream<Path> files = Files.list(folder)) {
+            for (Path file : (Iterable<Path>) files::iterator) {
+                try {
+                    total += Files.size(file);
+                } catch (IOException e) {
+                    // Gone meanwhile.
+                }
+            }
+        } catch (IOException e) {
+            return;
+        }
+        synchronized (this) {
+            diskBytes = total;
+        }
+    }
+
+    /** What the job holds on disk: its files once read, its bytes while they come. */
+    synchronized long diskBytes() {
+        return state == State.DONE ? Math.max(diskBytes, bytes) : bytes;
+    }
+
+    synchronized boolean cut() {
+        return cut;
     }
 
     /** Reading the job failed: its bytes stay, its other files may be missing. */
@@ -113,7 +189,7 @@ final class Job {
         try {
             save();
         } catch (IOException e) {
-            // Shown with the job for now; read again at the next start.
+            // Shown with the job for now; written when the disk has room, or read again at the next start.
         }
     }
 
@@ -159,7 +235,10 @@ final class Job {
                 + ",\"failure\":" + (failure == null ? "null" : Json.string(failure)) + "}";
     }
 
-    /** Writes the figures of a job that is done to its folder, replacing those there at once. */
+    /**
+     * Writes the figures to the folder, replacing those there at once, and syncs them: a
+     * sender is told its job is taken only once they are on disk.
+     */
     private void save() throws IOException {
         Properties figures = new Properties();
         synchronized (this) {
@@ -173,44 +252,93 @@ final class Job {
             if (end != null) figures.setProperty("end", end);
             figures.setProperty("cut", Boolean.toString(cut));
             if (failure != null) figures.setProperty("failure", failure);
+            unsaved = true;
         }
-        Path part = folder.resolve(FIGURES + ".part");
-        try (Writer out = Files.newBufferedWriter(part, StandardCharsets.UTF_8)) {
+        ByteArrayOutputStream text = new ByteArrayOutputStream();
+        try (Writer out = new java.io.OutputStreamWriter(text, StandardCharsets.UTF_8)) {
             figures.store(out, null);
         }
-        Files.move(part, folder.resolve(FIGURES), StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+        Path part = folder.resolve(FIGURES + ".part");
+        try {
+            try (FileChannel out = FileChannel.open(part, StandardOpenOption.CREATE, StandardOpenOption.TRUNCATE_EXISTING,
+                    StandardOpenOption.WRITE)) {
+                ByteBuffer bytes = ByteBuffer.wrap(text.toByteArray());
+                while (bytes.hasRemaining()) out.write(bytes);
+                Durable.file(out);
+            }
+            Files.move(part, folder.resolve(FIGURES), StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+            Durable.folder(folder);
+        } catch (IOException e) {
+            Files.deleteIfExists(part);
+            throw e;
+        }
+        synchronized (this) {
+            if (figures.getProperty("state").equals(state.name())) unsaved = false;
+        }
     }
 
     /**
      * The job kept in folder by an earlier run, from its figures: done; or waiting to be read
-     * again, when that run stopped before it had read it; or, when it was still coming in
-     * then, cut there. Null when the folder holds no figures that can be read.
+     * again, when that run stopped before it had read it, or when its bytes are not those it
+     * read; or, when it was still coming in then, cut there. Its size is that of its raw.bin.
+     * Throws, saying why, when its figures cannot be read or its bytes are missing.
      */
-    static Job load(int id, Path folder) {
+    static Job load(int id, Path folder) throws IOException {
         Properties figures = new Properties();
         try (Reader in = Files.newBufferedReader(folder.resolve(FIGURES), StandardCharsets.UTF_8)) {
             figures.load(in);
-            if (!Integer.toString(id).equals(figures.getProperty("id"))) return null;
-            State state = State.valueOf(figures.getProperty("state"));
+        } catch (IOException | IllegalArgumentException e) {
+            throw new IOException(FIGURES + " cannot be read: " + reason(e));
+        }
+        long size = Files.size(folder.resolve(RAW));
+        try {
+            if (!Integer.toString(id).equals(figures.getProperty("id"))) {
+                throw new IllegalArgumentException("it is that of job " + figures.getProperty("id"));
+            }
+            State state = State.valueOf(String.valueOf(figures.getProperty("state")));
+            boolean changed = state == State.DONE && size != Long.parseLong(String.valueOf(figures.getProperty("bytes")));
+            boolean done = state == State.DONE && !changed;
             Job job = new Job(id, figures.getProperty("time", ""), figures.getProperty("client", ""), folder,
-                    state == State.DONE ? State.DONE : State.WAITING);
+                    done ? State.DONE : State.WAITING);
+            job.bytes = size;
             job.end = figures.getProperty("end");
             job.cut = Boolean.parseBoolean(figures.getProperty("cut"));
             if (state == State.COMING_IN) {
                 job.end = "cut when the printer stopped";
                 job.cut = true;
             }
-            if (state == State.DONE) {
-                job.bytes = Long.parseLong(figures.getProperty("bytes"));
+            if (done) {
                 job.sheets = Integer.parseInt(figures.getProperty("sheets"));
                 job.unexplained = Long.parseLong(figures.getProperty("unexplained"));
                 job.failure = figures.getProperty("failure");
-            } else {
-                job.bytes = Files.size(folder.resolve(RAW));
+                job.measure();
             }
             return job;
-        } catch (IOException | RuntimeException e) {
-            return null;
+        } catch (IllegalArgumentException e) {
+            throw new IOException(FIGURES + " is damaged: " + reason(e));
         }
+    }
+
+    /** Whether a job kept by an earlier run changed since it was read: its figures are not those of its raw.bin. */
+    synchronized boolean readAgain() {
+        return state == State.WAITING;
+    }
+
+    /**
+     * A job whose figures were lost or damaged (why), made again from its raw.bin: its time is
+     * the file's, its client unknown; it is read again.
+     */
+    static Job rebuilt(int id, Path folder, String why) throws IOException {
+        Path raw = folder.resolve(RAW);
+        String time = LocalDateTime.ofInstant(Files.getLastModifiedTime(raw).toInstant(), ZoneId.systemDefault()).format(TIME);
+        Job job = new Job(id, time, "", folder, State.WAITING);
+        job.bytes = Files.size(raw);
+        job.end = "rebuilt from raw.bin: " + why;
+        return job;
+    }
+
+    private static String reason(Exception e) {
+        if (e instanceof IOException) return Failure.reason((IOException) e);
+        return e.getMessage() == null ? e.toString() : e.getMessage();
     }
 }

@@ -20,7 +20,8 @@ import zt7310.tool.reading.PrinterReader;
 /**
  * The jobs the virtual printer keeps: the last `keep` of them, each in a folder of its own
  * under root, numbered in the order their first bytes came. A job is let go of, its folder
- * deleted, once `keep` newer ones have come, but never before it is done.
+ * deleted, once `keep` newer ones have come, or once the jobs hold more than `keepBytes`
+ * on disk (the oldest first), but never before it is done.
  *
  * Jobs whose bytes are all in are read by READERS threads, in the order they came in, so
  * that however many clients send at once, only that many jobs are being read at a time.
@@ -35,6 +36,7 @@ final class JobList {
 
     private final Path root;
     private final int keep;
+    private final long keepBytes;
     private final PrinterReader reader;
     private final int formLines;
     private final PrintStream log;
@@ -44,18 +46,21 @@ final class JobList {
     private int lastId;
     private int taken;
     private int empty;
+    private int refused;
+    private int cut;
 
     /**
      * The jobs kept in root by an earlier run are taken up again: those done as they were,
      * those it had not read yet are read now.
      */
-    JobList(Path root, int keep, PrinterReader reader, int formLines, PrintStream log) {
+    JobList(Path root, int keep, long keepBytes, PrinterReader reader, int formLines, PrintStream log) {
         this.root = root;
         this.keep = keep;
+        this.keepBytes = keepBytes;
         this.reader = reader;
         this.formLines = formLines;
         this.log = log;
-        for (Job job : kept(root)) {
+        for (Job job : kept(root, log)) {
             jobs.addLast(job);
             lastId = job.id;
             if (!job.done()) read(job);
@@ -63,17 +68,38 @@ final class JobList {
         letGo();
     }
 
-    /** The jobs in root's numbered folders, oldest first; folders that hold none are deleted. */
-    private static List<Job> kept(Path root) {
+    /**
+     * The jobs in root's numbered folders, oldest first. A job whose figures are damaged or
+     * missing is rebuilt from its raw.bin; a numbered folder that holds no job's bytes is
+     * moved aside into DAMAGED, never deleted: this run did not make it. Each is logged.
+     */
+    private static List<Job> kept(Path root, PrintStream log) {
         List<Job> found = new ArrayList<>();
         try (Stream<Path> folders = Files.list(root)) {
             for (Path folder : (Iterable<Path>) folders::iterator) {
                 String name = folder.getFileName().toString();
-                Job job = name.matches("[1-9][0-9]{0,8}") ? Job.load(Integer.parseInt(name), folder) : null;
-                if (job != null) {
+                if (!name.matches("[0-9]+")) continue;
+                if (!name.matches("[1-9][0-9]{0,8}") || !Files.isDirectory(folder)) {
+                    setAside(root, folder, "it is not a job's folder", log);
+                    continue;
+                }
+                int id = Integer.parseInt(name);
+                try {
+                    Job job = Job.load(id, folder);
+                    if (job.readAgain() && !job.cut()) log.println("job " + id + ": its raw.bin changed since it was read; read again");
                     found.add(job);
-                } else if (name.matches("[0-9]+")) {
-                    delete(folder);
+                } catch (IOException damaged) {
+                    String why = damaged instanceof java.nio.file.NoSuchFileException ? "no " + Job.RAW : damaged.getMessage();
+                    if (Files.isRegularFile(folder.resolve(Job.RAW))) {
+                        try {
+                            found.add(Job.rebuilt(id, folder, why));
+                            log.println("job " + id + ": " + why + "; rebuilt from " + Job.RAW + ", and read again");
+                            continue;
+                        } catch (IOException e) {
+                            why = Failure.reason(e);
+                        }
+                    }
+                    setAside(root, folder, why, log);
                 }
             }
         } catch (IOException e) {
@@ -81,6 +107,22 @@ final class JobList {
         }
         found.sort(Comparator.comparingInt(job -> job.id));
         return found;
+    }
+
+    static final String DAMAGED = "damaged";
+
+    /** Moves a folder that holds no job it can show into DAMAGED, under a name not taken there. */
+    private static void setAside(Path root, Path folder, String why, PrintStream log) {
+        String name = folder.getFileName().toString();
+        try {
+            Path aside = Files.createDirectories(root.resolve(DAMAGED));
+            Path target = aside.resolve(name);
+            for (int n = 2; Files.exists(target, java.nio.file.LinkOption.NOFOLLOW_LINKS); n++) target = aside.resolve(name + "-" + n);
+            Files.move(folder, target);
+            log.println("job folder " + name + ": " + why + "; moved to " + root.relativize(target));
+        } catch (IOException e) {
+            log.println("job folder " + name + ": " + why + "; left where it is: cannot move it aside: " + Failure.reason(e));
+        }
     }
 
     /** A new job from client, whose first bytes have come; the oldest done jobs beyond the number kept go. */
@@ -99,11 +141,43 @@ final class JobList {
         empty++;
     }
 
-    /** All of the job is in: it is read when a reader is free. */
-    void received(Job job, String how, boolean cut) {
-        String failure = job.received(how, cut);
-        if (failure != null) log.println("job " + job.id + ": " + failure);
+    /** A connection reset as no job could be kept for it. */
+    synchronized void refused() {
+        refused++;
+    }
+
+    /**
+     * All of the job is in: its figures are written and synced, then it is read when a
+     * reader is free. Returns why its figures cannot be kept, or null.
+     */
+    String received(Job job, String how, boolean wasCut) {
+        String failure = job.received(how, wasCut);
+        if (failure != null) {
+            log.println("job " + job.id + ": " + failure);
+            job.cutAfter(failure);
+        }
+        if (failure != null || wasCut) {
+            synchronized (this) {
+                cut++;
+            }
+        }
         read(job);
+        return failure;
+    }
+
+    /**
+     * The disk has room again: the figures that could not be written are written, and the
+     * jobs whose reading failed on the disk are read again.
+     */
+    void roomAgain() {
+        for (Job job : snapshot()) {
+            if (!job.saveAgain()) log.println("job " + job.id + ": its figures still cannot be written");
+            if (job.readAgainAfterFailure()) read(job);
+        }
+    }
+
+    private synchronized List<Job> snapshot() {
+        return new ArrayList<>(jobs);
     }
 
     private static ExecutorService readers(int count, String name) {
@@ -120,9 +194,9 @@ final class JobList {
                 try {
                     job.done(JobReading.read(job.folder, reader, formLines));
                 } catch (IOException e) {
-                    job.failed("cannot read the job: " + Failure.reason(e));
+                    job.failed(Job.READING_FAILED + Failure.reason(e));
                 } catch (RuntimeException e) {
-                    job.failed("cannot read the job: " + e);
+                    job.failed("cannot read the job (a fault of the reader): " + e);
                 }
                 log.println(job.summary());
                 letGo();
@@ -135,10 +209,13 @@ final class JobList {
     /** Lets go of the jobs older than the last `keep` that are done; one not yet done goes when it is. */
     synchronized void letGo() {
         int beyond = jobs.size() - keep;
-        for (Iterator<Job> older = jobs.iterator(); beyond > 0 && older.hasNext(); beyond--) {
+        long held = 0;
+        for (Job job : jobs) held += job.diskBytes();
+        for (Iterator<Job> older = jobs.iterator(); (beyond > 0 || held > keepBytes) && older.hasNext(); beyond--) {
             Job job = older.next();
             if (job.done()) {
                 older.remove();
+                held -= job.diskBytes();
                 delete(job.folder);
             }
         }
@@ -162,6 +239,30 @@ final class JobList {
         return taken;
     }
 
+    /** The figures for monitoring, in the Prometheus text format. */
+    synchronized String metrics(Disk.State disk) {
+        int waiting = 0;
+        for (Job job : jobs) {
+            if (!job.done()) waiting++;
+        }
+        StringBuilder text = new StringBuilder();
+        metric(text, "zt7310_serve_jobs_taken_total", "counter", "Jobs taken since the start.", taken);
+        metric(text, "zt7310_serve_jobs_cut_total", "counter", "Jobs cut since the start (their senders saw a reset).", cut);
+        metric(text, "zt7310_serve_connections_refused_total", "counter", "Connections reset as no job could be kept for them.", refused);
+        metric(text, "zt7310_serve_connections_empty_total", "counter", "Connections that ended without a byte.", empty);
+        metric(text, "zt7310_serve_jobs_kept", "gauge", "Jobs kept.", jobs.size());
+        metric(text, "zt7310_serve_jobs_backlog", "gauge", "Jobs kept that are coming in or being read.", waiting);
+        metric(text, "zt7310_serve_disk_free_bytes", "gauge", "Bytes free on the disk of the jobs.", disk.free());
+        metric(text, "zt7310_serve_disk_full", "gauge", "1 while no job is taken for want of room.", disk.full() == null ? 0 : 1);
+        return text.toString();
+    }
+
+    private static void metric(StringBuilder text, String name, String type, String help, long value) {
+        text.append("# HELP ").append(name).append(' ').append(help).append('\n');
+        text.append("# TYPE ").append(name).append(' ').append(type).append('\n');
+        text.append(name).append(' ').append(value).append('\n');
+    }
+
     /** Draws the picture of a sheet of a job that is done, unless drawn already; says why it cannot be, else null. */
     String drawPicture(Job job, int sheet) throws IOException {
         if (!job.done()) return "job " + job.id + " has not been read yet: its sheets come when it has";
@@ -179,12 +280,27 @@ final class JobList {
                 return "no sheet " + sheet + " in job " + job.id + " when it was read again";
             }
         }
+        job.measure();
         return null;
     }
 
-    /** The jobs kept, oldest first, the number taken since the start and of empty connections. */
-    synchronized String json() {
+    synchronized int refusedCount() {
+        return refused;
+    }
+
+    synchronized int cutCount() {
+        return cut;
+    }
+
+    /**
+     * The jobs kept, oldest first, the numbers since the start of jobs taken, cut and refused
+     * and of empty connections, and the state of the disk (intake: null while jobs are taken,
+     * else why not).
+     */
+    synchronized String json(Disk.State disk) {
         StringBuilder json = new StringBuilder("{\"taken\":").append(taken).append(",\"empty\":").append(empty)
+                .append(",\"cut\":").append(cut).append(",\"refused\":").append(refused)
+                .append(",\"free\":").append(disk.free()).append(",\"full\":").append(disk.full() == null ? "null" : Json.string(disk.full()))
                 .append(",\"jobs\":[");
         String comma = "";
         for (Job job : jobs) {

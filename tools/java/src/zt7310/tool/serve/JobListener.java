@@ -2,17 +2,19 @@ package zt7310.tool.serve;
 
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.OutputStream;
 import java.io.PrintStream;
 import java.net.ServerSocket;
 import java.net.Socket;
 import java.net.SocketTimeoutException;
-import java.nio.file.Files;
+import java.nio.ByteBuffer;
+import java.nio.channels.FileChannel;
+import java.nio.file.StandardOpenOption;
 import java.util.Set;
-import java.util.concurrent.ArrayBlockingQueue;
 import java.util.concurrent.ConcurrentHashMap;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 import java.util.concurrent.RejectedExecutionException;
-import java.util.concurrent.ThreadPoolExecutor;
+import java.util.concurrent.Semaphore;
 import java.util.concurrent.TimeUnit;
 import zt7310.tool.common.Failure;
 import zt7310.tool.common.HostPort;
@@ -20,43 +22,48 @@ import zt7310.tool.common.HostPort;
 /**
  * The raw printer port: each connection is one job, taken until the client closes its
  * side, goes quiet for the idle time, has taken the most time a job may take, or has sent
- * the most a job may hold. A job taken in full is confirmed as a raw-port printer does, by
- * closing the connection; a job cut short is ended with a reset, so that its sender cannot
- * take it for delivered. A connection that ends before its first byte is no job: it is
- * counted, and closed.
+ * the most a job may hold.
+ *
+ * A job is confirmed as a raw-port printer does, by closing the connection, and only once
+ * its bytes and figures are on disk (synced). A connection whose bytes were not all kept
+ * (a job cut, a full disk, figures that cannot be written) is ended with a reset instead,
+ * so that its sender cannot take it for delivered and sends it again. A connection that
+ * ends before its first byte is no job: it is counted, and closed.
  *
  * Taking a job in only writes its bytes to its folder; it is read once it is all in, by
- * the job list's readers. So CONNECTIONS jobs come in at once, a few slow clients leave the
- * others room, and each is bounded in time. The next connections wait in a short queue,
- * and a client beyond that is turned away at once: no number of clients makes the printer
- * hold more.
+ * the job list's readers. CONNECTIONS jobs come in at once, each bounded in time; while
+ * that many are coming in, or while the disk has no room, no connection is taken: the
+ * next senders wait in the port's queue, as they do for a busy printer, and none is taken
+ * only to be dropped.
  */
 final class JobListener {
     static final int CONNECTIONS = 32;
-    private static final int WAITING = 32;
     private static final int BUFFER = 1 << 16;
     private static final long STOP_WAIT_SECONDS = 10;
 
     private final ServerSocket server;
     private final JobList jobs;
+    private final Disk disk;
     private final long maxBytes;
     private final int idleMillis;
     private final long jobMillis;
     private final PrintStream log;
     private final Set<Socket> open = ConcurrentHashMap.newKeySet();
-    private final ThreadPoolExecutor workers;
+    private final Semaphore room = new Semaphore(CONNECTIONS);
+    private final ExecutorService workers;
     private final Thread acceptor;
     private volatile boolean stopping;
 
-    JobListener(ServerSocket server, JobList jobs, long maxBytes, int idleSeconds, int jobSeconds, PrintStream log) {
+    JobListener(ServerSocket server, JobList jobs, Disk disk, long maxBytes, int idleSeconds, int jobSeconds, PrintStream log) {
         this.server = server;
         this.jobs = jobs;
+        this.disk = disk;
         this.maxBytes = maxBytes;
         this.idleMillis = idleSeconds * 1000;
         this.jobMillis = jobSeconds * 1000L;
         this.log = log;
-        workers = new ThreadPoolExecutor(CONNECTIONS, CONNECTIONS, 0, TimeUnit.SECONDS, new ArrayBlockingQueue<>(WAITING),
-                runnable -> daemon(runnable, "zt7310 job intake"));
+        // No task ever waits: one is given only when room was taken for it.
+        workers = Executors.newFixedThreadPool(CONNECTIONS, runnable -> daemon(runnable, "zt7310 job intake"));
         acceptor = daemon(this::accept, "zt7310 printer port");
     }
 
@@ -81,6 +88,7 @@ final class JobListener {
         } catch (IOException e) {
             // Closing is all that is wanted.
         }
+        acceptor.interrupt();
         for (Socket socket : open) reset(socket);
         workers.shutdown();
         workers.awaitTermination(STOP_WAIT_SECONDS, TimeUnit.SECONDS);
@@ -89,97 +97,135 @@ final class JobListener {
 
     private void accept() {
         while (!stopping) {
+            try {
+                room.acquire();
+                disk.awaitRoom(jobs::roomAgain);
+            } catch (InterruptedException e) {
+                return;
+            }
             Socket socket;
             try {
                 socket = server.accept();
             } catch (IOException e) {
+                room.release();
                 if (!stopping) log.println("printer port: " + Failure.reason(e));
                 continue;
             }
             open.add(socket);
             try {
-                workers.execute(() -> take(socket));
+                workers.execute(() -> {
+                    try {
+                        take(socket);
+                    } finally {
+                        open.remove(socket);
+                        room.release();
+                    }
+                });
             } catch (RejectedExecutionException e) {
-                log.println("turned away " + client(socket) + ": " + CONNECTIONS + " jobs coming in and " + WAITING + " waiting");
+                // Stopping.
                 reset(socket);
+                room.release();
             }
         }
     }
 
+    /** The job's folder and its raw.bin, once its first bytes came. */
+    private static final class Intake {
+        Job job;
+        FileChannel raw;
+    }
+
     private void take(Socket socket) {
+        try {
+            // The disk may have filled since this connection was taken: its bytes wait in it meanwhile.
+            disk.awaitRoom(jobs::roomAgain);
+        } catch (InterruptedException e) {
+            reset(socket);
+            return;
+        }
         String client = client(socket);
-        long deadline = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(jobMillis);
-        Job job = null;
-        OutputStream raw = null;
+        Intake intake = new Intake();
         End end;
-        try (InputStream in = socket.getInputStream()) {
-            if (stopping) throw new IOException("the printer is stopping");
-            byte[] buffer = new byte[BUFFER];
-            long taken = 0;
-            while (true) {
-                int wait = nextWait(deadline);
-                if (wait <= 0) {
-                    end = new End("cut after " + jobMillis / 1000 + " s, the most a job may take", true);
-                    break;
-                }
-                socket.setSoTimeout(wait);
-                int n;
-                try {
-                    n = in.read(buffer, 0, (int) Math.min(buffer.length, Math.max(1, maxBytes - taken)));
-                } catch (SocketTimeoutException e) {
-                    // A shorter wait was the job's time running out: the loop's start cuts it.
-                    if (wait < idleMillis) continue;
-                    end = new End("the client sent nothing for " + idleMillis / 1000 + " s", false);
-                    break;
-                }
-                if (n < 0) {
-                    end = new End("the client closed the connection", false);
-                    break;
-                }
-                // One byte past the most a job holds tells a job that fills it from one that goes on.
-                if (taken == maxBytes) {
-                    end = new End("cut at " + maxBytes + " bytes, the most a job may hold", true);
-                    break;
-                }
-                if (job == null) {
-                    try {
-                        job = jobs.start(client);
-                        raw = Files.newOutputStream(job.folder.resolve(Job.RAW));
-                    } catch (IOException | RuntimeException e) {
-                        log.println("turned away " + client + ": cannot keep a job: " + e.getMessage());
-                        if (job != null) jobs.received(job, "cut as its bytes cannot be kept: " + e.getMessage(), true);
-                        reset(socket);
-                        return;
-                    }
-                }
-                try {
-                    raw.write(buffer, 0, n);
-                } catch (IOException e) {
-                    end = new End("cut as its bytes cannot be kept: " + Failure.reason(e), true);
-                    break;
-                }
-                job.took(n);
-                taken += n;
-            }
-            if (end.cut()) reset(socket);
+        try {
+            end = receive(socket, client, intake);
         } catch (IOException e) {
             end = stopping ? new End("cut when the printer stopped", true)
                     : new End("the connection failed: " + Failure.reason(e), false);
-        } finally {
-            // A job taken in full is confirmed by this close; one cut was reset above.
-            closeQuietly(socket);
-            open.remove(socket);
         }
-        if (job == null) {
-            if (!stopping) jobs.emptyConnection();
+        if (end == null) {
+            // Its first bytes could not be kept: no job.
+            jobs.refused();
+            reset(socket);
             return;
         }
-        try {
-            raw.close();
+        Job job = intake.job;
+        if (job == null) {
+            if (!stopping) jobs.emptyConnection();
+            closeQuietly(socket);
+            return;
+        }
+        try (FileChannel raw = intake.raw) {
+            if (raw != null) Durable.file(raw);
         } catch (IOException e) {
             if (!end.cut()) end = new End("cut as its bytes cannot be kept: " + Failure.reason(e), true);
         }
-        jobs.received(job, end.how(), end.cut());
+        String failure = jobs.received(job, end.how(), end.cut());
+        // The sender learns its job is taken from this close, once the job is on disk; else from a reset that it is not.
+        if (end.cut() || failure != null) {
+            reset(socket);
+        } else {
+            closeQuietly(socket);
+        }
+    }
+
+    /** Reads the job into its folder; returns how it ended, or null when no job could be kept for it. */
+    private End receive(Socket socket, String client, Intake intake) throws IOException {
+        long deadline = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(jobMillis);
+        InputStream in = socket.getInputStream();
+        if (stopping) throw new IOException("the printer is stopping");
+        byte[] buffer = new byte[BUFFER];
+        long taken = 0;
+        while (true) {
+            int wait = nextWait(deadline);
+            if (wait <= 0) return new End("cut after " + jobMillis / 1000 + " s, the most a job may take", true);
+            socket.setSoTimeout(wait);
+            int n;
+            try {
+                n = in.read(buffer, 0, (int) Math.min(buffer.length, Math.max(1, maxBytes - taken)));
+            } catch (SocketTimeoutException e) {
+                // A shorter wait was the job's time running out: the loop's start cuts it.
+                if (wait < idleMillis) continue;
+                return new End("the client sent nothing for " + idleMillis / 1000 + " s", false);
+            }
+            if (n < 0) return new End("the client closed the connection", false);
+            // One byte past the most a job holds tells a job that fills it from one that goes on.
+            if (taken == maxBytes) return new End("cut at " + maxBytes + " bytes, the most a job may hold", true);
+            if (intake.job == null) {
+                try {
+                    intake.job = jobs.start(client);
+                } catch (IOException | RuntimeException e) {
+                    log.println("refused " + client + ": cannot keep a job: " + e.getMessage());
+                    return null;
+                }
+                try {
+                    intake.raw = FileChannel.open(intake.job.folder.resolve(Job.RAW), StandardOpenOption.CREATE_NEW,
+                            StandardOpenOption.WRITE);
+                } catch (IOException e) {
+                    return new End("cut as its bytes cannot be kept: " + Failure.reason(e), true);
+                }
+            }
+            ByteBuffer bytes = ByteBuffer.wrap(buffer, 0, n);
+            while (bytes.hasRemaining()) {
+                int written;
+                try {
+                    written = intake.raw.write(bytes);
+                } catch (IOException e) {
+                    return new End("cut as its bytes cannot be kept: " + Failure.reason(e), true);
+                }
+                intake.job.took(written);
+                taken += written;
+            }
+        }
     }
 
     /** How long the next read may wait: the idle time, or less when the job's time runs out sooner; 0 when it has. */

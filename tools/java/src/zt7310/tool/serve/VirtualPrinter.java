@@ -29,7 +29,7 @@ public final class VirtualPrinter {
      * What a job may be: its form's length, its most bytes, how long its client may stay
      * silent, and how long it may take in all; and how many jobs are kept.
      */
-    public record Limits(int formLines, int keep, long jobBytes, int idleSeconds, int jobSeconds) {}
+    public record Limits(int formLines, int keep, long keepBytes, long jobBytes, int idleSeconds, int jobSeconds) {}
 
     /** Where the jobs are kept (data: null for a temporary folder; shown: as the user gave it), and the page's names. */
     public record Place(Path data, String shown, List<String> httpNames) {}
@@ -51,12 +51,14 @@ public final class VirtualPrinter {
         ServerSocket printerPort = listen(listen);
         JobFolder folder;
         JobList jobs;
+        Disk disk;
         WebPage page;
         try {
             folder = place.data() == null ? JobFolder.temporary() : JobFolder.data(place.data(), place.shown());
             try {
-                jobs = new JobList(folder.path, limits.keep(), reader, limits.formLines(), out);
-                page = new WebPage(http, jobs, place.httpNames());
+                jobs = new JobList(folder.path, limits.keep(), limits.keepBytes(), reader, limits.formLines(), out);
+                disk = new Disk(folder.path, out);
+                page = new WebPage(http, jobs, disk, place.httpNames());
             } catch (IOException e) {
                 folder.close();
                 throw ToolError.unusable("cannot serve the page on " + HostPort.show(http) + ": " + Failure.reason(e));
@@ -68,7 +70,7 @@ public final class VirtualPrinter {
             close(printerPort);
             throw e;
         }
-        JobListener listener = new JobListener(printerPort, jobs, limits.jobBytes(), limits.idleSeconds(),
+        JobListener listener = new JobListener(printerPort, jobs, disk, limits.jobBytes(), limits.idleSeconds(),
                 limits.jobSeconds(), out);
 
         out.println("virtual printer, " + (configuration == null ? "the standard command set"

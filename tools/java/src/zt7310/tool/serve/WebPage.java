@@ -7,14 +7,17 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.io.UncheckedIOException;
+import java.net.InetAddress;
 import java.net.InetSocketAddress;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.List;
-import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
+import java.util.concurrent.ConcurrentHashMap;
+import java.util.concurrent.LinkedBlockingQueue;
+import java.util.concurrent.ThreadPoolExecutor;
+import java.util.concurrent.TimeUnit;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import zt7310.tool.common.Failure;
@@ -30,26 +33,52 @@ import zt7310.tool.common.Failure;
 final class WebPage {
     private static final Pattern JOB_FILE = Pattern.compile("/jobs/([0-9]{1,9})/(sheet-([0-9]{1,6})\\.png|"
             + Pattern.quote(Job.PDF) + "|" + Pattern.quote(Job.RAW) + "|" + Pattern.quote(Job.HEX) + ")");
-    /** Some of them may be drawing pictures while the others answer the list. */
-    private static final int THREADS = 8;
+    /**
+     * Threads answering at once. The JDK's server reads a request's head on one of them, so
+     * each slow client holds one until its time runs out (below): there are enough that a
+     * crowd of them leaves the list answered; idle ones end.
+     */
+    private static final int THREADS = 128;
+    /** Requests one client address may have in progress at once; more are refused (503) at once. */
+    static final int PER_ADDRESS = 24;
+
+    static {
+        // The JDK server's own limits, in seconds, read once when its first server is made: a
+        // request's head and body must come within 5, an answer (a job's raw bytes, its
+        // listing) must be taken within 120, and a kept-alive connection idle for 30 is closed.
+        // Its timer closes a connection past them, which frees the thread reading it.
+        setIfUnset("sun.net.httpserver.maxReqTime", "5");
+        setIfUnset("sun.net.httpserver.maxRspTime", "120");
+        setIfUnset("sun.net.httpserver.idleInterval", "30");
+        setIfUnset("sun.net.httpserver.maxIdleConnections", "64");
+    }
+
+    private static void setIfUnset(String name, String value) {
+        if (System.getProperty(name) == null) System.setProperty(name, value);
+    }
 
     private final HttpServer server;
     private final JobList jobs;
+    private final Disk disk;
     private final HostCheck hosts;
     private final byte[] page;
-    private final ExecutorService threads = Executors.newFixedThreadPool(THREADS, runnable -> {
-        Thread thread = new Thread(runnable, "zt7310 web page");
-        thread.setDaemon(true);
-        return thread;
-    });
+    private final ThreadPoolExecutor threads = new ThreadPoolExecutor(THREADS, THREADS,
+            10, TimeUnit.SECONDS, new LinkedBlockingQueue<>(), runnable -> {
+                Thread thread = new Thread(runnable, "zt7310 web page");
+                thread.setDaemon(true);
+                return thread;
+            });
+    private final ConcurrentHashMap<InetAddress, Integer> inProgress = new ConcurrentHashMap<>();
 
     /** names: those of --http-name, which the page answers to besides its address and localhost. */
-    WebPage(InetSocketAddress address, JobList jobs, List<String> names) throws IOException {
+    WebPage(InetSocketAddress address, JobList jobs, Disk disk, List<String> names) throws IOException {
         this.jobs = jobs;
+        this.disk = disk;
         try (InputStream in = WebPage.class.getResourceAsStream("page.html")) {
             if (in == null) throw new IOException("the page is missing from the tool's jar");
             page = in.readAllBytes();
         }
+        threads.allowCoreThreadTimeOut(true);
         server = HttpServer.create(address, 0);
         server.setExecutor(threads);
         server.createContext("/", this::answer);
@@ -70,7 +99,15 @@ final class WebPage {
     }
 
     private void answer(HttpExchange exchange) throws IOException {
+        InetAddress client = exchange.getRemoteAddress().getAddress();
         try (exchange) {
+            if (inProgress.merge(client, 1, Integer::sum) > PER_ADDRESS) {
+                exchange.getResponseHeaders().set("Retry-After", "5");
+                send(exchange, 503, "text/plain; charset=utf-8",
+                        ("more than " + PER_ADDRESS + " requests at once from " + client.getHostAddress() + "\n")
+                                .getBytes(StandardCharsets.UTF_8));
+                return;
+            }
             String refusal = hosts.refusal(exchange.getRequestHeaders().getFirst("Host"));
             if (refusal != null) {
                 send(exchange, 421, "text/plain; charset=utf-8", (refusal + "\n").getBytes(StandardCharsets.UTF_8));
@@ -84,8 +121,16 @@ final class WebPage {
             String path = exchange.getRequestURI().getRawPath();
             if (path.equals("/")) {
                 send(exchange, 200, "text/html; charset=utf-8", page);
+            } else if (path.equals("/health")) {
+                // For a monitor: 200 while jobs are taken, 503 while the disk has no room.
+                Disk.State state = disk.state();
+                send(exchange, state.full() == null ? 200 : 503, "text/plain; charset=utf-8",
+                        ((state.full() == null ? "ok" : state.full()) + "\n").getBytes(StandardCharsets.UTF_8));
+            } else if (path.equals("/metrics")) {
+                send(exchange, 200, "text/plain; version=0.0.4; charset=utf-8",
+                        jobs.metrics(disk.state()).getBytes(StandardCharsets.UTF_8));
             } else if (path.equals("/jobs")) {
-                send(exchange, 200, "application/json; charset=utf-8", jobs.json().getBytes(StandardCharsets.UTF_8));
+                send(exchange, 200, "application/json; charset=utf-8", jobs.json(disk.state()).getBytes(StandardCharsets.UTF_8));
             } else {
                 Matcher file = JOB_FILE.matcher(path);
                 if (file.matches()) {
@@ -96,6 +141,8 @@ final class WebPage {
             }
         } catch (IOException | UncheckedIOException e) {
             // The browser went away mid-answer.
+        } finally {
+            inProgress.computeIfPresent(client, (address, count) -> count == 1 ? null : count - 1);
         }
     }
 
