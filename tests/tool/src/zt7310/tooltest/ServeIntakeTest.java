@@ -28,6 +28,7 @@ import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
+import zt7310.testsupport.PrivateSpooler;
 
 /**
  * A job is either kept or visibly refused: senders of ./zt7310 serve (a desk's raw socket,
@@ -98,7 +99,7 @@ class ServeIntakeTest {
         byte[] direct = "sent while the printer was busy\r\n".getBytes(StandardCharsets.US_ASCII);
         byte[] queued = "queued while the printer was busy\r\n".getBytes(StandardCharsets.US_ASCII);
         try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--idle", "120");
-                PrintQueue queue = PrintQueue.start(printer.printerPort)) {
+                RawQueue queue = RawQueue.start(printer.printerPort)) {
             List<Socket> held = new ArrayList<>();
             Future<String> sent;
             try {
@@ -145,7 +146,7 @@ class ServeIntakeTest {
         Path disk = Files.createDirectories(user.resolve("disk"));
         system("mount", "-t", "tmpfs", "-o", "size=2m,mode=0700", "tmpfs", disk.toString());
         try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", disk.resolve("data").toString());
-                PrintQueue queue = PrintQueue.start(printer.printerPort)) {
+                RawQueue queue = RawQueue.start(printer.printerPort)) {
             byte[] tooLarge = new byte[3_000_000];
             new Random(7310).nextBytes(tooLarge);
             assertEquals("reset", send(printer.printerPort, tooLarge));
@@ -199,7 +200,7 @@ class ServeIntakeTest {
     }
 
     /** The jobs the print server says it completed, from its log. */
-    private static int completions(PrintQueue queue) throws IOException {
+    private static int completions(RawQueue queue) throws IOException {
         return queue.log().split("Job completed", -1).length - 1;
     }
 
@@ -265,6 +266,45 @@ class ServeIntakeTest {
             assertTrue(closed, "the job's connection " + fd + " was not seen closed:\n" + String.join("\n", lines));
             // raw.bin, job.properties, the job's folder and the folder of the jobs.
             assertTrue(syncs >= 4, syncs + " syncs before the close:\n" + String.join("\n", lines));
+        }
+    }
+
+    /** A raw queue of a private cupsd that prints to the virtual printer's port. */
+    private static final class RawQueue implements AutoCloseable {
+        private static final String QUEUE = "passbook";
+        private final PrivateSpooler spooler;
+
+        private RawQueue(PrivateSpooler spooler) {
+            this.spooler = spooler;
+        }
+
+        static RawQueue start(int printerPort) throws IOException, InterruptedException {
+            PrivateSpooler spooler = PrivateSpooler.start();
+            try {
+                spooler.addRawQueue(QUEUE, "socket://127.0.0.1:" + printerPort);
+            } catch (IOException | InterruptedException | RuntimeException | AssertionError e) {
+                spooler.close();
+                throw e;
+            }
+            return new RawQueue(spooler);
+        }
+
+        void print(Path file) throws IOException, InterruptedException {
+            spooler.run("lp", "-d", QUEUE, "-o", "raw", file.toString());
+        }
+
+        /** The jobs not yet completed: empty once all have gone to the printer. */
+        String pending() throws IOException, InterruptedException {
+            return spooler.query("lpstat", "-o", QUEUE).strip();
+        }
+
+        String log() {
+            return spooler.log();
+        }
+
+        @Override
+        public void close() {
+            spooler.close();
         }
     }
 }
