@@ -50,8 +50,9 @@ class ServeLoadTest {
 
     /**
      * 50 sample jobs from 8 clients at once are all taken, read into their PDFs and listed
-     * (in under 10 s on a quiet machine; the time is printed, and only a stall fails here); the printer then holds under 400 MB, as it does once their pictures have
-     * been asked for, and each job holds its own bytes.
+     * (in under 10 s on a quiet machine; the time is printed, and only a stall fails here); the printer then holds under 450 MB
+     * (its 512 MB heap as the launcher bounds it, and the page's pool of threads for slow clients), as it does once their
+     * pictures have been asked for, and each job holds its own bytes.
      */
     @Test
     void manyClientsAtOnce() throws Exception {
@@ -96,8 +97,8 @@ class ServeLoadTest {
             long withPictures = printer.residentMiB();
             System.out.printf("resident after the PDFs were read back: %d MiB; after 20 pictures drawn: %d MiB%n",
                     resident, withPictures);
-            assertTrue(resident < 400, resident + " MiB");
-            assertTrue(withPictures < 400, withPictures + " MiB");
+            assertTrue(resident < 450, resident + " MiB");
+            assertTrue(withPictures < 450, withPictures + " MiB");
         }
     }
 
