@@ -26,7 +26,7 @@ class LinesCommandTest {
         assertTrue(rows.get(2).matches(Pattern.quote("serial:" + ROOT.resolve("dev/ttyUSB0"))
                 + " +serial:usb=0403:6001,serial=A9XK2QZ7 +0403:6001 +A9XK2QZ7 +FTDI FT232R USB UART"), rows.get(2));
         assertTrue(rows.get(3).matches(Pattern.quote("printer:" + ROOT.resolve("dev/usb/lp0"))
-                + " +printer:usb=EPSON/LQ-690K,serial=J7Q0012345 +04b8:0005 +J7Q0012345 +EPSON LQ-690K +ESCP,BDC"),
+                + " +printer:usb=OKAMI/PX-24B,serial=J7Q0012345 +3f1c:0005 +J7Q0012345 +OKAMI PX-24B +ESCP,BDC"),
                 rows.get(3));
         assertEquals("serial lines: add the settings to the address, such as ?9600,8N1", rows.get(4));
     }
@@ -36,8 +36,8 @@ class LinesCommandTest {
         Tool.Run run = Tool.run(user, "lines", "--root", ROOT.toString(), "--json").expect(0);
         assertTrue(run.out.startsWith("[\n  {\"kind\": \"serial\", \"address\": \"serial:" + ROOT.resolve("dev/ttyS0")
                 + "\", \"identityAddress\": null,"), run.out);
-        assertTrue(run.out.contains("\"deviceId\": \"MFG:EPSON;CMD:ESCP,BDC;MDL:LQ-690K;CLS:PRINTER;DES:EPSON LQ-690K;"
-                + "SN:J7Q0012345;\", \"maker\": \"EPSON\", \"model\": \"LQ-690K\", \"commandSet\": \"ESCP,BDC\"}\n]"),
+        assertTrue(run.out.contains("\"deviceId\": \"MFG:OKAMI;CMD:ESCP,BDC;MDL:PX-24B;CLS:PRINTER;DES:OKAMI PX-24B;"
+                + "SN:J7Q0012345;\", \"maker\": \"OKAMI\", \"model\": \"PX-24B\", \"commandSet\": \"ESCP,BDC\"}\n]"),
                 run.out);
     }
 

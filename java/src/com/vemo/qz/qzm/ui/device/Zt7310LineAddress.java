@@ -25,7 +25,7 @@ import java.util.Locale;
  * {@code printer:/dev/lp0}, {@code printer:LPT1} on Windows.</td></tr>
  * <tr><td>{@code printer:usb=MAKER/MODEL[,serial=NUMBER]}</td><td>a USB printer by the
  * maker and model of its device ID (letters of either case) and, where two of one model
- * are plugged in, its serial number: {@code printer:usb=EPSON/LQ-690K}; looked up at each
+ * are plugged in, its serial number: {@code printer:usb=OKAMI/PX-24B}; looked up at each
  * open.</td></tr>
  * <tr><td>{@code tcp:HOST[:PORT]}</td><td>a printer's raw TCP port, 9100 unless given:
  * {@code tcp:printer.branch.example:9100}, {@code tcp:192.0.2.7}, an IPv6 address in
@@ -380,7 +380,7 @@ public final class Zt7310LineAddress {
             }
             if (rest.regionMatches(true, 0, "usb=", 0, 4)) {
                 String[] identity = identity(rest.substring(4), '/', "usb=MAKER/MODEL[,serial=NUMBER], such as"
-                        + " usb=EPSON/LQ-690K");
+                        + " usb=OKAMI/PX-24B");
                 maker = identity[0];
                 model = identity[1];
                 serialNumber = identity[2];

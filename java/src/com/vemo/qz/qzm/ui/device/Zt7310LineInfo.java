@@ -149,7 +149,7 @@ public final class Zt7310LineInfo {
 
     /**
      * A printer's IEEE-1284 device ID as it gave it, such as
-     * {@code "MFG:EPSON;CMD:ESCP;MDL:LQ-690K;CLS:PRINTER;"}.
+     * {@code "MFG:OKAMI;CMD:ESCP;MDL:PX-24B;CLS:PRINTER;"}.
      *
      * @return the device ID, or null
      */

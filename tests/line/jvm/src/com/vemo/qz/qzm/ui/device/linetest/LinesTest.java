@@ -78,14 +78,14 @@ class LinesTest {
         Zt7310LineInfo printer = lines.get(2);
         assertEquals(Zt7310LineAddress.Kind.PRINTER, printer.kind());
         assertEquals("printer:" + root.resolve("dev/usb/lp0"), printer.address());
-        assertEquals("04b8", printer.usbVendor());
+        assertEquals("3f1c", printer.usbVendor());
         assertEquals("0005", printer.usbProduct());
-        assertEquals("EPSON", printer.maker());
-        assertEquals("LQ-690K", printer.model());
+        assertEquals("OKAMI", printer.maker());
+        assertEquals("PX-24B", printer.model());
         assertEquals("ESCP,BDC", printer.commandSet());
         assertEquals("J7Q0012345", printer.serialNumber(), "the device ID's, the USB device giving none");
-        assertTrue(printer.deviceId().startsWith("MFG:EPSON;CMD:ESCP,BDC;MDL:LQ-690K;"), printer.deviceId());
-        assertEquals("printer:usb=EPSON/LQ-690K,serial=J7Q0012345", printer.identityAddress());
+        assertTrue(printer.deviceId().startsWith("MFG:OKAMI;CMD:ESCP,BDC;MDL:PX-24B;"), printer.deviceId());
+        assertEquals("printer:usb=OKAMI/PX-24B,serial=J7Q0012345", printer.identityAddress());
         // The identity listed is one an address reads back and matches.
         assertTrue(Zt7310LineAddress.parse(printer.identityAddress()).matches(printer));
         assertTrue(Zt7310LineAddress.parse(adapter.identityAddress() + "?9600,8N1").matches(adapter));
@@ -120,7 +120,7 @@ class LinesTest {
     @Test
     void thePrinterIsFoundByItsDeviceId() throws IOException {
         Path node = Files.createFile(root.resolve("dev/usb/lp0"));
-        try (Zt7310LinePort port = Zt7310LinePort.of("printer:usb=epson/lq-690k", root)) {
+        try (Zt7310LinePort port = Zt7310LinePort.of("printer:usb=okami/px-24b", root)) {
             print(port, "passbook");
         }
         assertArrayEquals(bytes("passbook"), Files.readAllBytes(node));
