@@ -18,7 +18,10 @@ import java.util.Locale;
  * printer. The line itself is driven by the native library {@code Zt7310Line}
  * ({@code libZt7310Line.so}, {@code Zt7310Line.dll} on Windows), loaded with {@code System.loadLibrary("Zt7310Line")} when this
  * class is first used, so its folder must be on {@code java.library.path}; the driver
- * library never opens a device itself.
+ * library never opens a device itself. The library must be of the jar's release: one of
+ * another release, or none found, fails the class's first use with an
+ * {@link UnsatisfiedLinkError} that names both releases and the file loaded, or the folders
+ * searched.
  *
  * <p><b>Jobs.</b> The driver's {@code deviceOpen} calls {@link #open(byte)}, which opens
  * the line for a new job; {@code deviceClose} (and a {@code PAUSE} request) calls
@@ -101,7 +104,57 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     public static final int MAX_WRITE_TIMEOUT_MILLIS = 86_400_000;
 
     static {
-        System.loadLibrary("Zt7310Line");
+        loadLibrary();
+    }
+
+    /**
+     * Loads the line library and checks that it is of this jar's release: a library that
+     * cannot be found, or one of another release, fails the class's first use with an
+     * {@link UnsatisfiedLinkError} that names the folders searched, or both releases and the
+     * file loaded.
+     */
+    private static void loadLibrary() {
+        String file = System.mapLibraryName("Zt7310Line");
+        String path = System.getProperty("java.library.path", "");
+        try {
+            System.loadLibrary("Zt7310Line");
+        } catch (UnsatisfiedLinkError e) {
+            throw linkError("the printer line library " + file + " cannot be loaded from the folders of"
+                    + " java.library.path (" + path + "): " + e.getMessage(), e);
+        }
+        String library;
+        try {
+            library = nativeVersion();
+        } catch (UnsatisfiedLinkError e) {
+            library = "one older than 1.0.0";
+        }
+        Package jarPackage = Zt7310LinePort.class.getPackage();
+        String jar = jarPackage == null ? null : jarPackage.getImplementationVersion();
+        // Classes run outside the jar carry no release to compare.
+        if (jar != null && !jar.equals(library)) {
+            throw linkError("the printer line library " + loadedFrom(file, path) + " is of release " + library
+                    + ", this jar (zt7310.jar) of release " + jar + ": put the library of the jar's release on"
+                    + " java.library.path", null);
+        }
+    }
+
+    /** The first of java.library.path's folders that holds the file: the one loadLibrary took. */
+    private static String loadedFrom(String file, String path) {
+        for (String folder : path.split(java.io.File.pathSeparator)) {
+            java.io.File candidate = new java.io.File(folder.isEmpty() ? "." : folder, file);
+            if (candidate.isFile()) {
+                return candidate.getAbsolutePath();
+            }
+        }
+        return file + " (loaded from the system's folders, none of java.library.path: " + path + ")";
+    }
+
+    private static UnsatisfiedLinkError linkError(String message, Throwable cause) {
+        UnsatisfiedLinkError error = new UnsatisfiedLinkError(message);
+        if (cause != null) {
+            error.initCause(cause);
+        }
+        return error;
     }
 
     private final String description;
@@ -910,4 +963,6 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native void nativeCancel(long line);
 
     private static native void nativeDestroy(long line);
+
+    private static native String nativeVersion();
 }
