@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Collections;
@@ -224,28 +225,18 @@ public final class Zt7310LineInfo {
         List<Zt7310LineInfo> lines() throws IOException {
             List<Zt7310LineInfo> found = new ArrayList<>();
             for (Path tty : entries(sys.resolve("class/tty"), "*")) {
-                Path device = tty.resolve("device");
-                // Virtual terminals and pseudo-terminals have no device behind them; the 8250
-                // driver's placeholders hang off its platform device whether a port exists or not.
-                if (!Files.exists(device) || device.toRealPath().getFileName().toString().equals("serial8250")) {
-                    continue;
+                try {
+                    serial(tty, found);
+                } catch (NoSuchFileException e) {
+                    // unplugged while being read
                 }
-                Zt7310LineInfo line = new Zt7310LineInfo(Zt7310LineAddress.Kind.SERIAL, node(tty));
-                usb(line, device.toRealPath());
-                found.add(line);
             }
             for (Path lp : entries(sys.resolve("class/usbmisc"), "lp*")) {
-                Zt7310LineInfo line = new Zt7310LineInfo(Zt7310LineAddress.Kind.PRINTER, node(lp));
-                Path device = lp.resolve("device");
-                if (Files.exists(device)) {
-                    Path usbInterface = device.toRealPath();
-                    usb(line, usbInterface);
-                    String id = attribute(usbInterface.resolve("ieee1284_id"));
-                    if (id != null) {
-                        deviceId(line, id);
-                    }
+                try {
+                    usbPrinter(lp, found);
+                } catch (NoSuchFileException e) {
+                    // unplugged while being read
                 }
-                found.add(line);
             }
             for (Path lp : entries(sys.resolve("class/printer"), "lp*")) {
                 found.add(new Zt7310LineInfo(Zt7310LineAddress.Kind.PRINTER, node(lp)));
@@ -253,6 +244,32 @@ public final class Zt7310LineInfo {
             Collections.sort(found, (a, b) -> a.kind != b.kind ? a.kind.compareTo(b.kind)
                     : compareNames(a.device, b.device));
             return found;
+        }
+
+        private void serial(Path tty, List<Zt7310LineInfo> found) throws IOException {
+            Path device = tty.resolve("device");
+            // Virtual terminals and pseudo-terminals have no device behind them; the 8250
+            // driver's placeholders hang off its platform device whether a port exists or not.
+            if (!Files.exists(device) || device.toRealPath().getFileName().toString().equals("serial8250")) {
+                return;
+            }
+            Zt7310LineInfo line = new Zt7310LineInfo(Zt7310LineAddress.Kind.SERIAL, node(tty));
+            usb(line, device.toRealPath());
+            found.add(line);
+        }
+
+        private void usbPrinter(Path lp, List<Zt7310LineInfo> found) throws IOException {
+            Zt7310LineInfo line = new Zt7310LineInfo(Zt7310LineAddress.Kind.PRINTER, node(lp));
+            Path device = lp.resolve("device");
+            if (Files.exists(device)) {
+                Path usbInterface = device.toRealPath();
+                usb(line, usbInterface);
+                String id = attribute(usbInterface.resolve("ieee1284_id"));
+                if (id != null) {
+                    deviceId(line, id);
+                }
+            }
+            found.add(line);
         }
 
         /** The class folder's entries, none when the class is not there. */
