@@ -54,7 +54,9 @@ public final class PassbookDesk {
             "         DATE MEMO AMOUNT BALANCE ...",
             "  OUTPUT is one of --file PATH, --device PATH (a USB or parallel printer), --serial PATH",
             "  [--settings 9600,8N1,rtscts] (default 9600,8N1), --tcp HOST[:PORT] (default port 9100),",
-            "  --queue NAME [--server HOST:PORT]. --timeout bounds every wait of the printer (default 10).",
+            "  --queue NAME [--server HOST:PORT], --printer ADDRESS (one string for any of them, such as",
+            "  serial:/dev/ttyUSB0?9600,8N1, printer:/dev/usb/lp0, tcp:HOST:9100, queue:NAME).",
+            "  --timeout bounds every wait of the printer (default 10).",
             "  --journal keeps the printer's jobs in FILE (not with --file), each one's start on the disk",
             "  before its first byte goes.",
             "  Each entry is a date, a memo, the amount (negative: paid out) and the balance after it;",
@@ -326,6 +328,7 @@ public final class PassbookDesk {
                     case "--serial":
                     case "--tcp":
                     case "--queue":
+                    case "--printer":
                         if (options.kind != null) {
                             throw new UsageError("give one output only");
                         }
@@ -358,7 +361,7 @@ public final class PassbookDesk {
                 }
             }
             if (options.kind == null) {
-                throw new UsageError("say where to print: --file, --device, --serial, --tcp or --queue");
+                throw new UsageError("say where to print: --file, --device, --serial, --tcp, --queue or --printer");
             }
             if (options.journal != null && options.kind.equals("--file")) {
                 throw new UsageError("--journal goes with a printer, not --file");
@@ -391,6 +394,13 @@ public final class PassbookDesk {
                     break;
                 case "--queue":
                     line = Zt7310LinePort.queue(output, server);
+                    break;
+                case "--printer":
+                    try {
+                        line = Zt7310LinePort.of(output);
+                    } catch (IllegalArgumentException e) {
+                        throw new UsageError(e.getMessage());
+                    }
                     break;
                 default:
                     int colon = output.lastIndexOf(':');

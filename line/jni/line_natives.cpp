@@ -28,6 +28,7 @@
 // | nativeReceived         | (J)[B                      | what the printer sent back during the job, bounded          |
 // | nativeCancel           | (J)V                       | from any thread: ends the wait in progress and the job     |
 // | nativeDestroy          | (J)V                       | ends an open job unconfirmed and frees the handle          |
+// | nativeVersion          | ()Ljava/lang/String;       | the release this library was built as, such as "1.0.0"     |
 //
 // The job outcomes' numbers: 0 delivered, -1 not printed, -2 unknown.
 //
@@ -45,6 +46,11 @@
 #include "../backend.h"
 #include "../session.h"
 #include "java_text.h"
+
+// The build names the release; the Java class refuses a library of another one.
+#ifndef ZT7310_LINE_VERSION
+#error "ZT7310_LINE_VERSION is the project's version, set by the build"
+#endif
 
 using namespace zt7310::line;
 
@@ -252,6 +258,10 @@ JNIEXPORT void JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeDestr
         },
         0);
     delete handle;
+}
+
+JNIEXPORT jstring JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeVersion(JNIEnv* env, jclass) {
+    return javaString(env, ZT7310_LINE_VERSION);
 }
 
 }  // extern "C"

@@ -72,6 +72,37 @@ class OutputsTest {
         }
     }
 
+    /** One address names the line: a device (relative to where the tool runs, as --device) or a raw TCP port. */
+    @Test
+    void printerAddressNamesTheLine() throws Exception {
+        Files.createFile(user.resolve("lp1"));
+        Tool.run(user, "print", "--config", "printer.ini", "--printer", "printer:lp1", REQUEST).expect(0);
+        assertArrayEquals(SENT, Files.readAllBytes(user.resolve("lp1")));
+        try (ServerSocket port = new ServerSocket(0, 1, InetAddress.getLoopbackAddress())) {
+            port.setSoTimeout(ACCEPT_TIMEOUT_MILLIS);
+            Future<byte[]> received = printer.submit(() -> {
+                try (Socket connection = port.accept(); InputStream in = connection.getInputStream()) {
+                    connection.setSoTimeout(ACCEPT_TIMEOUT_MILLIS);
+                    return in.readAllBytes();
+                }
+            });
+            Tool.Run run = Tool.run(user, "print", "--config", "printer.ini", "--printer",
+                    "tcp://127.0.0.1:" + port.getLocalPort(), REQUEST).expect(0);
+            assertArrayEquals(SENT, received.get(ACCEPT_TIMEOUT_MILLIS, TimeUnit.MILLISECONDS));
+            assertTrue(run.out.contains("printer port 127.0.0.1:" + port.getLocalPort()), run.out);
+        }
+    }
+
+    /** A malformed address is refused before anything is sent, naming the part that is wrong. */
+    @Test
+    void malformedAddressIsRefused() throws IOException, InterruptedException {
+        Tool.Run run = Tool.run(user, "print", "--config", "printer.ini", "--printer", "tcp:printer:99999", REQUEST).expect(2);
+        assertTrue(run.err.contains("--printer: line address \"tcp:printer:99999\": the TCP port \"99999\" is not 1 to 65535"),
+                run.err);
+        run = Tool.run(user, "print", "--config", "printer.ini", "--printer", "printer:lp0", "--tcp", "x", REQUEST).expect(2);
+        assertTrue(run.err.contains("choose one output"), run.err);
+    }
+
     /** A capture drawn later gives the page that printing without a printer showed. */
     @Test
     void previewOfCaptureMatchesTheVirtualPrinter() throws IOException, InterruptedException {

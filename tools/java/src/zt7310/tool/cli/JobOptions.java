@@ -49,8 +49,13 @@ final class JobOptions {
     @Option(names = "--spooler", paramLabel = "HOST:PORT", description = "the spooler of --queue (default: this computer's)")
     String spooler;
 
+    @Option(names = "--printer", paramLabel = "ADDRESS", description = {
+        "print on the line this address names, such as serial:/dev/ttyUSB0?9600,8N1, printer:/dev/usb/lp0,",
+        "tcp:HOST[:PORT], queue:NAME, serial:usb=VVVV:PPPP?9600,8N1 (./zt7310 lines lists them)"})
+    String printer;
+
     @Option(names = "--write-timeout", paramLabel = "SECONDS", description = {
-        "how long any wait of --device, --tcp or --queue may last: the open, a write the line does",
+        "how long any wait of --device, --tcp, --queue or --printer may last: the open, a write the line does",
         "not take, the end of the job (default " + LineOutput.DEFAULT_TIMEOUT_SECONDS + ")"})
     @Bounds(min = 1, max = LineOutput.MAX_TIMEOUT_SECONDS)
     Integer writeTimeout;
@@ -86,7 +91,7 @@ final class JobOptions {
         Output output = output(workspace);
         StatusScript script = StatusScript.parse(status);
         if (script.fromDevice() && !(output instanceof LineOutput)) {
-            throw ToolError.usage("--status device needs a printer line: --device, --tcp or --queue");
+            throw ToolError.usage("--status device needs a printer line: --device, --tcp, --queue or --printer");
         }
         Preview drawing = preview.given() ? preview.preview(workspace) : null;
         Configuration configuration = config.open(workspace);
@@ -96,8 +101,9 @@ final class JobOptions {
     }
 
     private Output output(Workspace workspace) {
-        int chosen = (device == null ? 0 : 1) + (tcp == null ? 0 : 1) + (queue == null ? 0 : 1) + (capture == null ? 0 : 1);
-        if (chosen > 1) throw ToolError.unusable("choose one output: --device, --tcp, --queue or --capture");
+        int chosen = (device == null ? 0 : 1) + (tcp == null ? 0 : 1) + (queue == null ? 0 : 1) + (capture == null ? 0 : 1)
+                + (printer == null ? 0 : 1);
+        if (chosen > 1) throw ToolError.unusable("choose one output: --device, --tcp, --queue, --printer or --capture");
         if (tcp == null && tcpWait != null) throw ToolError.usage("--tcp-wait goes with --tcp");
         if (tcpWait != null && writeTimeout != null) throw ToolError.usage("--tcp-wait is --write-timeout for --tcp: give one");
         if (device == null && line != null) throw ToolError.usage("--line goes with --device");
@@ -111,7 +117,7 @@ final class JobOptions {
             int seconds = writeTimeout != null ? writeTimeout : tcpWait != null ? tcpWait : LineOutput.DEFAULT_TIMEOUT_SECONDS;
             return printerLine.timeout(seconds);
         }
-        if (writeTimeout != null) throw ToolError.usage("--write-timeout goes with --device, --tcp or --queue");
+        if (writeTimeout != null) throw ToolError.usage("--write-timeout goes with --device, --tcp, --queue or --printer");
         return new NoPrinter();
     }
 
@@ -130,6 +136,13 @@ final class JobOptions {
                 return LineOutput.tcp(LineOutput.address(tcp));
             } catch (IllegalArgumentException e) {
                 throw ToolError.unusable("--tcp: " + e.getMessage());
+            }
+        }
+        if (printer != null) {
+            try {
+                return LineOutput.of(printer, workspace::resolve);
+            } catch (IllegalArgumentException e) {
+                throw ToolError.unusable("--printer: " + e.getMessage());
             }
         }
         if (queue != null) {

@@ -19,7 +19,7 @@ import zt7310.tool.common.Workspace;
 @Command(name = "./zt7310", synopsisHeading = "usage: ", customSynopsis = "./zt7310 COMMAND [OPTIONS] ...",
         commandListHeading = "%ncommands:%n",
         subcommands = {PrintCommand.class, RunCommand.class, PreviewCommand.class, CheckCommand.class, ServeCommand.class,
-            JournalCommand.class})
+            JournalCommand.class, LinesCommand.class})
 public final class Main {
     private static final List<String> HELP = List.of("help", "--help", "-h");
     private static final String EXIT_STATUS = String.join("\n",

@@ -1,6 +1,7 @@
 package zt7310.tool.port;
 
 import com.vemo.qz.qzm.ui.device.Zt7310JobOutcome;
+import com.vemo.qz.qzm.ui.device.Zt7310LineAddress;
 import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
 import java.io.IOException;
 import java.io.UncheckedIOException;
@@ -77,6 +78,28 @@ public final class LineOutput implements Output, StatusSource {
             throw ToolError.unusable("cannot keep the journal " + shown + ": " + why + "; nothing sent");
         }
         return this;
+    }
+
+    /**
+     * The line an address names (serial:, printer:, tcp:, queue:); a relative device is
+     * taken in the workspace as --device's is. What is wrong is an IllegalArgumentException's message.
+     */
+    public static LineOutput of(String address, java.util.function.Function<String, Path> workspace) {
+        Zt7310LineAddress parsed = Zt7310LineAddress.parse(address);
+        String device = parsed.device();
+        String opened = address;
+        if (device != null && !Path.of(device).isAbsolute() && !device.matches("(?i)(COM|LPT)[0-9]+")) {
+            String resolved = workspace.apply(device).toString();
+            opened = parsed.kind() == Zt7310LineAddress.Kind.SERIAL ? "serial:" + resolved + "?" + parsed.settings()
+                    : "printer:" + resolved;
+        }
+        Zt7310LinePort line = Zt7310LinePort.of(opened);
+        switch (parsed.kind()) {
+            case SERIAL: return new LineOutput(line, line.toString(), "the line sent every byte");
+            case PRINTER: return new LineOutput(line, line.toString(), "the device took every byte");
+            case TCP: return new LineOutput(line, line.toString(), "the printer closed the connection after the job");
+            default: return new LineOutput(line, line.toString(), "the spooler completed the job");
+        }
     }
 
     /** How long any wait of the line may last. */

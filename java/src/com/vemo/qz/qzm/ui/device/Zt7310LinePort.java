@@ -4,8 +4,11 @@ import java.io.Closeable;
 import java.io.IOException;
 import java.io.UncheckedIOException;
 import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
+import java.util.ArrayList;
+import java.util.List;
 import java.util.Locale;
 
 /**
@@ -15,7 +18,10 @@ import java.util.Locale;
  * printer. The line itself is driven by the native library {@code Zt7310Line}
  * ({@code libZt7310Line.so}, {@code Zt7310Line.dll} on Windows), loaded with {@code System.loadLibrary("Zt7310Line")} when this
  * class is first used, so its folder must be on {@code java.library.path}; the driver
- * library never opens a device itself.
+ * library never opens a device itself. The library must be of the jar's release: one of
+ * another release, or none found, fails the class's first use with an
+ * {@link UnsatisfiedLinkError} that names both releases and the file loaded, or the folders
+ * searched.
  *
  * <p><b>Jobs.</b> The driver's {@code deviceOpen} calls {@link #open(byte)}, which opens
  * the line for a new job; {@code deviceClose} (and a {@code PAUSE} request) calls
@@ -98,10 +104,63 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     public static final int MAX_WRITE_TIMEOUT_MILLIS = 86_400_000;
 
     static {
-        System.loadLibrary("Zt7310Line");
+        loadLibrary();
+    }
+
+    /**
+     * Loads the line library and checks that it is of this jar's release: a library that
+     * cannot be found, or one of another release, fails the class's first use with an
+     * {@link UnsatisfiedLinkError} that names the folders searched, or both releases and the
+     * file loaded.
+     */
+    private static void loadLibrary() {
+        String file = System.mapLibraryName("Zt7310Line");
+        String path = System.getProperty("java.library.path", "");
+        try {
+            System.loadLibrary("Zt7310Line");
+        } catch (UnsatisfiedLinkError e) {
+            throw linkError("the printer line library " + file + " cannot be loaded from the folders of"
+                    + " java.library.path (" + path + "): " + e.getMessage(), e);
+        }
+        String library;
+        try {
+            library = nativeVersion();
+        } catch (UnsatisfiedLinkError e) {
+            library = "one older than 1.0.0";
+        }
+        Package jarPackage = Zt7310LinePort.class.getPackage();
+        String jar = jarPackage == null ? null : jarPackage.getImplementationVersion();
+        // Classes run outside the jar carry no release to compare.
+        if (jar != null && !jar.equals(library)) {
+            throw linkError("the printer line library " + loadedFrom(file, path) + " is of release " + library
+                    + ", this jar (zt7310.jar) of release " + jar + ": put the library of the jar's release on"
+                    + " java.library.path", null);
+        }
+    }
+
+    /** The first of java.library.path's folders that holds the file: the one loadLibrary took. */
+    private static String loadedFrom(String file, String path) {
+        for (String folder : path.split(java.io.File.pathSeparator)) {
+            java.io.File candidate = new java.io.File(folder.isEmpty() ? "." : folder, file);
+            if (candidate.isFile()) {
+                return candidate.getAbsolutePath();
+            }
+        }
+        return file + " (loaded from the system's folders, none of java.library.path: " + path + ")";
+    }
+
+    private static UnsatisfiedLinkError linkError(String message, Throwable cause) {
+        UnsatisfiedLinkError error = new UnsatisfiedLinkError(message);
+        if (cause != null) {
+            error.initCause(cause);
+        }
+        return error;
     }
 
     private final String description;
+    // A line named by identity: looked up at each open, its handle made anew when the
+    // system has numbered it otherwise since.
+    private Identity identity;
     // Guards the handle against being freed while cancel() uses it; the other native
     // calls run under the object's own lock, which close() takes before freeing.
     private final Object handleLock = new Object();
@@ -122,6 +181,95 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private Zt7310LinePort(String description, long line) {
         this.description = description;
         this.line = line;
+    }
+
+    /**
+     * A port on the line an address names, such as {@code serial:/dev/ttyUSB0?9600,8N1},
+     * {@code printer:/dev/usb/lp0}, {@code tcp:printer.branch.example:9100} or
+     * {@code queue:passbook} (the forms: {@link Zt7310LineAddress}). A line named by
+     * identity ({@code serial:usb=0403:6001?9600,8N1}, {@code printer:usb=MAKER/MODEL}) is
+     * looked up among {@link #lines()} at each {@link #open(byte)}, wherever the system has
+     * numbered it meanwhile; an open that finds none fails naming the lines there are, and
+     * one that finds two fails naming both.
+     *
+     * @param address the line's address
+     * @return the port, not yet open
+     * @throws IllegalArgumentException if the address cannot be read, naming the part that
+     *     is wrong, or this system cannot set the serial settings it gives
+     */
+    public static Zt7310LinePort of(String address) {
+        return of(address, Paths.get("/"));
+    }
+
+    /**
+     * A port on the line an address names, a line named by identity looked up below another
+     * system root (see {@link #lines(Path)}); otherwise as {@link #of(String)}.
+     *
+     * @param address the line's address
+     * @param systemRoot the folder in which {@code sys/} and {@code dev/} are looked up
+     * @return the port, not yet open
+     * @throws IllegalArgumentException if the address cannot be read, naming the part that
+     *     is wrong, or this system cannot set the serial settings it gives
+     */
+    public static Zt7310LinePort of(String address, Path systemRoot) {
+        Zt7310LineAddress parsed = Zt7310LineAddress.parse(address);
+        if (systemRoot == null) {
+            throw new NullPointerException("systemRoot");
+        }
+        switch (parsed.kind()) {
+            case SERIAL:
+                if (!parsed.byIdentity()) {
+                    return serial(parsed.device(), parsed.settings());
+                }
+                String settings = parsed.settings();
+                String named = address.substring(address.indexOf(':') + 1, address.indexOf('?'));
+                // The handle is made for the device found at each open; until then it names
+                // the identity, and is never opened as such.
+                Zt7310LinePort serial = serial(named, settings);
+                serial.identity = new Identity(parsed, systemRoot, device -> {
+                    SerialSettings s = SerialSettings.parse(settings);
+                    return nativeCreateSerial(device, s.speed, s.dataBits, s.parity, s.stopBits, s.flow, s.ready);
+                });
+                return serial;
+            case PRINTER:
+                if (!parsed.byIdentity()) {
+                    return printer(parsed.device());
+                }
+                Zt7310LinePort printer = printer(address.substring(address.indexOf(':') + 1));
+                printer.identity = new Identity(parsed, systemRoot, Zt7310LinePort::nativeCreatePrinter);
+                return printer;
+            case TCP:
+                return tcp(parsed.host(), parsed.port());
+            default:
+                return queue(parsed.queue(), parsed.server());
+        }
+    }
+
+    /**
+     * The printer lines of this computer, each with its address, its kind and what the
+     * system knows of it (see {@link Zt7310LineInfo}). On Linux: serial lines, USB printers
+     * and parallel printer ports, from sysfs. On other systems the list is empty for now.
+     *
+     * @return the lines
+     * @throws IOException if the system's list of devices cannot be read
+     */
+    public static List<Zt7310LineInfo> lines() throws IOException {
+        return lines(Paths.get("/"));
+    }
+
+    /**
+     * The printer lines of a system whose {@code sys/} and {@code dev/} lie below a folder
+     * other than {@code /}, such as a container's or a test's; otherwise as {@link #lines()}.
+     *
+     * @param systemRoot the folder
+     * @return the lines
+     * @throws IOException if the system's list of devices cannot be read
+     */
+    public static List<Zt7310LineInfo> lines(Path systemRoot) throws IOException {
+        if (!System.getProperty("os.name", "").startsWith("Linux")) {
+            return new ArrayList<>();
+        }
+        return Zt7310LineInfo.list(systemRoot);
     }
 
     /**
@@ -427,8 +575,9 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
             lastFailure = "cannot write the journal: " + e.getMessage();
             return -1;
         }
-        if (nativeOpen(line, writeTimeoutMillis) < 0) {
-            String why = nativeFailure(line);
+        String notFound = identity == null ? null : follow();
+        if (notFound != null || nativeOpen(line, writeTimeoutMillis) < 0) {
+            String why = notFound != null ? notFound : nativeFailure(line);
             jobOpen = true;
             ended(Zt7310JobOutcome.Result.NOT_PRINTED.code(), why);
             lastFailure = why;
@@ -599,6 +748,72 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         return -1;
     }
 
+    /** Finds the line an identity names and makes its handle for the device found there. */
+    private String follow() {
+        List<Zt7310LineInfo> matching = new ArrayList<>();
+        List<String> present = new ArrayList<>();
+        try {
+            for (Zt7310LineInfo found : lines(identity.systemRoot)) {
+                if (identity.address.matches(found)) {
+                    matching.add(found);
+                }
+                if (found.kind() == identity.address.kind()) {
+                    String known = found.identityAddress();
+                    present.add(found.device() + (known == null ? "" : " (" + known.substring(known.indexOf(':') + 1)
+                            + ")"));
+                }
+            }
+        } catch (IOException e) {
+            return "the lines of this computer cannot be listed: " + e;
+        }
+        if (matching.isEmpty()) {
+            return "no line is " + identity.named() + "; the " + identity.address.kind().name().toLowerCase(Locale.ROOT)
+                    + " lines here: " + (present.isEmpty() ? "none" : String.join(", ", present));
+        }
+        if (matching.size() > 1) {
+            return "more than one line is " + identity.named() + ": " + matching.get(0).device() + " and "
+                    + matching.get(1).device() + "; give its serial number (serial=NUMBER)";
+        }
+        String device = matching.get(0).device();
+        if (!device.equals(identity.device)) {
+            long handle = identity.create.make(device);
+            if (handle == 0) {
+                throw new OutOfMemoryError("no memory for " + description);
+            }
+            synchronized (handleLock) {
+                nativeDestroy(line);
+                line = handle;
+            }
+            identity.device = device;
+        }
+        return null;
+    }
+
+    /** What a line named by identity is, and how a handle is made for its device. */
+    private static final class Identity {
+        interface Maker {
+            long make(String device);
+        }
+
+        final Zt7310LineAddress address;
+        final Path systemRoot;
+        final Maker create;
+        // The device the handle is for; null until first found.
+        String device;
+
+        Identity(Zt7310LineAddress address, Path systemRoot, Maker create) {
+            this.address = address;
+            this.systemRoot = systemRoot;
+            this.create = create;
+        }
+
+        String named() {
+            String text = address.toString();
+            int settings = text.indexOf('?');
+            return settings < 0 ? text : text.substring(0, settings);
+        }
+    }
+
     private static MessageDigest sha256() {
         try {
             return MessageDigest.getInstance("SHA-256");
@@ -752,4 +967,6 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native void nativeCancel(long line);
 
     private static native void nativeDestroy(long line);
+
+    private static native String nativeVersion();
 }

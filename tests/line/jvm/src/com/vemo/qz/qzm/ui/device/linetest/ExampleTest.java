@@ -135,6 +135,22 @@ class ExampleTest {
         }
     }
 
+    /** The same line named by one address; a malformed address is refused before anything is sent. */
+    @Test
+    void anAddressNamesTheLine() throws Exception {
+        byte[] expected = entryAsFile();
+        try (SocatTerminal terminal = new SocatTerminal(folder)) {
+            Run run = example("--printer", "serial:" + terminal.tty + "?19200,8N1,xonxoff");
+            assertEquals(0, run.status, run.out);
+            assertEquals(Bytes.hex(expected), Bytes.hex(terminal.arrived(expected.length + 1, Duration.ofSeconds(5))));
+            run = example("--printer", "serial:" + terminal.tty);
+            assertEquals(2, run.status, run.out);
+            assertTrue(run.out.contains("line address \"serial:" + terminal.tty + "\": a serial line's settings follow a ?"),
+                    run.out);
+            assertEquals(expected.length, terminal.arrived().length);
+        }
+    }
+
     @Test
     void aPrinterThatIsNotThereIsReportedAtTheStart() throws Exception {
         Run run = example("--device", folder.resolve("lp9").toString());
