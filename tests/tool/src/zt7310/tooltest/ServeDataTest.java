@@ -137,7 +137,7 @@ class ServeDataTest {
     /** --keep-bytes: the oldest jobs go once the kept ones hold more on disk; the newest stay. */
     @Test
     void keepBytesBoundsWhatIsKeptOnDisk() throws Exception {
-        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "budget", "--keep-bytes", "20000")) {
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "budget", "--keep-bytes", "100000")) {
             for (int i = 1; i <= 12; i++) printer.send(("job " + i + " of a budget\r\n").repeat(40).getBytes(StandardCharsets.US_ASCII));
             printer.awaitEnded(1);
             long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(60);
@@ -155,7 +155,8 @@ class ServeDataTest {
                     if (Files.isRegularFile(file) && file.getParent().getFileName().toString().matches("[0-9]+")) held += Files.size(file);
                 }
             }
-            assertTrue(held <= 20000, held + " bytes kept in jobs " + kept);
+            // A job's folder holds its bytes and its drawing, some 30 KB: twelve are well past the budget.
+            assertTrue(held <= 100000, held + " bytes kept in jobs " + kept);
             assertFalse(Files.exists(user.resolve("budget/1")), "job 1's folder is deleted");
         }
     }
