@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "../backend.h"
@@ -33,14 +32,16 @@ constexpr const char kJobTitle[] = "Zt7310";
 // libcups sets SIGPIPE to be ignored when it first starts, for the whole process: in a JVM
 // that replaces the JVM's own handler. It is started here once, and SIGPIPE is put back as
 // it was; libcups does not touch it again.
+// (A function's static, not std::call_once: the library needs no newer C library for it.)
 void startLibcups() {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static const bool started = [] {
         struct sigaction before {};
         const bool saved = ::sigaction(SIGPIPE, nullptr, &before) == 0;
         httpInitialize();
         if (saved) ::sigaction(SIGPIPE, &before, nullptr);
-    });
+        return true;
+    }();
+    (void)started;
 }
 
 std::string lastError() {
