@@ -21,7 +21,7 @@ public:
         if (!line_.unusable().empty()) return Outcome::failure(line_.unusable());
         line_.received.clear();
         const Deadline deadline(timeoutMillis);
-        std::vector<Address> addresses;
+        Addresses addresses;
         const std::string unresolved = resolve(deadline, &addresses);
         if (!unresolved.empty()) return Outcome::failure(unresolved);
         // One address failed: its reason alone. Several: each with its reason.
@@ -69,7 +69,7 @@ private:
     }
 
     // Empty with the addresses, or why there are none.
-    std::string resolve(const Deadline& deadline, std::vector<Address>* addresses) {
+    std::string resolve(const Deadline& deadline, Addresses* addresses) {
         // "[::1]" as in an address with its port.
         const bool bracketed = host_.size() > 2 && host_.front() == '[' && host_.back() == ']';
         const std::unique_ptr<Lookup> lookup =

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "device.h"
 #include "system_line.h"
@@ -23,6 +22,22 @@ struct Address {
     int family = 0;
 };
 
+// The first addresses the resolver gives, in its order: more are never tried within one
+// connection's time. (A fixed array: the library needs no newer C++ runtime for it.)
+struct Addresses {
+    static constexpr int kMost = 8;
+    Address entries[kMost];
+    int count = 0;
+
+    const Address* begin() const { return entries; }
+    const Address* end() const { return entries + count; }
+    bool empty() const { return count == 0; }
+    bool full() const { return count == kMost; }
+    void add(const Address& address) {
+        if (!full()) entries[count++] = address;
+    }
+};
+
 // A host name looked up on a thread of its own: getaddrinfo can be neither bounded nor
 // cancelled, so the line waits for it within its own bounds and leaves it to finish
 // alone when the wait ends first.
@@ -31,7 +46,7 @@ public:
     virtual ~Lookup() = default;
     // True once the lookup is done; then found has the addresses (at most eight, in the
     // resolver's order), or why the resolver's reason for finding none.
-    virtual bool done(std::vector<Address>* found, std::string* why) = 0;
+    virtual bool done(Addresses* found, std::string* why) = 0;
 };
 
 class TcpSystem {

@@ -16,14 +16,13 @@ namespace zt7310::line::posix {
 
 namespace {
 
-constexpr std::size_t kMostAddresses = 8;
 static_assert(sizeof(sockaddr_storage) <= sizeof(Address::storage), "an address must fit");
 
 // What the lookup's thread found.
 struct Found {
     int error = 0;
     int systemError = 0;
-    std::vector<Address> addresses;
+    Addresses addresses;
 };
 
 Found lookUpNow(const std::string& host, int port, int flags) {
@@ -38,14 +37,14 @@ Found lookUpNow(const std::string& host, int port, int flags) {
         found.systemError = errno;
         return found;
     }
-    for (const addrinfo* entry = list; entry != nullptr && found.addresses.size() < kMostAddresses;
+    for (const addrinfo* entry = list; entry != nullptr && !found.addresses.full();
          entry = entry->ai_next) {
         if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
         Address address;
         std::memcpy(address.storage, entry->ai_addr, entry->ai_addrlen);
         address.length = static_cast<int>(entry->ai_addrlen);
         address.family = entry->ai_family;
-        found.addresses.push_back(address);
+        found.addresses.add(address);
     }
     ::freeaddrinfo(list);
     return found;
@@ -58,7 +57,7 @@ std::string resolverReason(const Found& found) {
 class AnsweredLookup : public Lookup {
 public:
     explicit AnsweredLookup(Found found) : found_(std::move(found)) {}
-    bool done(std::vector<Address>* found, std::string* why) override {
+    bool done(Addresses* found, std::string* why) override {
         *found = found_.addresses;
         if (found_.error != 0) *why = resolverReason(found_);
         return true;
@@ -98,7 +97,7 @@ public:
 
     ~ThreadLookup() override { shared_->letGo(); }
 
-    bool done(std::vector<Address>* found, std::string* why) override {
+    bool done(Addresses* found, std::string* why) override {
         const std::lock_guard<std::mutex> lock(shared_->mutex);
         if (!shared_->done) return false;
         *found = shared_->found.addresses;

@@ -4,7 +4,6 @@
 #include <ws2tcpip.h>
 
 #include <cstring>
-#include <vector>
 
 #include "system_text.h"
 
@@ -12,7 +11,6 @@ namespace zt7310::line::win32 {
 
 namespace {
 
-constexpr std::size_t kMostAddresses = 8;
 static_assert(sizeof(sockaddr_storage) <= sizeof(Address::storage), "an address must fit");
 
 // What the line and the lookup's thread share; the last of them to let go frees it.
@@ -22,7 +20,7 @@ struct Shared {
     HANDLE done = nullptr;
     LONG owners = 2;
     int error = 0;
-    std::vector<Address> addresses;
+    Addresses addresses;
 };
 
 void letGo(Shared* lookup) {
@@ -38,13 +36,13 @@ void lookUpNow(Shared* lookup) {
     hints.ai_protocol = IPPROTO_TCP;
     addrinfo* found = nullptr;
     lookup->error = getaddrinfo(lookup->host.c_str(), lookup->service.c_str(), &hints, &found);
-    for (addrinfo* entry = found; entry != nullptr && lookup->addresses.size() < kMostAddresses; entry = entry->ai_next) {
+    for (addrinfo* entry = found; entry != nullptr && !lookup->addresses.full(); entry = entry->ai_next) {
         if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
         Address address;
         std::memcpy(address.storage, entry->ai_addr, entry->ai_addrlen);
         address.length = static_cast<int>(entry->ai_addrlen);
         address.family = entry->ai_family;
-        lookup->addresses.push_back(address);
+        lookup->addresses.add(address);
     }
     if (found != nullptr) freeaddrinfo(found);
 }
@@ -73,7 +71,7 @@ public:
     explicit WaitedLookup(Shared* shared) : shared_(shared) {}
     ~WaitedLookup() override { letGo(shared_); }
 
-    bool done(std::vector<Address>* found, std::string* why) override {
+    bool done(Addresses* found, std::string* why) override {
         if (shared_->done != nullptr && WaitForSingleObject(shared_->done, 0) != WAIT_OBJECT_0) return false;
         *found = shared_->addresses;
         if (shared_->error != 0) *why = systemReason(static_cast<DWORD>(shared_->error));
