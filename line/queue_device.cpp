@@ -10,9 +10,9 @@ class QueueDevice : public Device {
 public:
     explicit QueueDevice(std::unique_ptr<QueueSystem> system) : system_(std::move(system)) {}
 
-    // A job left open is withdrawn as far as it can be.
+    // A job left open is withdrawn as far as it can be; nobody reads its outcome.
     ~QueueDevice() override {
-        if (system_->hasJob()) discard(1);
+        if (system_->hasJob()) discard(0);
     }
 
     Outcome open(int timeoutMillis) override {

@@ -187,21 +187,26 @@ class SerialLineTest {
         assertTrue(port.lastFailure().startsWith("not delivered: a write of this job failed"), port.lastFailure());
     }
 
+    /** A request on an XON/XOFF line that the printer holds with XOFF: blocked in its first write. */
+    private Future<Integer> blockedRequest(ExecutorService worker) throws Exception {
+        bind("9600,8N1,xonxoff").writeTimeout(60_000);
+        assertEquals(0, driver.native_.deviceOpen());
+        terminal.send(XOFF);
+        Thread.sleep(200);
+        Future<Integer> request = worker.submit(() -> driver.run("BOLDFONT", new byte[8192]));
+        assertThrows(TimeoutException.class, () -> request.get(400, TimeUnit.MILLISECONDS));
+        return request;
+    }
+
     /**
      * cancel() from another thread ends a write blocked while the driver runs a request;
      * the driver's lock is free again, so release() returns and a new job goes out.
      */
     @Test
     void cancelFromAnotherThreadEndsABlockedRequest() throws Exception {
-        bind("9600,8N1,xonxoff").writeTimeout(60_000);
-        assertEquals(0, driver.native_.deviceOpen());
-        terminal.send(XOFF);
-        Thread.sleep(200);
-
         ExecutorService worker = Executors.newSingleThreadExecutor();
         try {
-            Future<Integer> request = worker.submit(() -> driver.run("BOLDFONT", new byte[8192]));
-            assertThrows(TimeoutException.class, () -> request.get(400, TimeUnit.MILLISECONDS));
+            Future<Integer> request = blockedRequest(worker);
             long cancelled = System.nanoTime();
             port.cancel();
             ExecutionException failure = assertThrows(ExecutionException.class, () -> request.get(1, TimeUnit.SECONDS));
@@ -280,14 +285,9 @@ class SerialLineTest {
      */
     @Test
     void closingThePortMidJobEndsTheJobWithItsOutcome() throws Exception {
-        bind("9600,8N1,xonxoff").writeTimeout(60_000);
-        assertEquals(0, driver.native_.deviceOpen());
-        terminal.send(XOFF);
-        Thread.sleep(200);
         ExecutorService worker = Executors.newSingleThreadExecutor();
         try {
-            Future<Integer> request = worker.submit(() -> driver.run("BOLDFONT", new byte[8192]));
-            assertThrows(TimeoutException.class, () -> request.get(400, TimeUnit.MILLISECONDS));
+            Future<Integer> request = blockedRequest(worker);
             port.close();
             assertThrows(ExecutionException.class, () -> request.get(1, TimeUnit.SECONDS));
         } finally {
