@@ -15,7 +15,7 @@ public final class Glyph {
     /** Cells it takes without print modes: 1, or 2 for GBK's characters past ASCII. */
     public final int natural;
     public final boolean bold;
-    /** Whether a score line of any kind runs under it (its lines are the sheet's ScoreLines). */
+    /** Whether it is underlined, in any style (the lines themselves are the sheet's ScoreLines). */
     public final boolean underline;
     /** Double height (ESC w and the like), which multipoint mode does not apply. */
     public final boolean doubleHeight;
