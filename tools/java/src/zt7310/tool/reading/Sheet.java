@@ -40,6 +40,14 @@ public final class Sheet {
         dotBytes += band.size();
     }
 
+    public List<Glyph> glyphs() {
+        return Collections.unmodifiableList(glyphs);
+    }
+
+    public List<DotBand> bands() {
+        return Collections.unmodifiableList(bands);
+    }
+
     /** A score line under, through or over one character: it continues the line before it where that ends at its start. */
     void add(ScoreLine score) {
         int last = lastScore[score.position];
@@ -53,14 +61,6 @@ public final class Sheet {
 
     public List<ScoreLine> scores() {
         return Collections.unmodifiableList(scores);
-    }
-
-    public List<Glyph> glyphs() {
-        return Collections.unmodifiableList(glyphs);
-    }
-
-    public List<DotBand> bands() {
-        return Collections.unmodifiableList(bands);
     }
 
     public int size() {
