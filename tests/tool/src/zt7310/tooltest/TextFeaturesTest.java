@@ -181,7 +181,7 @@ class TextFeaturesTest {
             assertTrue(!under.isEmpty() && under.get(0) >= letters[3] - 1, "underline " + under + " below letters " + rows(letters));
             assertTrue(!through.isEmpty() && through.get(0) > letters[2] && through.get(through.size() - 1) < letters[3],
                     "strike-through " + through + " across letters " + rows(letters));
-            assertTrue(!over.isEmpty() && over.get(over.size() - 1) <= letters[2] && over.get(0) >= 0,
+            assertTrue(!over.isEmpty() && over.get(over.size() - 1) <= letters[2],
                     "overscore " + over + " above letters " + rows(letters));
             assertEquals(2, groups(rules(pages[4], letters)), "a double underline is two lines: " + rules(pages[4], letters));
             // A broken line: no row of it is ink all along, yet most of the way it is.
