@@ -28,8 +28,9 @@ import org.junit.jupiter.params.provider.MethodSource;
 /**
  * What the preview makes of data that is not plain text and bit images for this printer,
  * previewed as a new user would, in a folder without a configuration: another printer's
- * language is named and nothing drawn (exit 2); data the reading cannot follow stops the
- * drawing where it lost its way (exit 1); a Western job reads without options.
+ * language is named and nothing drawn (exit 2), in a capture and in what print and run
+ * send; data the reading cannot follow stops the drawing where it lost its way (exit 1); a
+ * Western job reads without options.
  */
 class OtherPrinterDataTest {
     private static final long TIMEOUT_SECONDS = 120;
@@ -67,6 +68,65 @@ class OtherPrinterDataTest {
         Tool.Run preview = Tool.run(work, "preview", "out.prn", "--preview", "out.pdf").expect(2);
         assertEquals("zt7310: capture out.prn is " + language + ", not data for this printer: nothing drawn\n", preview.err);
         assertFalse(Files.exists(work.resolve("out.pdf")), "no PDF");
+    }
+
+    /** A page of PostScript as a job file's texts, one line each. */
+    private static final String POSTSCRIPT_JOB = "| %!PS-Adobe-3.0\nLF | /Helvetica findfont 24 scalefont setfont\n"
+            + "LF | 72 700 moveto (Hello) show showpage\n";
+    /** A page printer's reset, orientation, font and text, as a request's text. */
+    private static final String PCL_TEXT = "| \u001BE\u001B&l0O\u001B(s0p12h10v0s0b3THello\u001BE";
+
+    /** Runs whose driver sends another printer's language, and what each must say; the line's outcome stays the exit. */
+    static Stream<Arguments> runsInAnotherLanguage() {
+        String postscript = "PostScript, not data for this printer";
+        String pcl = "PCL (a page printer's command language), not data for this printer";
+        return Stream.of(
+            Arguments.of("run, capture and PDF", List.of("run", "job.txt", "--capture", "out.prn", "--preview", "out.pdf"), 2,
+                    "to capture file out.prn is " + postscript + ": nothing drawn"),
+            Arguments.of("print, pictures, no printer", List.of("print", PCL_TEXT, "--preview", "out.png"), 2,
+                    "is " + pcl + ": nothing drawn"),
+            Arguments.of("print, capture only", List.of("print", PCL_TEXT, "--capture", "out.prn"), 2,
+                    "to capture file out.prn is " + pcl),
+            Arguments.of("run, printer device, PDF", List.of("run", "job.txt", "--device", "lp0", "--preview", "out.pdf"), 0,
+                    "to device lp0 is " + postscript + ": nothing drawn"));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("runsInAnotherLanguage")
+    void aRunThatSendsAnotherLanguageIsNamedAndNotDrawn(String name, List<String> args, int status, String said) throws Exception {
+        Path work = Files.createDirectories(dir.resolve("run-" + name.replaceAll("\\W+", "-")));
+        Files.writeString(work.resolve("job.txt"), POSTSCRIPT_JOB, StandardCharsets.UTF_8);
+        Files.createFile(work.resolve("lp0"));
+        List<String> command = new java.util.ArrayList<>(args);
+        command.addAll(List.of("--config", Tool.DATA.resolve("printer.ini").toString()));
+        Tool.Run run = Tool.run(work, command.toArray(new String[0])).expect(status);
+        assertEquals("zt7310: what the driver wrote " + said + "\n", run.err);
+        assertFalse(Files.exists(work.resolve("out.pdf")), "no PDF");
+        assertFalse(Files.exists(work.resolve("out-1.png")), "no picture");
+        assertFalse(run.out.contains("sheet 1 of"), "no text grid: " + run.out);
+        // The bytes were sent all the same: the capture, or the device, has them.
+        Path sent = Files.exists(work.resolve("out.prn")) ? work.resolve("out.prn") : work.resolve("lp0");
+        String start = args.get(0).equals("run") ? "%!PS-Adobe-3.0\n/Helvetica" : "\u001BE\u001B&l0O";
+        if (!name.contains("no printer")) {
+            assertTrue(Files.readString(sent, StandardCharsets.ISO_8859_1).startsWith(start), "sent: " + sent);
+        }
+        // The same bytes previewed as a capture are refused alike.
+        if (Files.exists(work.resolve("out.prn"))) {
+            Tool.Run preview = Tool.run(work, "preview", "out.prn").expect(2);
+            assertTrue(preview.err.contains(said.startsWith("to capture") ? said.substring(said.indexOf(" is ") + 4).replace(": nothing drawn", "")
+                    : said), preview.err);
+        }
+    }
+
+    @Test
+    void aRunOfThisPrintersDataIsDrawnAsBefore() throws Exception {
+        Path work = Files.createDirectories(dir.resolve("run-plain"));
+        Tool.Run run = Tool.run(work, "print", "--config", Tool.DATA.resolve("printer.ini").toString(), "--capture", "out.prn",
+                "--preview", "out.pdf", "ABSCOL 3 | Rate 5%! IN; not a plotter", "LF | Hello").expect(0);
+        assertEquals("", run.err);
+        try (PDDocument document = PDDocument.load(work.resolve("out.pdf").toFile())) {
+            assertEquals("Rate 5%! IN; not a plotter\nHello", new PDFTextStripper().getText(document).trim());
+        }
     }
 
     @Test

@@ -7,14 +7,16 @@ import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 import java.util.List;
 import zt7310.tool.reading.Glyph;
+import zt7310.tool.reading.ScoreLine;
 import zt7310.tool.reading.Sheet;
 import zt7310.tool.reading.SheetSink;
 
 /**
  * Sheets as the pages of a PDF: each character is text at its row and column, in a subset
  * of the Chinese font embedded once, so that a viewer can search and copy it. Bold is
- * drawn filled and stroked, double width and height and compression scaled, italics
- * slanted, underline as a rule; characters printed over others overlap as ink does. Bit
+ * drawn filled and stroked, double width and height, point sizes and compression scaled,
+ * italics slanted, score lines as rules (dashed when broken); characters printed over
+ * others overlap as ink does. Bit
  * images are a picture of their dots laid over the page.
  *
  * The page is the form: columns of 1/10 inch, at least 80 of them, and the form's lines of
@@ -33,8 +35,9 @@ public final class PdfSheets implements SheetSink {
     /** From the top of a line down to its baseline: the font's ascent, so that no character reaches above its line. */
     private static final float ASCENT = 10.6f;
     private static final String BOLD_STROKE = "0.45";
-    private static final float UNDERLINE_DROP = 1.2f;
-    private static final String UNDERLINE_WIDTH = "0.6";
+    private static final String SCORE_WIDTH = "0.6";
+    /** A broken score line: dashes of 1/30 inch, 1/60 inch apart. */
+    private static final String BROKEN_DASH = "[2.4 1.2] 0 d";
 
     // Objects: the catalogue, the page tree, the font's six, then per sheet its page, its
     // content and, when it has bit images, their picture.
@@ -78,7 +81,7 @@ public final class PdfSheets implements SheetSink {
             int contents = nextObject++;
             List<DotRaster> layers = DotRaster.layers(sheet.bands());
             text(content, sheet, height, first);
-            underlines(content, sheet, height, first);
+            scores(content, sheet, height, first);
             String resources = "/Font <</F1 " + FONT + " 0 R" + (fallbackObject > 0 ? " /F2 " + fallbackObject + " 0 R" : "") + ">>";
             if (!layers.isEmpty()) {
                 // Under the text, as ink that was there first: the dots go before it in the content.
@@ -178,7 +181,7 @@ public final class PdfSheets implements SheetSink {
             // width (some accented letters, the fallback's) so that readers see no gap around them.
             float natural = face.advance(id) * FONT_SIZE;
             float scaleX = natural > 0 ? (float) (glyph.width() * COLUMN / natural) : (float) glyph.cellWidth * STRETCH;
-            float scaleY = glyph.doubleHeight ? 2 : 1;
+            float scaleY = (float) glyph.height;
             // Centred in its cells, should the font's advance differ from them.
             float advance = face.advance(id) * FONT_SIZE * scaleX;
             float x = SIDE + (float) glyph.x * COLUMN + ((float) glyph.width() * COLUMN - advance) / 2;
@@ -222,17 +225,29 @@ public final class PdfSheets implements SheetSink {
         return number((rgb >> 16 & 0xFF) / 255f) + " " + number((rgb >> 8 & 0xFF) / 255f) + " " + number((rgb & 0xFF) / 255f) + " rg";
     }
 
-    private static void underlines(StringBuilder content, Sheet sheet, float height, int first) {
-        boolean any = false;
-        for (Glyph glyph : sheet.glyphs()) {
-            if (!glyph.underline) continue;
-            float x = SIDE + (float) glyph.x * COLUMN;
-            float y = baseline(height, first, glyph.y) - UNDERLINE_DROP;
-            content.append(number(x)).append(' ').append(number(y)).append(" m ")
-                    .append(number(x + (float) glyph.width() * COLUMN)).append(' ').append(number(y)).append(" l\n");
-            any = true;
+    /** The score lines, each in its colour, one rule or two, dashed when broken. */
+    private static void scores(StringBuilder content, Sheet sheet, float height, int first) {
+        if (sheet.scores().isEmpty()) return;
+        content.append(SCORE_WIDTH).append(" w\n");
+        boolean dashed = false;
+        int colour = -1;
+        for (ScoreLine score : sheet.scores()) {
+            if (score.colour != colour) {
+                colour = score.colour;
+                content.append(colour(colour).replace(" g", " G").replace(" rg", " RG")).append('\n');
+            }
+            if (score.broken() != dashed) {
+                dashed = score.broken();
+                content.append(dashed ? BROKEN_DASH : "[] 0 d").append('\n');
+            }
+            float x = SIDE + (float) score.x * COLUMN;
+            float right = x + (float) score.width * COLUMN;
+            for (int line = 0; line < (score.isDouble() ? 2 : 1); line++) {
+                float y = baseline(height, first, score.y) + (float) score.offset(line) * LINE;
+                content.append(number(x)).append(' ').append(number(y)).append(" m ").append(number(right)).append(' ')
+                        .append(number(y)).append(" l S\n");
+            }
         }
-        if (any) content.append(UNDERLINE_WIDTH).append(" w S\n");
     }
 
     private static float baseline(float height, int firstRow, double y) {

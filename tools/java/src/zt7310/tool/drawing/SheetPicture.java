@@ -17,12 +17,14 @@ import java.io.IOException;
 import java.io.OutputStream;
 import javax.imageio.ImageIO;
 import zt7310.tool.reading.Glyph;
+import zt7310.tool.reading.ScoreLine;
 import zt7310.tool.reading.Sheet;
 
 /**
  * Draws a sheet as a picture: the whole form on a desk-coloured margin, characters at their
- * row and column in a Chinese font, bold overstruck, double width and height and
- * compression scaled, and characters printed over others left to overlap as ink does.
+ * row and column in a Chinese font, bold overstruck, double width and height, point sizes
+ * and compression scaled, score lines as rules (dashed when broken), and characters
+ * printed over others left to overlap as ink does.
  */
 public final class SheetPicture {
     public static final int CELL = 14;
@@ -41,6 +43,8 @@ public final class SheetPicture {
     private static final Color PAPER = Color.WHITE;
     private static final Color GUIDE = new Color(0xB0, 0xB8, 0xC0);
     private static final Color INK = new Color(0x10, 0x10, 0x30);
+    /** A broken score line: dashes of 1/30 inch, 1/60 inch apart. */
+    private static final float[] BROKEN_DASH = {CELL / 3f, CELL / 6f};
 
     private final Font font = CjkFont.load(FONT_SIZE);
     private final Font labelFont = font.deriveFont(LABEL_SIZE);
@@ -74,6 +78,7 @@ public final class SheetPicture {
                 g.setColor(glyph.colour == 0 ? INK : new Color(glyph.colour));
                 drawGlyph(g, glyph, GAP + LEFT + glyph.x * CELL, baseline(GAP, first, glyph.y));
             }
+            for (ScoreLine score : sheet.scores()) drawScore(g, score, first);
         } finally {
             g.dispose();
         }
@@ -125,7 +130,7 @@ public final class SheetPicture {
         double box = glyph.natural * CELL;
         double inset = (box - metrics.stringWidth(glyph.character)) / 2;
         double scaleX = glyph.width() / glyph.natural;
-        double scaleY = glyph.doubleHeight ? 2 : 1;
+        double scaleY = glyph.height;
         AffineTransform saved = g.getTransform();
         g.setFont(face);
         for (int strike = 0; strike < (glyph.bold ? 2 : 1); strike++) {
@@ -136,10 +141,16 @@ public final class SheetPicture {
             g.drawString(glyph.character, (float) inset, 0f);
         }
         g.setTransform(saved);
-        if (glyph.underline) {
-            g.setStroke(new BasicStroke(1.5f));
-            int y = baseline + 3;
-            g.drawLine((int) x, y, (int) Math.round(x + glyph.width() * CELL), y);
+    }
+
+    private static void drawScore(Graphics2D g, ScoreLine score, int first) {
+        g.setColor(score.colour == 0 ? INK : new Color(score.colour));
+        g.setStroke(score.broken() ? new BasicStroke(1.5f, BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER, 10f, BROKEN_DASH, 0f)
+                : new BasicStroke(1.5f));
+        double x = GAP + LEFT + score.x * CELL;
+        for (int line = 0; line < (score.isDouble() ? 2 : 1); line++) {
+            double y = baseline(GAP, first, score.y) - score.offset(line) * LINE;
+            g.draw(new java.awt.geom.Line2D.Double(x, y, x + score.width * CELL, y));
         }
     }
 }

@@ -6,14 +6,18 @@ import java.util.ArrayList;
 import java.util.List;
 import zt7310.tool.check.Configuration;
 import zt7310.tool.common.Hex;
+import zt7310.tool.common.ToolError;
 import zt7310.tool.drawing.Preview;
 import zt7310.tool.port.LineOutcome;
+import zt7310.tool.port.LineOutput;
+import zt7310.tool.port.NoPrinter;
 import zt7310.tool.port.Output;
 import zt7310.tool.port.PortFailure;
 import zt7310.tool.port.StatusScript;
 import zt7310.tool.port.StatusSource;
 import zt7310.tool.port.ToolPort;
 import zt7310.tool.port.Transcript;
+import zt7310.tool.reading.PrinterLanguages;
 import zt7310.tool.reading.PrinterReader;
 import zt7310.tool.reading.Token;
 import zt7310.tool.reading.Unexplained;
@@ -22,6 +26,11 @@ import zt7310.tool.reading.Unexplained;
  * print and run: requests through the driver into an output. Each write is read once, as
  * the printer would read it under the section, for the transcript, the count of bytes the
  * section does not explain, and the preview.
+ *
+ * What was sent is judged by its first bytes, as the preview judges a capture: bytes in
+ * another printer's language (a section or texts made for a page printer) are not drawn,
+ * and a run into a capture file or without a printer says so and fails (exit 2). Their
+ * drawing waits until enough bytes for the judgement have been sent, or the run ends.
  */
 public final class JobRun {
     /** In quiet runs of at least this many requests, progress goes to standard error. */
@@ -47,6 +56,11 @@ public final class JobRun {
     /** Bytes written so far, and the request that is writing. */
     private long written;
     private String origin;
+    /** The first bytes written, by which their language is told; once told, the language (null: this printer's). */
+    private byte[] start;
+    private int kept;
+    private boolean told;
+    private String language;
 
     /** preview: null for none; charset: the printer's single-byte table where the job chooses none, or null. */
     public JobRun(Configuration configuration, Output output, StatusScript status, byte portCode, Preview preview,
@@ -85,6 +99,11 @@ public final class JobRun {
         }
     }
 
+    /** Whether what was sent is judged for another printer's language: when it is drawn, captured or only shown. */
+    private boolean judged() {
+        return preview != null || !(output instanceof LineOutput);
+    }
+
     private int drive(Iterable<Request> requests, int count) {
         // The options allow "--status device" only with a printer line, which answers itself.
         StatusSource answers = status.fromDevice() ? (StatusSource) output : status;
@@ -103,7 +122,7 @@ public final class JobRun {
                     i++;
                     origin = request.origin;
                     if (session.execute(request, "[" + i + "/" + count + "] " + request.origin + ":") == 0) done++;
-                    draw();
+                    draw(false);
                     if (quiet) progress(i, count);
                 }
             }
@@ -112,7 +131,7 @@ public final class JobRun {
             undelivered = failure.getMessage();
             transcript.line("  the output failed: no further request is run");
         }
-        draw();
+        draw(true);
         String delivery;
         Zt7310JobOutcome.Result outcome = null;
         try {
@@ -128,9 +147,16 @@ public final class JobRun {
         if (undelivered != null) transcript.line(undelivered);
         if (unexplained.summary() != null) transcript.line(unexplained.summary());
         transcript.flush();
-        if (preview != null) preview.finish(out);
+        if (language != null) {
+            err.println("zt7310: what the driver wrote" + (output instanceof NoPrinter ? "" : " to " + output.describe()) + " is "
+                    + language + ", not data for this printer" + (preview != null ? ": nothing drawn" : ""));
+        } else if (preview != null) {
+            preview.finish(out);
+        }
         if (undelivered != null) err.println("zt7310: " + undelivered);
         if (outcome != null) return LineOutcome.status(outcome);
+        // A printer line took the bytes whatever they are: its outcome stays the run's.
+        if (language != null && !(output instanceof LineOutput)) return ToolError.UNUSABLE;
         return done == count && undelivered == null ? 0 : 1;
     }
 
@@ -147,16 +173,37 @@ public final class JobRun {
                 first = false;
             }
         }
+        if (judged() && !told) keepStart(bytes);
         written += bytes.length;
-        if (preview != null) undrawn.add(tokens);
+        if (preview != null && language == null) undrawn.add(tokens);
+    }
+
+    /** Keeps the bytes of a write that fall within the first ones sent; tells their language once there are enough. */
+    private void keepStart(byte[] bytes) {
+        if (start == null) start = new byte[PrinterLanguages.SAMPLE];
+        int n = Math.min(bytes.length, PrinterLanguages.SAMPLE - kept);
+        System.arraycopy(bytes, 0, start, kept, n);
+        kept += n;
+        if (kept == PrinterLanguages.SAMPLE) tell();
+    }
+
+    private void tell() {
+        told = true;
+        language = start == null ? null : PrinterLanguages.of(start, kept);
+        if (language != null) undrawn.clear();
     }
 
     /**
-     * Draws the writes made since the last call. Called between the driver's calls, not
-     * within its write: drawing a sheet is no work for the driver to wait on, and nothing
-     * the drawing does can reach the driver's request.
+     * Draws the writes made since the last call, once their language is told (last: the
+     * run's writes are all made). Called between the driver's calls, not within its write:
+     * drawing a sheet is no work for the driver to wait on, and nothing the drawing does
+     * can reach the driver's request.
      */
-    private void draw() {
+    private void draw(boolean last) {
+        if (judged() && !told) {
+            if (!last) return;
+            tell();
+        }
         for (List<Token> tokens : undrawn) tokens.forEach(preview::print);
         undrawn.clear();
     }

@@ -67,7 +67,7 @@ public final class EscpCommands {
         escape('*', bitImage(), 3, p -> bitImageName(p.at(0), p.word(1)),
                 (pr, p) -> pr.bitImage(p.at(0), p.word(1), p.from(3)), null);
         escape('+', 1, p -> "line spacing " + p.at(0) + "/360 inch", (pr, p) -> pr.lineSpacing(3L * p.at(0)), null);
-        escape('-', 1, p -> "underline " + onOff(p.on(0)), (pr, p) -> pr.modes.underline = p.on(0), null);
+        escape('-', 1, p -> "underline " + onOff(p.on(0)), (pr, p) -> pr.modes.underline(p.on(0)), null);
         escape('.', raster(), 6, p -> "raster graphics" + (p.at(0) == 1 ? " run-length coded" : p.at(0) == 0 ? "" : " (coding "
                 + p.at(0) + ", not drawn)") + ", " + dpi(p.at(2)) + " by " + dpi(p.at(1)) + " dpi, " + p.word(4) + " dots wide, "
                 + p.at(3) + (p.at(3) == 1 ? " row" : " rows"), (pr, p) -> pr.raster(p), null);
@@ -112,14 +112,14 @@ public final class EscpCommands {
         escape('T', 0, p -> "superscript and subscript off", null, null);
         escape('U', 1, p -> "unidirectional " + onOff(p.on(0)), null, null);
         escape('W', 1, p -> "double width " + onOff(p.on(0)), (pr, p) -> pr.modes.doubleWidth = p.on(0), null);
-        escape('X', 3, p -> "font: pitch " + p.at(0) + ", size " + p.word(1) + "/2 point",
-                (pr, p) -> pr.modes.fontPitch(p.at(0)), null);
+        escape('X', 3, p -> "font by pitch and point: " + fontPitch(p.at(0)) + ", " + pointSize(p.word(1)),
+                (pr, p) -> pr.modes.selectFont(p.at(0), p.word(1)), null);
         escape('Y', columns(1), 2, p -> bitImageName(2, p.word(0)), (pr, p) -> pr.bitImage('Y', p.word(0), p.from(2)), null);
         escape('Z', columns(1), 2, p -> bitImageName(3, p.word(0)), (pr, p) -> pr.bitImage('Z', p.word(0), p.from(2)), null);
         escape('\\', 2, p -> "relative position " + units(p.signedWord(0)), (pr, p) -> pr.moveBy(p.signedWord(0)), null);
         escape('^', nineDotImage(), 3, p -> "9-dot bit image, " + (p.at(0) == 0 ? 60 : 120) + " dpi, " + p.word(1) + " columns",
                 (pr, p) -> pr.nineDotImage(p.at(0), p.word(1), p.from(3)), null);
-        escape('a', 1, p -> "justification " + p.at(0), null, null);
+        escape('a', 1, p -> "justification " + justification(p.at(0)), (pr, p) -> pr.justify(p.at(0)), null);
         escape('b', nulTerminated(17), 18, p -> "vertical tabs of channel " + p.at(0), null, null);
         escape('c', 2, p -> "character pitch " + p.word(0) + "/360 inch", (pr, p) -> pr.modes.fixedAdvance = p.word(0) / 36.0, null);
         escape('e', 2, p -> "tab unit " + p.at(1), null, null);
@@ -131,7 +131,7 @@ public final class EscpCommands {
         escape('k', 1, p -> "typeface " + p.at(0), null, null);
         escape('l', 1, p -> "left margin at column " + p.at(0), (pr, p) -> pr.leftMargin(p.at(0)), null);
         escape('m', 1, p -> "graphic characters " + p.at(0), null, null);
-        escape('p', 1, p -> "proportional " + onOff(p.on(0)), null, null);
+        escape('p', 1, p -> "proportional " + onOff(p.on(0)), (pr, p) -> pr.modes.proportional(p.on(0)), null);
         escape('q', 1, p -> "outline and shadow " + p.at(0), null, null);
         escape('r', 1, p -> "colour " + Colours.nameOfEscR(p.at(0)), (pr, p) -> pr.modes.colour = Colours.ofEscR(p.at(0)), null);
         escape('s', 1, p -> "half speed " + onOff(p.on(0)), null, null);
@@ -141,8 +141,10 @@ public final class EscpCommands {
         escape('x', 1, p -> (p.on(0) ? "letter quality" : "draft"), (pr, p) -> pr.letterQuality = p.on(0), null);
 
         // ESC ( and a letter: two length bytes, then that many.
-        parenthesised('-', p -> "score line " + (p.count() > 4 ? p.at(4) : 0), (pr, p) -> {
-            if (p.count() >= 5 && p.at(3) == 1) pr.modes.underline = p.at(4) != 0;
+        // ESC ( - 03 00 01 d1 d2: the score line at d1 (1 under, 2 through, 3 over) in the style of d2.
+        parenthesised('-', p -> scoreName(p.body()), (pr, p) -> {
+            EscpCommand.Parameters b = p.body();
+            if (b.count() >= 3 && b.at(0) == 1 && b.at(1) >= 1 && b.at(1) <= 3) pr.modes.scores[b.at(1) - 1] = ScoreLine.style(b.at(2));
         });
         parenthesised('B', p -> "bar code", null);
         // ESC/P2's page and raster commands: their data after the two length bytes (body), numbers of 2 or 4 bytes.
@@ -194,7 +196,7 @@ public final class EscpCommands {
         chinese('&', 0, p -> "Chinese characters on", null, (t, p) -> t.chinese(true));
         chinese('.', 0, p -> "Chinese characters off", null, (t, p) -> t.chinese(false));
         chinese('!', 1, p -> "Chinese character modes " + p.at(0), (pr, p) -> pr.modes.chineseModes(p.at(0)), null);
-        chinese('-', 1, p -> "Chinese underline " + onOff(p.on(0)), (pr, p) -> pr.modes.underline = p.on(0), null);
+        chinese('-', 1, p -> "Chinese underline " + onOff(p.on(0)), (pr, p) -> pr.modes.underline(p.on(0)), null);
         chinese('2', 74, p -> "user-defined Chinese character", null, null);
         chinese('S', 2, p -> "Chinese character spacing " + p.at(0) + " and " + p.at(1), null, null);
         chinese('T', 2, p -> "Chinese half-width spacing " + p.at(0) + " and " + p.at(1), null, null);
@@ -440,6 +442,30 @@ public final class EscpCommands {
     /** A dot spacing in 1/3600 inch as dots per inch. */
     private static String dpi(int spacing) {
         return spacing == 0 ? "?" : Integer.toString(3600 / spacing);
+    }
+
+    private static String fontPitch(int m) {
+        if (m == 1) return "proportional";
+        return m >= 5 ? "pitch " + m + "/360 inch" : "pitch unchanged";
+    }
+
+    private static String pointSize(int halfPoints) {
+        if (halfPoints == 0) return "size unchanged";
+        return (halfPoints / 2) + (halfPoints % 2 == 1 ? ".5" : "") + " point";
+    }
+
+    private static String justification(int n) {
+        String[] names = {"flush left", "centred", "flush right", "full"};
+        int chosen = n >= '0' && n <= '3' ? n - '0' : n;
+        return chosen < names.length ? names[chosen] : n + " (none)";
+    }
+
+    private static String scoreName(Parameters b) {
+        if (b.count() < 3 || b.at(0) != 1 || b.at(1) < 1 || b.at(1) > 3) return "score line (not one the printer takes)";
+        String where = new String[] {"underline", "strike-through", "overscore"}[b.at(1) - 1];
+        int style = ScoreLine.style(b.at(2));
+        if (style == 0) return where + " off";
+        return where + " " + ((style & ScoreLine.DOUBLE) != 0 ? "double" : "single") + ((style & ScoreLine.BROKEN) != 0 ? " broken" : "");
     }
 
     private static String masterSelect(int n) {

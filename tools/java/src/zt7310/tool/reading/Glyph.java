@@ -15,8 +15,12 @@ public final class Glyph {
     /** Cells it takes without print modes: 1, or 2 for GBK's characters past ASCII. */
     public final int natural;
     public final boolean bold;
+    /** Whether it is underlined, in any style (the lines themselves are the sheet's ScoreLines). */
     public final boolean underline;
+    /** Double height (ESC w and the like), which multipoint mode does not apply. */
     public final boolean doubleHeight;
+    /** Its height in lines of the normal character's: 1, 2 for double height, the point size's in multipoint mode. */
+    public final double height;
     public final boolean italic;
     /** 1, 2 for double width, 3 for triple width. */
     public final int widthFactor;
@@ -33,12 +37,35 @@ public final class Glyph {
         this.character = character;
         this.natural = natural;
         this.bold = modes.bold || modes.doubleStrike;
-        this.underline = modes.underline;
-        this.doubleHeight = modes.doubleHeight;
+        this.underline = modes.underlined();
+        this.doubleHeight = modes.doubleHeight && !modes.multipoint;
+        this.height = modes.height();
         this.italic = modes.italic;
         this.widthFactor = modes.widthFactor();
         this.cellWidth = modes.pitchWidth() * widthFactor;
         this.colour = modes.colour;
+    }
+
+    private Glyph(Glyph glyph, double dx) {
+        y = glyph.y;
+        row = glyph.row;
+        x = glyph.x + dx;
+        column = glyph.column + (int) Math.round(dx);
+        character = glyph.character;
+        natural = glyph.natural;
+        bold = glyph.bold;
+        underline = glyph.underline;
+        doubleHeight = glyph.doubleHeight;
+        height = glyph.height;
+        italic = glyph.italic;
+        widthFactor = glyph.widthFactor;
+        cellWidth = glyph.cellWidth;
+        colour = glyph.colour;
+    }
+
+    /** The same character dx cells further across (a justified line's). */
+    Glyph moved(double dx) {
+        return dx == 0 ? this : new Glyph(this, dx);
     }
 
     /** Cells of 1/10 inch it takes on paper. */

@@ -19,6 +19,9 @@ public final class Sheet {
     public int formLines;
     private final List<Glyph> glyphs;
     private final List<DotBand> bands = new ArrayList<>();
+    private final List<ScoreLine> scores = new ArrayList<>();
+    /** Where the last score line of each position is in scores, so that the next piece can continue it; -1 for none. */
+    private final int[] lastScore = {-1, -1, -1};
     private long dotBytes;
 
     /** expected: how many characters it will likely hold (as many as the sheet before). */
@@ -45,6 +48,21 @@ public final class Sheet {
         return Collections.unmodifiableList(bands);
     }
 
+    /** A score line under, through or over one character: it continues the line before it where that ends at its start. */
+    void add(ScoreLine score) {
+        int last = lastScore[score.position];
+        if (last >= 0 && scores.get(last).continuedBy(score)) {
+            scores.set(last, scores.get(last).joined(score));
+        } else {
+            lastScore[score.position] = scores.size();
+            scores.add(score);
+        }
+    }
+
+    public List<ScoreLine> scores() {
+        return Collections.unmodifiableList(scores);
+    }
+
     public int size() {
         return glyphs.size();
     }
@@ -55,7 +73,7 @@ public final class Sheet {
     }
 
     public boolean isEmpty() {
-        return glyphs.isEmpty() && bands.isEmpty();
+        return glyphs.isEmpty() && bands.isEmpty() && scores.isEmpty();
     }
 
     /** The first row shown: row 0, or a row above it that a reverse feed or a bit image reached. */
@@ -67,13 +85,13 @@ public final class Sheet {
     }
 
     /**
-     * The first row of paper shown: the first row, or the row above a double-height
-     * character (which grows up from its line's baseline) on it.
+     * The first row of paper shown: the first row, or a row above it that a character
+     * taller than its line (which grows up from its line's baseline) reaches.
      */
     public int firstPaperRow() {
         int first = firstRow();
         for (Glyph glyph : glyphs) {
-            if (glyph.doubleHeight) first = Math.min(first, glyph.row - 1);
+            if (glyph.height > 1) first = Math.min(first, glyph.row - (int) Math.ceil(glyph.height - 1 - 1e-9));
         }
         return first;
     }
@@ -97,6 +115,7 @@ public final class Sheet {
         double right = 0;
         for (Glyph glyph : glyphs) right = Math.max(right, Math.max(glyph.x + glyph.width(), glyph.column + glyph.gridWidth()));
         for (DotBand band : bands) right = Math.max(right, band.right());
+        for (ScoreLine score : scores) right = Math.max(right, score.x + score.width);
         return (int) Math.ceil(right - 1e-9);
     }
 }

@@ -1,7 +1,9 @@
 package zt7310.tool.reading;
 
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.LinkedHashMap;
+import java.util.List;
 import java.util.Map;
 
 /**
@@ -16,6 +18,10 @@ import java.util.Map;
  *
  * A sheet ends at a form feed or an eject, or when a feed passes the form's last line, and
  * goes to the sink at once; the printer then forgets it.
+ *
+ * A line printed centred, flush right or fully justified (ESC a) is held, as the printer
+ * holds it in its buffer, until it ends (a carriage return, a feed, or a character that
+ * no longer fits before the right margin), and is then placed within the margins.
  *
  * Like a real printer it has bounds, so that no stream of bytes, however wrong, makes a
  * sheet too large to draw: the carriage ends at column MAX_COLUMNS (characters past it are
@@ -37,6 +43,14 @@ public final class SheetPrinter {
     private static final double EPSILON = 1e-9;
     /** The unit of the page and raster commands until ESC ( U sets one, in inches: a 24-pin printer's 1/180. */
     private static final double DEFAULT_UNIT = 1 / 180.0;
+    /** Where a justified line ends when ESC Q has set no right margin: the narrow carriage's 8 inches. */
+    static final double CARRIAGE_COLUMNS = 80;
+    /** ESC a's justifications. */
+    static final int LEFT = 0;
+    static final int CENTRE = 1;
+    static final int RIGHT = 2;
+    static final int FULL = 3;
+    private static final ScoreLine[] NO_SCORES = new ScoreLine[0];
 
     private final SheetSink sink;
     private final boolean ninePin;
@@ -67,6 +81,27 @@ public final class SheetPrinter {
     /** The density modes that ESC K, L, Y and Z print at (ESC ? reassigns them). */
     private final int[] imageModes = {0, 1, 2, 3};
     boolean letterQuality = true;
+    /** ESC a's justification, and the one of the line being printed (the one in force at its first character). */
+    private int justification = LEFT;
+    private int lineJustification = LEFT;
+    private boolean lineStarted;
+    /** The characters of a line that is not flush left, until it ends. */
+    private final List<Held> held = new ArrayList<>();
+
+    /** A character of a held line, with its score lines; a space is held for its score lines and its place. */
+    private static final class Held {
+        final Glyph glyph;
+        final ScoreLine[] scores;
+        final boolean space;
+        final double right;
+
+        Held(Glyph glyph, ScoreLine[] scores, boolean space, double right) {
+            this.glyph = glyph;
+            this.scores = scores;
+            this.space = space;
+            this.right = right;
+        }
+    }
 
     public SheetPrinter(int formLines, SheetSink sink) {
         this(formLines, sink, false);
@@ -101,6 +136,7 @@ public final class SheetPrinter {
      * or when it is the job's only sheet; then the sink finishes. Returns the sheets printed.
      */
     public int finish() {
+        endLine(false);
         if (!sheet.isEmpty() || sheets == 0) deliver();
         sink.finish();
         return sheets;
@@ -116,15 +152,109 @@ public final class SheetPrinter {
             int c = text.codePointAt(i);
             int natural = doubleByte && c >= 0x80 ? 2 : 1;
             double width = natural * modes.pitchWidth() * modes.widthFactor();
-            if (rightMargin < MAX_COLUMNS && x + width > rightMargin + EPSILON && x > leftMargin + EPSILON) lineFeed();
-            if (c != ' ' && x + width <= MAX_COLUMNS + EPSILON && sheet.size() < MAX_GLYPHS) {
-                sheet.add(new Glyph((double) y / LINE, x, column, c < 0x10000 ? String.valueOf((char) c)
-                        : new String(Character.toChars(c)), natural, modes));
+            double edge = rightEdge();
+            if (edge < MAX_COLUMNS && x + width > edge + EPSILON && x > leftMargin + EPSILON) {
+                // The line is full: the printer prints it (a fully justified one spread to the margins) and goes on below.
+                endLine(true);
+                lineFeed();
             }
-            x += width + modes.extraSpace;
+            if (!lineStarted) {
+                lineStarted = true;
+                lineJustification = justification;
+            }
+            boolean fits = x + width <= MAX_COLUMNS + EPSILON;
+            boolean room = sheet.size() + held.size() < MAX_GLYPHS;
+            Glyph glyph = null;
+            if (c != ' ' && fits && room) {
+                glyph = new Glyph((double) y / LINE, x, column, c < 0x10000 ? String.valueOf((char) c)
+                        : new String(Character.toChars(c)), natural, modes);
+            }
+            ScoreLine[] scores = fits && room ? scores(c, width + modes.space()) : NO_SCORES;
+            if (lineJustification == LEFT) {
+                if (glyph != null) sheet.add(glyph);
+                for (ScoreLine score : scores) sheet.add(score);
+            } else if (fits && room) {
+                held.add(new Held(glyph, scores, c == ' ', x + width));
+            }
+            x += width + modes.space();
             column += natural * modes.widthFactor();
             i += Character.charCount(c);
         }
+    }
+
+    /**
+     * The score lines of a character at the head, advance cells wide; the block graphics
+     * characters (box drawing, shades) are not scored, so that boxes join as drawn.
+     */
+    private ScoreLine[] scores(int c, double advance) {
+        int[] styles = modes.scores;
+        if ((styles[0] | styles[1] | styles[2]) == 0 || (c >= 0x2500 && c <= 0x259F) || sheet.scores().size() >= MAX_GLYPHS) {
+            return NO_SCORES;
+        }
+        int count = (styles[0] != 0 ? 1 : 0) + (styles[1] != 0 ? 1 : 0) + (styles[2] != 0 ? 1 : 0);
+        ScoreLine[] scores = new ScoreLine[count];
+        int n = 0;
+        for (int position = 0; position < 3; position++) {
+            if (styles[position] != 0) {
+                scores[n++] = new ScoreLine(position, styles[position], x, advance, (double) y / LINE, modes.height(), modes.colour);
+            }
+        }
+        return scores;
+    }
+
+    /** Where the line ends on the right: the right margin, or the carriage's width for a line that is not flush left. */
+    private double rightEdge() {
+        if (rightMargin < MAX_COLUMNS) return rightMargin;
+        return (lineStarted ? lineJustification : justification) != LEFT ? CARRIAGE_COLUMNS : MAX_COLUMNS;
+    }
+
+    /**
+     * The line being printed ends (filled: by a character that did not fit): a held line
+     * is placed within the margins, by where its last character ends: centred, flush right,
+     * or, when it filled the line, fully justified by widening the spaces between its first
+     * and its last character. A fully justified line that ends otherwise (a paragraph's
+     * last) stays flush left. Spaces after the last character are not printed (their score
+     * lines would run past the text); a line of spaces only is placed as it is wide.
+     */
+    private void endLine(boolean filled) {
+        lineStarted = false;
+        if (held.isEmpty()) return;
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < held.size(); i++) {
+            if (held.get(i).space) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        if (last < 0) {
+            first = 0;
+            last = held.size() - 1;
+        }
+        double room = Math.max(0, rightEdge() - held.get(last).right);
+        double shift = lineJustification == CENTRE ? room / 2 : lineJustification == RIGHT ? room : 0;
+        double widen = 0;
+        if (lineJustification == FULL && filled) {
+            int gaps = 0;
+            for (int i = first + 1; i < last; i++) {
+                if (held.get(i).space) gaps++;
+            }
+            if (gaps > 0) widen = room / gaps;
+        }
+        double dx = shift;
+        for (int i = 0; i <= last; i++) {
+            Held h = held.get(i);
+            boolean gap = h.space && i > first && i < last;
+            if (h.glyph != null) sheet.add(h.glyph.moved(dx));
+            for (ScoreLine score : h.scores) sheet.add(score.moved(dx, gap ? widen : 0));
+            if (gap) dx += widen;
+        }
+        held.clear();
+    }
+
+    /** ESC a: 0 flush left, 1 centred, 2 flush right, 3 fully justified (or the digits '0' to '3'); from the next line on. */
+    void justify(int n) {
+        int chosen = n >= '0' && n <= '3' ? n - '0' : n;
+        if (chosen >= LEFT && chosen <= FULL) justification = chosen;
     }
 
     private void move(Effect effect) {
@@ -160,6 +290,7 @@ public final class SheetPrinter {
     // --- What the commands do.
 
     void carriageReturn() {
+        endLine(false);
         x = leftMargin;
         column = (int) Math.round(leftMargin);
     }
@@ -175,6 +306,7 @@ public final class SheetPrinter {
     }
 
     void formFeed() {
+        endLine(false);
         nextSheet();
         y = topMargin;
         modes.lineDoubleWidth = false;
@@ -183,6 +315,7 @@ public final class SheetPrinter {
 
     /** Moves the paper by units of 1/1080 inch, forward (on to the next sheet past the form's end) or back. */
     void feed(long units) {
+        endLine(false);
         y += units;
         while (y >= formLength) {
             nextSheet();
@@ -192,10 +325,13 @@ public final class SheetPrinter {
     }
 
     private void feedBack() {
+        endLine(false);
         y = Math.max(y - lineSpacing, -formLength);
     }
 
     void reset() {
+        endLine(false);
+        justification = LEFT;
         modes.clear();
         reverse = false;
         lineSpacing = LINE;
@@ -321,7 +457,7 @@ public final class SheetPrinter {
         if (margin >= formLength) return;
         // A margin above the top of form (inkjet drivers send one) is taken as none: no printer starts higher.
         margin = Math.max(0, margin);
-        if (sheet.isEmpty() && y == topMargin) y = margin;
+        if (sheet.isEmpty() && held.isEmpty() && y == topMargin) y = margin;
         topMargin = margin;
     }
 
@@ -334,6 +470,7 @@ public final class SheetPrinter {
 
     /** ESC ( V: from the top margin, in the unit set. */
     void verticalTo(int units) {
+        endLine(false);
         verticalCarry = 0;
         long to = topMargin + verticalUnits(units);
         if (to < y) {
@@ -344,6 +481,7 @@ public final class SheetPrinter {
     }
 
     void verticalBy(int units) {
+        endLine(false);
         double exact = units * (verticalUnit > 0 ? verticalUnit : DEFAULT_UNIT) * 1080 + verticalCarry;
         long by = Math.round(exact);
         verticalCarry = exact - by;
@@ -488,6 +626,7 @@ public final class SheetPrinter {
     }
 
     private void nextSheet() {
+        endLine(false);
         Sheet done = sheet;
         deliver();
         sheet = new Sheet(sheets + 1, formLines(), done.size());
