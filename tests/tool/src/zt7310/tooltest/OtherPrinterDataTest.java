@@ -122,10 +122,10 @@ class OtherPrinterDataTest {
     void aRunOfThisPrintersDataIsDrawnAsBefore() throws Exception {
         Path work = Files.createDirectories(dir.resolve("run-plain"));
         Tool.Run run = Tool.run(work, "print", "--config", Tool.DATA.resolve("printer.ini").toString(), "--capture", "out.prn",
-                "--preview", "out.pdf", "ABSCOL 3 | Rate 5%! IN; not a plotter", "LF | Hello").expect(0);
+                "--preview", "out.pdf", "|    %! Rate 5%! IN; not a plotter", "LF | Hello").expect(0);
         assertEquals("", run.err);
         try (PDDocument document = PDDocument.load(work.resolve("out.pdf").toFile())) {
-            assertEquals("Rate 5%! IN; not a plotter\nHello", new PDFTextStripper().getText(document).trim());
+            assertEquals("%! Rate 5%! IN; not a plotter\nHello", new PDFTextStripper().getText(document).trim());
         }
     }
 

@@ -20,8 +20,9 @@ public final class PrinterLanguages {
     /** The language of a job that starts with bytes[0, length), or null when it may be data for this printer. */
     public static String of(byte[] bytes, int length) {
         int i = 0;
-        // Leading blanks, and the end-of-job byte some spoolers put before PostScript.
-        while (i < length && (bytes[i] == 0 || bytes[i] == 4 || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == ' ')) i++;
+        // Line ends, NULs and the end-of-job byte some spoolers put before PostScript. Spaces
+        // are not skipped: a line of text that begins with spaces and "%!" is still text.
+        while (i < length && (bytes[i] == 0 || bytes[i] == 4 || bytes[i] == '\r' || bytes[i] == '\n')) i++;
         if (startsWith(bytes, i, length, "\033%-12345X") || startsWith(bytes, i, length, "@PJL")) {
             String entered = entered(bytes, length, "@PJL ENTER LANGUAGE");
             if (entered == null) entered = afterSignature(bytes, i, length);
