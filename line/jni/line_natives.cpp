@@ -29,6 +29,16 @@
 // | nativeCancel           | (J)V                       | from any thread: ends the wait in progress and the job     |
 // | nativeDestroy          | (J)V                       | ends an open job unconfirmed and frees the handle          |
 // | nativeVersion          | ()Ljava/lang/String;       | the release this library was built as, such as "1.0.0"     |
+// | nativeDevices          | ()[Ljava/lang/String;      | the devices the system lists (listing.h): first why they   |
+// |                        |                            | could not be listed (null when they were), then their      |
+// |                        |                            | records, one after the other; null without memory          |
+// | nativeQueues           | (Ljava/lang/String;I)[Ljava/lang/String; | server ("" the system's), timeout: first |
+// |                        |                            | why the queues could not be listed (null when they were),  |
+// |                        |                            | then the queues' records; null without memory              |
+//
+// A listed record's fields, null where unknown: kind (serial, printer, queue), device,
+// USB vendor, USB product, serial number, manufacturer, product, device ID, state, state
+// message, device URI, accepting jobs ("yes" or "no").
 //
 // The job outcomes' numbers: 0 delivered, -1 not printed, -2 unknown.
 //
@@ -44,6 +54,7 @@
 #include <vector>
 
 #include "../backend.h"
+#include "../listing.h"
 #include "../session.h"
 #include "java_text.h"
 
@@ -103,6 +114,60 @@ SerialSettings serialSettings(jint speed, jint dataBits, jint parity, jint stopB
     settings.flow = flow == 1 ? Flow::rtscts : flow == 2 ? Flow::xonxoff : Flow::none;
     settings.ready = ready == 1 ? ReadyLine::cts : ready == 2 ? ReadyLine::none : ReadyLine::dsr;
     return settings;
+}
+
+constexpr int kListedFields = 12;
+
+const char* kindName(ListedLine::Kind kind) {
+    switch (kind) {
+        case ListedLine::Kind::serial: return "serial";
+        case ListedLine::Kind::printer: return "printer";
+        case ListedLine::Kind::queue: break;
+    }
+    return "queue";
+}
+
+// Sets element at of the array to the text, null when empty; false when the JVM has no
+// memory (an exception is then pending).
+bool setText(JNIEnv* env, jobjectArray array, jsize at, const std::string& text) {
+    if (text.empty()) return true;
+    jstring value = javaString(env, text);
+    if (value == nullptr) return false;
+    env->SetObjectArrayElement(array, at, value);
+    env->DeleteLocalRef(value);
+    return !env->ExceptionCheck();
+}
+
+jobjectArray listedRecords(JNIEnv* env, const std::string& first, const std::vector<ListedLine>& lines);
+
+// The records of listed lines after a first element; null when there is no memory for them.
+jobjectArray listedArray(JNIEnv* env, const std::string& first, const std::vector<ListedLine>& lines) {
+    try {
+        return listedRecords(env, first, lines);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+jobjectArray listedRecords(JNIEnv* env, const std::string& first, const std::vector<ListedLine>& lines) {
+    jclass stringClass = env->FindClass("java/lang/String");
+    if (stringClass == nullptr) return nullptr;
+    const jsize size = static_cast<jsize>(1 + lines.size() * kListedFields);
+    jobjectArray array = env->NewObjectArray(size, stringClass, nullptr);
+    env->DeleteLocalRef(stringClass);
+    if (array == nullptr || !setText(env, array, 0, first)) return nullptr;
+    jsize at = 1;
+    for (const ListedLine& line : lines) {
+        const std::string fields[kListedFields] = {kindName(line.kind), line.device, line.usbVendor, line.usbProduct,
+                                                   line.serialNumber, line.manufacturer, line.product, line.deviceId,
+                                                   line.state, line.stateMessage, line.deviceUri,
+                                                   line.kind == ListedLine::Kind::queue ? (line.accepting ? "yes" : "no")
+                                                                                        : ""};
+        for (const std::string& field : fields) {
+            if (!setText(env, array, at++, field)) return nullptr;
+        }
+    }
+    return array;
 }
 
 }  // namespace
@@ -258,6 +323,30 @@ JNIEXPORT void JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeDestr
         },
         0);
     delete handle;
+}
+
+JNIEXPORT jobjectArray JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeDevices(JNIEnv* env, jclass) {
+    std::vector<ListedLine> devices;
+    std::string failure;
+    try {
+        devices = listDevices();
+    } catch (const std::exception& e) {
+        failure = std::string("internal failure: ") + e.what();
+    }
+    return listedArray(env, failure, devices);
+}
+
+JNIEXPORT jobjectArray JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeQueues(JNIEnv* env, jclass,
+                                                                                       jstring server,
+                                                                                       jint timeoutMillis) {
+    const std::string spooler = utf8(env, server);
+    QueueListing listing;
+    try {
+        listing = listQueues(spooler, timeoutMillis);
+    } catch (const std::exception& e) {
+        listing.failure = std::string("internal failure: ") + e.what();
+    }
+    return listedArray(env, listing.failure, listing.queues);
 }
 
 JNIEXPORT jstring JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeVersion(JNIEnv* env, jclass) {

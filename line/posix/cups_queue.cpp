@@ -4,11 +4,7 @@
 // about the job, and its withdrawal, go over a control connection that cancel() leaves
 // alone, bounded in time, so that a cancelled job can still be withdrawn.
 #include <cups/cups.h>
-#include <errno.h>
-#include <signal.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "../backend.h"
@@ -16,6 +12,7 @@
 #include "../queue_device.h"
 #include "../reasons.h"
 #include "../status_mapping.h"
+#include "cups_client.h"
 #include "fd_waiter.h"
 
 namespace zt7310::line::posix {
@@ -28,26 +25,6 @@ constexpr double kLibraryWaitSeconds = 0.1;
 // The bound on a control request when the write timeout is longer.
 constexpr int kControlMillis = 5000;
 constexpr const char kJobTitle[] = "Zt7310";
-
-// libcups sets SIGPIPE to be ignored when it first starts, for the whole process: in a JVM
-// that replaces the JVM's own handler. It is started here once, and SIGPIPE is put back as
-// it was; libcups does not touch it again.
-// (A function's static, not std::call_once: the library needs no newer C library for it.)
-void startLibcups() {
-    static const bool started = [] {
-        struct sigaction before {};
-        const bool saved = ::sigaction(SIGPIPE, nullptr, &before) == 0;
-        httpInitialize();
-        if (saved) ::sigaction(SIGPIPE, &before, nullptr);
-        return true;
-    }();
-    (void)started;
-}
-
-std::string lastError() {
-    const char* text = cupsLastErrorString();
-    return text != nullptr && *text != '\0' ? text : "no reason given";
-}
 
 const char* jobStateName(int state) {
     switch (state) {
@@ -105,7 +82,7 @@ public:
         lastJob_ = jobId_;
         if (jobId_ == 0) {
             const std::string refused =
-                waiter_.interrupted() ? reason::kCancelled : "the queue did not take a job: " + lastError();
+                waiter_.interrupted() ? reason::kCancelled : "the queue did not take a job: " + cupsFailure();
             httpClose(http);
             return Outcome::failure(refused);
         }
@@ -113,7 +90,7 @@ public:
         http_ = http;
         if (!startDocument()) {
             const std::string refused =
-                waiter_.interrupted() ? reason::kCancelled : "the queue did not take the job's bytes: " + lastError();
+                waiter_.interrupted() ? reason::kCancelled : "the queue did not take the job's bytes: " + cupsFailure();
             std::string ignored;
             withdraw(&ignored);
             letGo();
@@ -131,7 +108,7 @@ public:
             if (wait_.passed()) {
                 return {0, false, "the spooler took nothing for " + std::to_string(timeoutMillis) + " ms (write timeout)"};
             }
-            return {0, false, "the spooler did not take the bytes: " + lastError()};
+            return {0, false, "the spooler did not take the bytes: " + cupsFailure()};
         }
         return {length, true, {}};
     }
@@ -144,7 +121,7 @@ public:
         ippDelete(response);
         closeJobConnection();
         if (taken) return Outcome::success();
-        return Outcome::failure(waiter_.interrupted() ? reason::kCancelled : lastError());
+        return Outcome::failure(waiter_.interrupted() ? reason::kCancelled : cupsFailure());
     }
 
     bool hasJob() const override { return jobId_ != 0; }
@@ -162,7 +139,7 @@ public:
         ipp_t* response = cupsDoRequest(http, request, "/");
         ipp_attribute_t* state = response == nullptr ? nullptr : ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
         if (state == nullptr) {
-            job.why = response == nullptr ? lastError() : "the spooler did not say";
+            job.why = response == nullptr ? cupsFailure() : "the spooler did not say";
             ippDelete(response);
             dropControl();
             return job;
@@ -191,7 +168,7 @@ public:
         if (http == nullptr) return false;
         ippDelete(cupsDoRequest(http, jobRequest(IPP_OP_CANCEL_JOB), resource().c_str()));
         if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING) return true;
-        *why = lastError();
+        *why = cupsFailure();
         return false;
     }
 
@@ -213,37 +190,18 @@ private:
 
     static int controlGoesOn(http_t*, void* self) { return !static_cast<const CupsQueue*>(self)->controlWait_.passed(); }
 
-    std::string serverHost(int* port) const {
-        if (server_.empty()) {
-            *port = ippPort();
-            return cupsServer();
-        }
-        const std::size_t colon = server_.rfind(':');
-        const bool bracketed = !server_.empty() && server_.front() == '[';
-        if (colon == std::string::npos || server_.front() == '/' || (bracketed && server_[colon - 1] != ']')) {
-            *port = ippPort();
-            return bracketed ? server_.substr(1, server_.size() - 2) : server_;
-        }
-        *port = std::atoi(server_.c_str() + colon + 1);
-        return bracketed ? server_.substr(1, colon - 2) : server_.substr(0, colon);
-    }
-
     http_t* connect(int timeoutMillis, int* cancel, http_timeout_cb_t goesOn, std::string* why) {
         int port = 0;
-        const std::string host = serverHost(&port);
+        const std::string host = spoolerHost(server_, &port);
         http_t* http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMillis, cancel);
         if (http == nullptr) {
             const std::string where = host.front() == '/' ? host : host + ":" + std::to_string(port);
-            // libcups keeps only the system's words for why it could not connect; where
-            // nothing listens, it says the host is down.
-            const std::string said = lastError();
             if (cancel != nullptr && __atomic_load_n(cancel, __ATOMIC_SEQ_CST) != 0) {
                 *why = reason::kCancelled;
-            } else if (said == std::strerror(ECONNREFUSED) || said == std::strerror(EHOSTDOWN) ||
-                       said == std::strerror(ENOENT)) {
+            } else if (noSpoolerThere()) {
                 *why = reason::spoolerNotRunning(where);
             } else {
-                *why = "cannot reach the spooler at " + where + ": " + lastError();
+                *why = "cannot reach the spooler at " + where + ": " + cupsFailure();
             }
             return nullptr;
         }
@@ -335,7 +293,7 @@ private:
         ipp_t* response = cupsDoRequest(http, request, resource().c_str());
         if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
             queue.why = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? "the spooler has no queue " + name_
-                                                                      : "the spooler did not answer: " + lastError();
+                                                                      : "the spooler did not answer: " + cupsFailure();
         } else {
             queue.known = true;
             if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {

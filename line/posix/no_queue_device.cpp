@@ -1,5 +1,6 @@
 // The line library built without libcups: print queues cannot be reached, and say so.
 #include "../backend.h"
+#include "../listing.h"
 
 namespace zt7310::line {
 
@@ -24,5 +25,8 @@ public:
 std::unique_ptr<Device> makeQueueDevice(const std::string&, const std::string&) {
     return std::make_unique<NoQueueDevice>();
 }
+
+// Without libcups there is no spooler to ask: no queues.
+QueueListing listQueues(const std::string&, int) { return {}; }
 
 }  // namespace zt7310::line

@@ -65,6 +65,10 @@ std::unique_ptr<Spooler> systemSpooler(const std::string& printerName);
 // not available or being deleted. 100: also when out of paper or with a paper problem.
 StatusAnswer printerStatus(const PrinterState& printer, int query);
 
+// A printer's status and attributes in words, what keeps it from printing first: "paused,
+// paper out, printing"; empty when it is idle.
+std::string printerStatusWords(DWORD status, DWORD attributes);
+
 // A job's status in words: "printing, paper out".
 std::string jobStatusWords(DWORD status);
 

@@ -111,6 +111,15 @@ StatusAnswer printerStatus(const PrinterState& printer, int query) {
     return StatusAnswer::ready(said + ": ready");
 }
 
+std::string printerStatusWords(DWORD status, DWORD attributes) {
+    std::string words;
+    appendSet(words, status, kTrouble);
+    if (attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) append(words, "set to be used offline");
+    appendSet(words, status, kPaper);
+    appendSet(words, status, kActivity);
+    return words;
+}
+
 std::string jobStatusWords(DWORD status) {
     std::string words;
     appendSet(words, status, kJob);

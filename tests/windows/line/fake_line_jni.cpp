@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <vector>
 
 namespace linetest {
 
@@ -16,10 +17,16 @@ struct FakeBytes : _jbyteArray {
     std::string bytes;
 };
 
+struct FakeObjects : _jobjectArray {
+    std::vector<jobject> elements;
+};
+
 // A deque keeps each object where it was made.
 std::deque<FakeString> g_strings;
 std::deque<FakeBytes> g_arrays;
+std::deque<FakeObjects> g_objectArrays;
 _jclass g_class;
+_jclass g_stringClass;
 
 FakeString& stringOf(jstring string) { return *static_cast<FakeString*>(string); }
 FakeBytes& arrayOf(jarray array) { return *static_cast<FakeBytes*>(array); }
@@ -53,6 +60,25 @@ void JNICALL setByteArrayRegion(JNIEnv*, jbyteArray array, jsize start, jsize le
                                  reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
 }
 
+jclass JNICALL findClass(JNIEnv*, const char* name) {
+    return std::string(name) == "java/lang/String" ? &g_stringClass : nullptr;
+}
+
+jobjectArray JNICALL newObjectArray(JNIEnv*, jsize length, jclass, jobject initial) {
+    g_objectArrays.emplace_back();
+    g_objectArrays.back().elements.assign(static_cast<std::size_t>(length), initial);
+    return &g_objectArrays.back();
+}
+
+void JNICALL setObjectArrayElement(JNIEnv*, jobjectArray array, jsize at, jobject value) {
+    static_cast<FakeObjects*>(array)->elements.at(static_cast<std::size_t>(at)) = value;
+}
+
+// Every object lives until the program ends.
+void JNICALL deleteLocalRef(JNIEnv*, jobject) {}
+
+jboolean JNICALL exceptionCheck(JNIEnv*) { return JNI_FALSE; }
+
 JNINativeInterface_ makeFunctions() {
     JNINativeInterface_ functions{};
     functions.GetStringLength = getStringLength;
@@ -62,6 +88,11 @@ JNINativeInterface_ makeFunctions() {
     functions.GetByteArrayRegion = getByteArrayRegion;
     functions.NewByteArray = newByteArray;
     functions.SetByteArrayRegion = setByteArrayRegion;
+    functions.FindClass = findClass;
+    functions.NewObjectArray = newObjectArray;
+    functions.SetObjectArrayElement = setObjectArrayElement;
+    functions.DeleteLocalRef = deleteLocalRef;
+    functions.ExceptionCheck = exceptionCheck;
     return functions;
 }
 
@@ -107,5 +138,12 @@ jbyteArray javaBytes(const std::string& bytes) {
 }
 
 std::string bytesOf(jbyteArray array) { return array == nullptr ? "" : arrayOf(array).bytes; }
+
+std::vector<std::string> textsOf(jobjectArray array) {
+    std::vector<std::string> texts;
+    if (array == nullptr) return texts;
+    for (jobject element : static_cast<FakeObjects*>(array)->elements) texts.push_back(textOf(static_cast<jstring>(element)));
+    return texts;
+}
 
 }  // namespace linetest

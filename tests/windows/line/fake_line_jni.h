@@ -1,11 +1,12 @@
-// A JNI environment of our own for the line DLL's native methods: Java strings and byte
-// arrays, and nothing else. Calling a JNI function that is not filled in crashes the
+// A JNI environment of our own for the line DLL's native methods: Java strings, byte
+// arrays and arrays of strings, and nothing else. Calling a JNI function that is not filled in crashes the
 // test, which is then seen to fail.
 #pragma once
 
 #include <jni.h>
 
 #include <string>
+#include <vector>
 
 namespace linetest {
 
@@ -21,5 +22,8 @@ std::string textOf(jstring string);
 // A Java byte array; it lives until the program ends.
 jbyteArray javaBytes(const std::string& bytes);
 std::string bytesOf(jbyteArray array);
+
+// The texts of an array of strings the library made; each null one as "(null)".
+std::vector<std::string> textsOf(jobjectArray array);
 
 }  // namespace linetest

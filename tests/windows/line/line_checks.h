@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "checks.h"
 
@@ -37,6 +38,14 @@ void checkSpoolerRefusal(HMODULE dll, smoke::Checks& checks, const std::string& 
 
 // Through the DLL: a job to a raw TCP printer on loopback, confirmed by its closing.
 void checkTcpJob(HMODULE dll, smoke::Checks& checks, const std::string& host, int port, const std::string& jobFile);
+
+// The listing's reading of USB ids and printer states, fed by tables.
+void checkListingSeams(smoke::Checks& checks);
+
+// Through the DLL: the serial ports of the device registry (each of ports listed) and the
+// spooler's printers (printer among them).
+void checkListing(HMODULE dll, smoke::Checks& checks, const std::string& printer,
+                  const std::vector<std::string>& ports);
 
 // The bytes of a file, or empty.
 std::string readFile(const std::string& path);

@@ -29,6 +29,8 @@ const struct {
     {"nativeReceived", "J"},
     {"nativeCancel", "J"},
     {"nativeDestroy", "J"},
+    {"nativeDevices", ""},
+    {"nativeQueues", "Ljava/lang/String;I"},
 };
 
 // Bytes of arguments on the 32-bit stack: the JNI environment and the class, then four
@@ -146,6 +148,16 @@ void LineNatives::cancel(jlong line) {
 void LineNatives::destroy(jlong line) {
     using Function = void(JNICALL*)(JNIEnv*, jclass, jlong);
     as<Function>(find("nativeDestroy"))(fakeEnv(), fakeClass(), line);
+}
+
+std::vector<std::string> LineNatives::devices() {
+    using Function = jobjectArray(JNICALL*)(JNIEnv*, jclass);
+    return textsOf(as<Function>(find("nativeDevices"))(fakeEnv(), fakeClass()));
+}
+
+std::vector<std::string> LineNatives::queues(const std::string& server, jint timeoutMillis) {
+    using Function = jobjectArray(JNICALL*)(JNIEnv*, jclass, jstring, jint);
+    return textsOf(as<Function>(find("nativeQueues"))(fakeEnv(), fakeClass(), javaString(server), timeoutMillis));
 }
 
 }  // namespace linetest

@@ -8,6 +8,7 @@
 #include <jni.h>
 
 #include <string>
+#include <vector>
 
 #include "checks.h"
 
@@ -39,6 +40,10 @@ public:
     std::string received(jlong line);
     void cancel(jlong line);
     void destroy(jlong line);
+    // The listings: the first element why they failed ("(null)" when they did not), then
+    // the records of twelve fields; empty for a null array.
+    std::vector<std::string> devices();
+    std::vector<std::string> queues(const std::string& server, jint timeoutMillis);
 
 private:
     FARPROC find(const char* method);

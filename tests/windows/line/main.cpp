@@ -8,6 +8,7 @@
 //     spooler-job PRINTER JOB         a RAW job through the DLL and the spooler
 //     spooler-refused PRINTER JOB     a RAW job that the print server refuses
 //     tcp-job HOST PORT JOB           a job through the DLL to a raw TCP printer
+//     lines PRINTER PORT...           the DLL's listing holds the printer and the ports
 // JOB is a file of the job's bytes. Run it in a folder that holds it and the DLL.
 #include <winsock2.h>
 #include <windows.h>
@@ -25,7 +26,7 @@ namespace {
 
 int usage() {
     std::printf("usage: zt7310_line_test seams | serial-job PORT JOB | serial-stall PORT | printer-job DEVICE JOB |"
-                " spooler-job PRINTER JOB | spooler-refused PRINTER JOB | tcp-job HOST PORT JOB\n");
+                " spooler-job PRINTER JOB | spooler-refused PRINTER JOB | tcp-job HOST PORT JOB | lines PRINTER PORT...\n");
     return 2;
 }
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     if (mode == "seams" && args.size() == 1) {
         checkSeams(checks);
         checkLocalIo(checks);
+        checkListingSeams(checks);
         return checks.finish();
     }
     const bool serialJob = mode == "serial-job" && args.size() == 3;
@@ -47,7 +49,8 @@ int main(int argc, char** argv) {
     const bool spoolerJob = mode == "spooler-job" && args.size() == 3;
     const bool spoolerRefused = mode == "spooler-refused" && args.size() == 3;
     const bool tcpJob = mode == "tcp-job" && args.size() == 4;
-    if (!serialJob && !serialStall && !printerJob && !spoolerJob && !spoolerRefused && !tcpJob) return usage();
+    const bool lines = mode == "lines" && args.size() >= 2;
+    if (!serialJob && !serialStall && !printerJob && !spoolerJob && !spoolerRefused && !tcpJob && !lines) return usage();
     HMODULE dll = LoadLibraryA("Zt7310Line.dll");
     checks.expect(dll != nullptr, "LoadLibrary finds Zt7310Line.dll");
     if (dll == nullptr) return checks.finish();
@@ -57,5 +60,6 @@ int main(int argc, char** argv) {
     if (spoolerJob) checkSpoolerJob(dll, checks, args[1], args[2]);
     if (spoolerRefused) checkSpoolerRefusal(dll, checks, args[1], args[2]);
     if (tcpJob) checkTcpJob(dll, checks, args[1], std::atoi(args[2].c_str()), args[3]);
+    if (lines) checkListing(dll, checks, args[1], std::vector<std::string>(args.begin() + 2, args.end()));
     return checks.finish();
 }

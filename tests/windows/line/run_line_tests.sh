@@ -8,7 +8,9 @@
 #     write, and settings the terminal keeps fail the open;
 #   - LPT1: a file; a job through the DLL arrives byte for byte;
 #   - the spooler: a private cupsd with a raw queue whose device is `./zt7310 serve`. A RAW
-#     job reaches serve whole, a raw TCP job too, and a job the queue refuses fails close.
+#     job reaches serve whole, a raw TCP job too, and a job the queue refuses fails close;
+#   - the listing: serial ports added to the device registry and the private cupsd's queue
+#     behind Wine's spooler are listed through the DLL.
 # Arguments: target (x86 or x64), Wine prefix folder (made on first use), run folder,
 # program, DLL, source tree. It skips (77) where 32-bit programs cannot run at all.
 set -euo pipefail
@@ -165,6 +167,14 @@ grep '^job 1 ' serve.log || true
 verify "the program's checks of the job to the raw TCP port" program tcp-job 127.0.0.1 "$serve_port" tcp.bin
 verify "serve received the raw TCP job whole" served 2 tcp.bin
 grep '^job 2 ' serve.log || true
+
+echo "== the listing: the device registry's serial ports and the spooler's printers"
+# Two ports as a system registers its serial lines (a volatile key, which lasts while this
+# Wine server runs).
+for port in 7 12; do
+    "$loader" reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v "\\Device\\Serial$port" /d "COM$port" /f >/dev/null
+done
+verify "the program's checks of the listing" program lines zt7310 COM7 COM12
 
 cupsreject -h "127.0.0.1:$cups_port" zt7310
 verify "the program's checks of a job the queue refuses" program spooler-refused zt7310 spooled.bin

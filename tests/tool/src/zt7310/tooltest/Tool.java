@@ -9,6 +9,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import java.util.concurrent.TimeUnit;
 
 /**
@@ -53,9 +54,16 @@ final class Tool {
     }
 
     static Run run(Path userDir, String... args) throws IOException, InterruptedException {
+        return run(Map.of(), userDir, args);
+    }
+
+    /** The same with these variables added to the tool's environment. */
+    static Run run(Map<String, String> environment, Path userDir, String... args)
+            throws IOException, InterruptedException {
         Path work = Files.createTempDirectory(userDir, "work");
         ProcessBuilder builder = new ProcessBuilder(command(userDir, args)).directory(work.toFile())
                 .redirectOutput(work.resolve("stdout").toFile()).redirectError(work.resolve("stderr").toFile());
+        builder.environment().putAll(environment);
         builder.environment().put("LC_ALL", "C.UTF-8");
         Process process = builder.start();
         if (!process.waitFor(TIMEOUT_SECONDS, TimeUnit.SECONDS)) {

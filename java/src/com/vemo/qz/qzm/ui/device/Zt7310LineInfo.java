@@ -21,7 +21,9 @@ import java.util.Locale;
  * ports that may not exist are left out), with the USB adapter's vendor and product id,
  * serial number, maker and product names; the USB printers ({@code /sys/class/usbmisc/lp*})
  * with the same and their IEEE-1284 device ID; and the parallel printer ports
- * ({@code /sys/class/printer/lp*}).
+ * ({@code /sys/class/printer/lp*}). On Windows the serial ports are those of the device
+ * registry, with what SetupAPI knows of a USB adapter. A print spooler's queues come with
+ * their state, its message and the device the queue prints to.
  */
 public final class Zt7310LineInfo {
     private final Zt7310LineAddress.Kind kind;
@@ -35,10 +37,51 @@ public final class Zt7310LineInfo {
     private String maker;
     private String model;
     private String commandSet;
+    // A queue's.
+    private String server = "";
+    private String state;
+    private String stateMessage;
+    private String deviceUri;
+    private Boolean acceptingJobs;
 
     private Zt7310LineInfo(Zt7310LineAddress.Kind kind, String device) {
         this.kind = kind;
         this.device = device;
+    }
+
+    /** The number of fields of a line the line library lists. */
+    static final int LISTED_FIELDS = 12;
+
+    /**
+     * The lines of the line library's records (kind, device, USB vendor, USB product, serial
+     * number, manufacturer, product, device ID, state, state message, device URI, accepting
+     * jobs), which start at the array's second element.
+     */
+    static List<Zt7310LineInfo> listed(String[] records, String server) {
+        List<Zt7310LineInfo> lines = new ArrayList<>();
+        for (int at = 1; at + LISTED_FIELDS <= records.length; at += LISTED_FIELDS) {
+            Zt7310LineAddress.Kind kind = Zt7310LineAddress.Kind.valueOf(records[at].toUpperCase(Locale.ROOT));
+            Zt7310LineInfo line = new Zt7310LineInfo(kind, records[at + 1]);
+            line.usbVendor = records[at + 2];
+            line.usbProduct = records[at + 3];
+            line.serialNumber = records[at + 4];
+            line.manufacturer = records[at + 5];
+            line.product = records[at + 6];
+            if (records[at + 7] != null) {
+                deviceId(line, records[at + 7]);
+            }
+            line.state = records[at + 8];
+            line.stateMessage = records[at + 9];
+            line.deviceUri = records[at + 10];
+            line.acceptingJobs = records[at + 11] == null ? null : records[at + 11].equals("yes");
+            if (kind == Zt7310LineAddress.Kind.QUEUE) {
+                line.server = server;
+            }
+            lines.add(line);
+        }
+        Collections.sort(lines, (a, b) -> a.kind != b.kind ? a.kind.compareTo(b.kind)
+                : compareNames(a.device, b.device));
+        return lines;
     }
 
     /**
@@ -65,9 +108,9 @@ public final class Zt7310LineInfo {
 
     /**
      * The line's device, such as {@code /dev/ttyUSB0} or {@code /dev/usb/lp0} (below the
-     * system root listed).
+     * system root listed), {@code COM3} on Windows; a queue's name.
      *
-     * @return the device's path
+     * @return the device's path, or the queue's name
      */
     public String device() {
         return device;
@@ -76,11 +119,15 @@ public final class Zt7310LineInfo {
     /**
      * The address that opens this line by its device, such as {@code printer:/dev/usb/lp0}.
      * A serial line's is {@code serial:DEVICE}, to which its settings are added:
-     * {@code address() + "?9600,8N1"}.
+     * {@code address() + "?9600,8N1"}. A queue's is {@code queue:NAME}, or
+     * {@code queue://SERVER/NAME} when listed from another spooler than this computer's.
      *
      * @return the address
      */
     public String address() {
+        if (kind == Zt7310LineAddress.Kind.QUEUE && !server.isEmpty()) {
+            return "queue://" + server + "/" + device;
+        }
         return kind.name().toLowerCase(Locale.ROOT) + ":" + device;
     }
 
@@ -140,7 +187,7 @@ public final class Zt7310LineInfo {
     }
 
     /**
-     * The product name the USB device gives.
+     * The product name the USB device gives; a queue's make and model as the spooler has it.
      *
      * @return the name, or null
      */
@@ -187,6 +234,46 @@ public final class Zt7310LineInfo {
     }
 
     /**
+     * A queue's state as the spooler gives it: {@code idle}, {@code processing} (printing a
+     * job) or {@code stopped} (paused by its operator, or stopped by an error).
+     *
+     * @return the state, or null for a line that is not a queue, or a state the spooler
+     *     does not name
+     */
+    public String state() {
+        return state;
+    }
+
+    /**
+     * What the spooler says of a queue's state, such as why it stopped.
+     *
+     * @return the message, or null when it says nothing
+     */
+    public String stateMessage() {
+        return stateMessage;
+    }
+
+    /**
+     * Where a queue prints, as the spooler names it: a device URI such as
+     * {@code socket://192.0.2.7:9100}, or on Windows the printer's port ({@code LPT1:},
+     * {@code USB001}).
+     *
+     * @return the device, or null when the spooler does not tell
+     */
+    public String deviceUri() {
+        return deviceUri;
+    }
+
+    /**
+     * Whether a queue takes new jobs.
+     *
+     * @return true or false for a queue, null for other lines
+     */
+    public Boolean acceptingJobs() {
+        return acceptingJobs;
+    }
+
+    /**
      * The line in one line of text: its address, and what is known of it.
      *
      * @return the text
@@ -203,6 +290,12 @@ public final class Zt7310LineInfo {
         append(out, "maker", maker);
         append(out, "model", model);
         append(out, "commands", commandSet);
+        append(out, "state", state);
+        if (Boolean.FALSE.equals(acceptingJobs)) {
+            out.append(" rejecting jobs");
+        }
+        append(out, "message", stateMessage);
+        append(out, "device", deviceUri);
         return out.toString();
     }
 

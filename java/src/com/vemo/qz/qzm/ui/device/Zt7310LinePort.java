@@ -188,8 +188,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * {@code printer:/dev/usb/lp0}, {@code tcp:printer.branch.example:9100} or
      * {@code queue:passbook} (the forms: {@link Zt7310LineAddress}). A line named by
      * identity ({@code serial:usb=0403:6001?9600,8N1}, {@code printer:usb=MAKER/MODEL}) is
-     * looked up among {@link #lines()} at each {@link #open(byte)}, wherever the system has
-     * numbered it meanwhile; an open that finds none fails naming the lines there are, and
+     * looked up among the devices of {@link #lines(Path)} at each {@link #open(byte)},
+     * wherever the system has numbered it meanwhile; an open that finds none fails naming the lines there are, and
      * one that finds two fails naming both.
      *
      * @param address the line's address
@@ -246,30 +246,75 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     }
 
     /**
+     * The longest a listing waits for a spooler's answer, connecting included, in
+     * milliseconds.
+     */
+    public static final int LIST_TIMEOUT_MILLIS = 5_000;
+
+    /**
      * The printer lines of this computer, each with its address, its kind and what the
-     * system knows of it (see {@link Zt7310LineInfo}). On Linux: serial lines, USB printers
-     * and parallel printer ports, from sysfs. On other systems the list is empty for now.
+     * system knows of it (see {@link Zt7310LineInfo}): its devices ({@link #lines(Path)} of
+     * {@code /}) and then the queues of its print spooler ({@link #queues(String)} of
+     * {@code ""}).
      *
      * @return the lines
-     * @throws IOException if the system's list of devices cannot be read
+     * @throws IOException if the system's list of devices cannot be read, or its spooler
+     *     answers with a failure or not within {@value #LIST_TIMEOUT_MILLIS} ms (no spooler
+     *     running is no failure: it has no queues)
      */
     public static List<Zt7310LineInfo> lines() throws IOException {
-        return lines(Paths.get("/"));
+        List<Zt7310LineInfo> lines = lines(Paths.get("/"));
+        lines.addAll(queues(""));
+        return lines;
     }
 
     /**
-     * The printer lines of a system whose {@code sys/} and {@code dev/} lie below a folder
-     * other than {@code /}, such as a container's or a test's; otherwise as {@link #lines()}.
+     * The printer devices of a system, without the spooler's queues: on Linux the serial
+     * lines, USB printers and parallel printer ports of the sysfs below a folder, which is
+     * {@code /} for this computer and may be a container's or a test's; on Windows the
+     * serial ports (the folder is not used).
      *
-     * @param systemRoot the folder
+     * @param systemRoot the folder in which {@code sys/} and {@code dev/} are looked up
      * @return the lines
      * @throws IOException if the system's list of devices cannot be read
      */
     public static List<Zt7310LineInfo> lines(Path systemRoot) throws IOException {
-        if (!System.getProperty("os.name", "").startsWith("Linux")) {
-            return new ArrayList<>();
+        if (systemRoot == null) {
+            throw new NullPointerException("systemRoot");
         }
-        return Zt7310LineInfo.list(systemRoot);
+        if (System.getProperty("os.name", "").startsWith("Linux")) {
+            return Zt7310LineInfo.list(systemRoot);
+        }
+        return listed(nativeDevices(), "", "the system's devices");
+    }
+
+    /**
+     * The queues of a print spooler, with their state; each one's address is
+     * {@code queue:NAME} for this computer's spooler, {@code queue://SERVER/NAME} for
+     * another. The question, connecting included, ends within
+     * {@value #LIST_TIMEOUT_MILLIS} ms.
+     *
+     * @param server {@code ""} for this computer's spooler (on Linux the one libcups finds:
+     *     {@code CUPS_SERVER}, its {@code client.conf}, the local socket), else
+     *     {@code HOST[:PORT]} of another, as {@link #queue(String, String)} takes it
+     * @return the queues; none where no spooler runs
+     * @throws IOException if the spooler answers with a failure, or not in time
+     */
+    public static List<Zt7310LineInfo> queues(String server) throws IOException {
+        if (server == null) {
+            throw new NullPointerException("server");
+        }
+        return listed(nativeQueues(server, LIST_TIMEOUT_MILLIS), server, "the spooler's queues");
+    }
+
+    private static List<Zt7310LineInfo> listed(String[] records, String server, String what) throws IOException {
+        if (records == null) {
+            throw new OutOfMemoryError("no memory to list " + what);
+        }
+        if (records.length > 0 && records[0] != null) {
+            throw new IOException(what + " cannot be listed: " + records[0]);
+        }
+        return Zt7310LineInfo.listed(records, server);
     }
 
     /**
@@ -969,4 +1014,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native void nativeDestroy(long line);
 
     private static native String nativeVersion();
+
+    private static native String[] nativeDevices();
+
+    private static native String[] nativeQueues(String server, int timeoutMillis);
 }
