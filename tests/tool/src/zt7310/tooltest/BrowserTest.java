@@ -1,6 +1,7 @@
 package zt7310.tooltest;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
@@ -11,9 +12,10 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
 /**
- * The virtual printer's page in a real headless browser (Debian's chromium): it shows the
- * sheets of a job sent by the tool, and a job sent while it is open appears in it without a
- * reload. Screenshots of both are left in the test's folder (serve-page-1.png, -2.png).
+ * The virtual printer's page in a real headless browser (Debian's chromium), opened at the
+ * address serve prints, with its token: it shows the sheets of a job sent by the tool, and a
+ * job sent while it is open appears in it without a reload; its files open from its links.
+ * Screenshots of both are left in the test's folder (serve-page-1.png, -2.png).
  */
 class BrowserTest {
     private static final Duration WAIT = Duration.ofSeconds(90);
@@ -30,7 +32,7 @@ class BrowserTest {
     void pageShowsEachJobsSheetsAsTheyCome() throws IOException, InterruptedException {
         Tool.userDir(user, Tool.SOURCE.resolve("examples/booklet.job"), Tool.DATA.resolve("printer.ini"));
         try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini");
-                Browser browser = Browser.open(printer.page + "/", user.resolve("profile"))) {
+                Browser browser = Browser.open(printer.address, user.resolve("profile"))) {
             browser.waitFor("document.getElementById('state').textContent === '0 jobs taken; 0 kept; 0 empty connections'"
                     + " && document.getElementById('title').textContent === 'Waiting for a job'", WAIT);
             assertEquals("No job yet: send one to the printer port.", browser.evaluate("document.getElementById('jobs').textContent"));
@@ -50,6 +52,10 @@ class BrowserTest {
                     + " return s[0].naturalHeight > s[0].naturalWidth && s[0].src.endsWith('/sheet-1.png')"
                     + " && s[1].src.endsWith('/sheet-2.png'); })()"));
             Files.write(Path.of("serve-page-1.png"), browser.screenshot());
+            // The token came in the address; the browser carries it on in a cookie that no script reads.
+            assertEquals("", browser.evaluate("document.cookie"));
+            assertEquals("200 401", browser.evaluate("Promise.all([fetch('/jobs/1/raw.bin'),"
+                    + " fetch('/jobs/1/raw.bin', {credentials: 'omit'})]).then(a => a.map(r => r.status).join(' '))"));
 
             Tool.run(user, "print", "--quiet", "--config", "printer.ini", "--tcp", "127.0.0.1:" + printer.printerPort,
                     "ABSROW 3 ABSCOL 10 DUWIDTH | 第二个作业").expect(0);
@@ -58,6 +64,12 @@ class BrowserTest {
             assertTrue(browser.evaluate("document.getElementById('title').textContent").startsWith("Job 2 from"));
             assertEquals("yes", browser.evaluate("window.openedOnce"), "the page was not reloaded");
             Files.write(Path.of("serve-page-2.png"), browser.screenshot());
+
+            // A link followed: the file opens, on the cookie alone.
+            browser.evaluate("document.querySelector('#links a[href$=\"/hex.txt\"]').click()");
+            browser.waitFor("location.pathname === '/jobs/2/hex.txt' && document.contentType === 'text/plain'"
+                    + " && document.body.innerText.length > 0", WAIT);
+            assertFalse(browser.evaluate("document.body.innerText").contains("access token"));
         }
     }
 }

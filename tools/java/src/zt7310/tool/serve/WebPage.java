@@ -29,6 +29,12 @@ import zt7310.tool.common.Failure;
  * request says reaches a path but a job's number and a sheet's. It answers only requests
  * addressed to it by a name it knows (HostCheck), and tells no browser that other sites may
  * read it.
+ *
+ * Everything but /health asks for the access token: in the address (?token=), which also
+ * gives the browser a cookie of it, so that the page, its list and its files go on working
+ * as the browser moves between them; in that cookie; or as "Authorization: Bearer" (a
+ * monitor reading /metrics). The cookie goes with no script and no request from another
+ * site, and is named by the page's port, since browsers keep cookies by host alone.
  */
 final class WebPage {
     private static final Pattern JOB_FILE = Pattern.compile("/jobs/([0-9]{1,9})/(sheet-([0-9]{1,6})\\.png|"
@@ -62,6 +68,8 @@ final class WebPage {
     private final Disk disk;
     private final HostCheck hosts;
     private final byte[] page;
+    private final AccessToken token;
+    private final String cookie;
     private final ThreadPoolExecutor threads = new ThreadPoolExecutor(THREADS, THREADS,
             10, TimeUnit.SECONDS, new LinkedBlockingQueue<>(), runnable -> {
                 Thread thread = new Thread(runnable, "zt7310 web page");
@@ -71,9 +79,10 @@ final class WebPage {
     private final ConcurrentHashMap<InetAddress, Integer> inProgress = new ConcurrentHashMap<>();
 
     /** names: those of --http-name, which the page answers to besides its address and localhost. */
-    WebPage(InetSocketAddress address, JobList jobs, Disk disk, List<String> names) throws IOException {
+    WebPage(InetSocketAddress address, JobList jobs, Disk disk, List<String> names, AccessToken token) throws IOException {
         this.jobs = jobs;
         this.disk = disk;
+        this.token = token;
         try (InputStream in = WebPage.class.getResourceAsStream("page.html")) {
             if (in == null) throw new IOException("the page is missing from the tool's jar");
             page = in.readAllBytes();
@@ -83,6 +92,7 @@ final class WebPage {
         server.setExecutor(threads);
         server.createContext("/", this::answer);
         hosts = new HostCheck(server.getAddress(), names);
+        cookie = "zt7310-token-" + server.getAddress().getPort();
     }
 
     InetSocketAddress address() {
@@ -119,6 +129,8 @@ final class WebPage {
                 return;
             }
             String path = exchange.getRequestURI().getRawPath();
+            // For a monitor, which needs no token: whether jobs are taken, and nothing of them.
+            if (!path.equals("/health") && !allowed(exchange)) return;
             if (path.equals("/")) {
                 send(exchange, 200, "text/html; charset=utf-8", page);
             } else if (path.equals("/health")) {
@@ -144,6 +156,64 @@ final class WebPage {
         } finally {
             inProgress.computeIfPresent(client, (address, count) -> count == 1 ? null : count - 1);
         }
+    }
+
+    /**
+     * Whether the request holds the token; if not, it is answered here, with nothing of the
+     * jobs. A right token in the address sets the cookie.
+     */
+    private boolean allowed(HttpExchange exchange) throws IOException {
+        String inAddress = queryToken(exchange.getRequestURI().getRawQuery());
+        String given = inAddress;
+        if (given == null) given = bearer(exchange.getRequestHeaders().getFirst("Authorization"));
+        if (given == null) given = cookieToken(exchange.getRequestHeaders().get("Cookie"));
+        if (given == null) {
+            exchange.getResponseHeaders().set("WWW-Authenticate", "Bearer realm=\"zt7310 serve\"");
+            send(exchange, 401, "text/plain; charset=utf-8", ("this page asks for its access token: open the address"
+                    + " that serve printed at its start (http://...?token=...), or ask whoever runs it\n")
+                    .getBytes(StandardCharsets.UTF_8));
+            return false;
+        }
+        if (!token.matches(given)) {
+            send(exchange, 403, "text/plain; charset=utf-8", ("the access token given is not this page's: open the address"
+                    + " that serve printed at its start\n").getBytes(StandardCharsets.UTF_8));
+            return false;
+        }
+        if (inAddress != null) {
+            exchange.getResponseHeaders().add("Set-Cookie", cookie + "=" + token.value + "; Path=/; HttpOnly; SameSite=Strict");
+        }
+        return true;
+    }
+
+    /** The token in a query (token=...), decoded; null when there is none. */
+    private static String queryToken(String query) {
+        if (query == null) return null;
+        for (String pair : query.split("&")) {
+            if (pair.startsWith("token=")) {
+                try {
+                    return java.net.URLDecoder.decode(pair.substring(6), StandardCharsets.UTF_8);
+                } catch (IllegalArgumentException e) {
+                    return pair.substring(6);
+                }
+            }
+        }
+        return null;
+    }
+
+    private static String bearer(String header) {
+        if (header == null || !header.regionMatches(true, 0, "Bearer ", 0, 7)) return null;
+        return header.substring(7).strip();
+    }
+
+    private String cookieToken(List<String> headers) {
+        if (headers == null) return null;
+        for (String header : headers) {
+            for (String pair : header.split(";")) {
+                String each = pair.strip();
+                if (each.startsWith(cookie + "=")) return each.substring(cookie.length() + 1);
+            }
+        }
+        return null;
     }
 
     private void sendJobFile(HttpExchange exchange, int id, String name, String sheet) throws IOException {
