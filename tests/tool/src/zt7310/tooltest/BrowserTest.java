@@ -8,6 +8,7 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.time.Duration;
+import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
@@ -15,7 +16,8 @@ import org.junit.jupiter.api.io.TempDir;
  * The virtual printer's page in a real headless browser (Debian's chromium), opened at the
  * address serve prints, with its token: it shows the sheets of a job sent by the tool, and a
  * job sent while it is open appears in it without a reload; its files open from its links.
- * Screenshots of both are left in the test's folder (serve-page-1.png, -2.png).
+ * A sender gone quiet shows as stalled. Screenshots are left in the test's folder
+ * (serve-page-1.png, -2.png, and -3.png with the stalled job).
  */
 class BrowserTest {
     private static final Duration WAIT = Duration.ofSeconds(90);
@@ -28,9 +30,13 @@ class BrowserTest {
                 + " && new URL(i.src).pathname.startsWith('/jobs/" + id + "/')).length";
     }
 
+    @BeforeAll
+    static void files() throws IOException {
+        Tool.userDir(user, Tool.SOURCE.resolve("examples/booklet.job"), Tool.DATA.resolve("printer.ini"));
+    }
+
     @Test
     void pageShowsEachJobsSheetsAsTheyCome() throws IOException, InterruptedException {
-        Tool.userDir(user, Tool.SOURCE.resolve("examples/booklet.job"), Tool.DATA.resolve("printer.ini"));
         try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini");
                 Browser browser = Browser.open(printer.address, user.resolve("profile"))) {
             browser.waitFor("document.getElementById('state').textContent === '0 jobs taken; 0 kept; 0 empty connections'"
@@ -65,7 +71,16 @@ class BrowserTest {
             assertEquals("yes", browser.evaluate("window.openedOnce"), "the page was not reloaded");
             Files.write(Path.of("serve-page-2.png"), browser.screenshot());
 
-            // A link followed: the file opens, on the cookie alone.
+            // A sender that goes quiet without closing: its row says it stalled.
+            try (java.net.Socket quiet = new java.net.Socket("127.0.0.1", printer.printerPort)) {
+                quiet.getOutputStream().write("half a job".getBytes(java.nio.charset.StandardCharsets.US_ASCII));
+                browser.waitFor("[...document.querySelectorAll('#jobs tr.job')].some(r => r.dataset.id === '3'"
+                        + " && r.lastChild.textContent.startsWith('stalled: nothing sent for ') && r.lastChild.className === 'warn')", WAIT);
+                Files.write(Path.of("serve-page-3.png"), browser.screenshot());
+            }
+
+            // A link of job 2 followed: the file opens, on the cookie alone.
+            browser.evaluate("document.querySelector('#jobs tr.job[data-id=\"2\"]').click()");
             browser.evaluate("document.querySelector('#links a[href$=\"/hex.txt\"]').click()");
             browser.waitFor("location.pathname === '/jobs/2/hex.txt' && document.contentType === 'text/plain'"
                     + " && document.body.innerText.length > 0", WAIT);

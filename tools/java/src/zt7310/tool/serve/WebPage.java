@@ -24,7 +24,7 @@ import zt7310.tool.common.Failure;
 
 /**
  * The virtual printer's web page: the page itself, the list of jobs as JSON (which the page
- * asks for every second), and each job's files: its sheets as pictures (each drawn when it
+ * asks for every second, for the rows changed since its last answer), and each job's files: its sheets as pictures (each drawn when it
  * is first asked for), its PDF, its raw bytes and their annotated hex. Only reads; nothing a
  * request says reaches a path but a job's number and a sheet's. It answers only requests
  * addressed to it by a name it knows (HostCheck), and tells no browser that other sites may
@@ -142,7 +142,10 @@ final class WebPage {
                 send(exchange, 200, "text/plain; version=0.0.4; charset=utf-8",
                         jobs.metrics(disk.state()).getBytes(StandardCharsets.UTF_8));
             } else if (path.equals("/jobs")) {
-                send(exchange, 200, "application/json; charset=utf-8", jobs.json(disk.state()).getBytes(StandardCharsets.UTF_8));
+                // ?since=: only the rows changed since an earlier answer (the page polls so).
+                String since = queryValue(exchange.getRequestURI().getRawQuery(), "since");
+                send(exchange, 200, "application/json; charset=utf-8",
+                        jobs.json(disk.state(), since).getBytes(StandardCharsets.UTF_8));
             } else {
                 Matcher file = JOB_FILE.matcher(path);
                 if (file.matches()) {
@@ -163,7 +166,7 @@ final class WebPage {
      * jobs. A right token in the address sets the cookie.
      */
     private boolean allowed(HttpExchange exchange) throws IOException {
-        String inAddress = queryToken(exchange.getRequestURI().getRawQuery());
+        String inAddress = queryValue(exchange.getRequestURI().getRawQuery(), "token");
         String given = inAddress;
         if (given == null) given = bearer(exchange.getRequestHeaders().getFirst("Authorization"));
         if (given == null) given = cookieToken(exchange.getRequestHeaders().get("Cookie"));
@@ -185,15 +188,16 @@ final class WebPage {
         return true;
     }
 
-    /** The token in a query (token=...), decoded; null when there is none. */
-    private static String queryToken(String query) {
+    /** The value of name in a query (name=...), decoded; null when there is none. */
+    private static String queryValue(String query, String name) {
         if (query == null) return null;
         for (String pair : query.split("&")) {
-            if (pair.startsWith("token=")) {
+            if (pair.startsWith(name + "=")) {
+                String value = pair.substring(name.length() + 1);
                 try {
-                    return java.net.URLDecoder.decode(pair.substring(6), StandardCharsets.UTF_8);
+                    return java.net.URLDecoder.decode(value, StandardCharsets.UTF_8);
                 } catch (IllegalArgumentException e) {
-                    return pair.substring(6);
+                    return value;
                 }
             }
         }
