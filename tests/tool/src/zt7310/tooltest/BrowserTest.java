@@ -8,6 +8,8 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.time.Duration;
+import java.util.List;
+import java.util.Map;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -85,6 +87,82 @@ class BrowserTest {
             browser.waitFor("location.pathname === '/jobs/2/hex.txt' && document.contentType === 'text/plain'"
                     + " && document.body.innerText.length > 0", WAIT);
             assertFalse(browser.evaluate("document.body.innerText").contains("access token"));
+        }
+    }
+
+
+    /** The status of GET path sent from the loopback address from, with the token. */
+    private static int getFrom(VirtualPrinter printer, String from, String path) throws IOException {
+        java.net.URI page = java.net.URI.create(printer.page);
+        try (java.net.Socket socket = new java.net.Socket()) {
+            socket.bind(new java.net.InetSocketAddress(from, 0));
+            socket.connect(new java.net.InetSocketAddress(page.getHost(), page.getPort()), 10_000);
+            socket.setSoTimeout(180_000);
+            socket.getOutputStream().write(("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + page.getPort()
+                    + "\r\nAuthorization: Bearer " + printer.token + "\r\nConnection: close\r\n\r\n")
+                    .getBytes(java.nio.charset.StandardCharsets.US_ASCII));
+            byte[] answer = socket.getInputStream().readAllBytes();
+            String head = new String(answer, 0, Math.min(answer.length, 12), java.nio.charset.StandardCharsets.US_ASCII);
+            return head.startsWith("HTTP/1.1 ") ? Integer.parseInt(head.substring(9, 12)) : -1;
+        }
+    }
+
+    /**
+     * A job of 200,000 random bytes viewed in the browser, each of its pictures scrolled to
+     * and loaded; then clients on four addresses ask for both pictures of sixteen jobs at
+     * once: the printer's peak resident size, as /proc tells it, stays under 600 MB. (Each
+     * picture in drawing holds an image of some 16 MB, whatever it shows; the sheets are
+     * short, since under -Xcheck:jni each glyph drawn copies the image.)
+     */
+    @Test
+    void garbageAndCrowdedPicturesKeepThePrinterSmall() throws Exception {
+        // Read by the standard command set, as a printer set up without a section reads.
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--keep", "40")) {
+            byte[] garbage = new byte[200_000];
+            new java.util.Random(7310).nextBytes(garbage);
+            printer.send(garbage);
+            int crowd = 16;
+            for (int i = 0; i < crowd; i++) {
+                printer.send(("job " + i + ", sheet one\r\n\fjob " + i + ", sheet two\r\n").getBytes(java.nio.charset.StandardCharsets.US_ASCII));
+            }
+            List<Map<String, String>> jobs = printer.awaitEnded(1 + crowd);
+            String pictures = jobs.get(0).get("pictures");
+            long start = System.nanoTime();
+            try (Browser browser = Browser.open(printer.address, user.resolve("profile-garbage"))) {
+                browser.waitFor("document.querySelector('#jobs tr.job[data-id=\"1\"]')", WAIT);
+                browser.evaluate("document.querySelector('#jobs tr.job[data-id=\"1\"]').click()");
+                // Lazy pictures load as they are scrolled to: each not yet loaded is, in turn.
+                browser.waitFor("(() => { const s = [...document.querySelectorAll('img.sheet')];"
+                        + " const next = s.find(i => !i.complete); if (next) next.scrollIntoView();"
+                        + " return s.length === " + pictures + " && s.every(i => i.complete && i.naturalWidth > 0); })()",
+                        WAIT);
+            }
+            double garbageSeconds = (System.nanoTime() - start) / 1e9;
+            long afterGarbage = printer.peakResidentMiB();
+
+            java.util.concurrent.ExecutorService clients = java.util.concurrent.Executors.newFixedThreadPool(2 * crowd);
+            List<java.util.concurrent.Future<String>> answers = new java.util.ArrayList<>();
+            List<String> got = new java.util.ArrayList<>();
+            start = System.nanoTime();
+            try {
+                for (int job = 2; job <= 1 + crowd; job++) {
+                    for (int sheet = 1; sheet <= 2; sheet++) {
+                        String path = "/jobs/" + job + "/sheet-" + sheet + ".png";
+                        String from = "127.0.0." + (1 + answers.size() % 4);
+                        answers.add(clients.submit(() -> getFrom(printer, from, path) + " " + path));
+                    }
+                }
+                for (java.util.concurrent.Future<String> answer : answers) got.add(answer.get(200, java.util.concurrent.TimeUnit.SECONDS));
+            } finally {
+                clients.shutdownNow();
+            }
+            long peak = printer.peakResidentMiB();
+            System.out.printf("the garbage job's %s pictures shown in %.1f s, peak resident %d MiB; %d pictures of"
+                    + " %d jobs asked at once, drawn in %.1f s: peak resident %d MiB%n", pictures, garbageSeconds,
+                    afterGarbage, answers.size(), crowd, (System.nanoTime() - start) / 1e9, peak);
+            assertTrue(Integer.parseInt(pictures) > 0, "no picture of the garbage job to draw");
+            assertTrue(peak < 600, "peak resident " + peak + " MiB");
+            for (String answer : got) assertTrue(answer.startsWith("200 "), answer);
         }
     }
 }

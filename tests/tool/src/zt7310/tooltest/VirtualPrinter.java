@@ -166,10 +166,19 @@ final class VirtualPrinter implements AutoCloseable {
 
     /** The printer's resident memory, in MiB, as the kernel counts it. */
     long residentMiB() throws IOException {
+        return statusMiB("VmRSS:");
+    }
+
+    /** The most resident memory the printer has held since it started, in MiB. */
+    long peakResidentMiB() throws IOException {
+        return statusMiB("VmHWM:");
+    }
+
+    private long statusMiB(String field) throws IOException {
         for (String line : Files.readAllLines(Path.of("/proc/" + process.pid() + "/status"))) {
-            if (line.startsWith("VmRSS:")) return Long.parseLong(line.replaceAll("[^0-9]", "")) / 1024;
+            if (line.startsWith(field)) return Long.parseLong(line.replaceAll("[^0-9]", "")) / 1024;
         }
-        throw new IOException("no VmRSS for process " + process.pid());
+        throw new IOException("no " + field + " for process " + process.pid());
     }
 
     /** The jobs kept, oldest first: each a map of the list's fields, strings without their quotes. */

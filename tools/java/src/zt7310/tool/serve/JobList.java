@@ -13,6 +13,7 @@ import java.util.Iterator;
 import java.util.List;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.Semaphore;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicLong;
 import java.util.stream.Stream;
@@ -33,6 +34,14 @@ import zt7310.tool.reading.PrinterReader;
  */
 final class JobList {
     static final int READERS = 2;
+    /**
+     * Pictures drawn at once, of all jobs (one job's are drawn one at a time anyway). Each
+     * holds a sheet's image of some 16 MB and its glyphs while it is drawn and encoded: a
+     * crowd of them drawn at once filled the heap, and the collector then took most of the
+     * time. A request waits this long for its turn, then is asked to come again.
+     */
+    static final int DRAWERS = 2;
+    private static final long DRAW_WAIT_SECONDS = 60;
     static final long SMALL = 1L << 20;
     private static final long STOP_WAIT_SECONDS = 10;
 
@@ -45,6 +54,7 @@ final class JobList {
     private final Deque<Job> jobs = new ArrayDeque<>();
     private final ExecutorService readers = readers(READERS, "zt7310 job reader");
     private final ExecutorService largeReader = readers(1, "zt7310 large job reader");
+    private final Semaphore drawers = new Semaphore(DRAWERS, true);
     private int lastId;
     private int taken;
     private int empty;
@@ -294,12 +304,34 @@ final class JobList {
                             + Job.MAX_PICTURES;
         }
         synchronized (job.drawing) {
-            if (!SheetPictures.draw(job.folder, sheet, reader, formLines)) {
-                return "no sheet " + sheet + " in job " + job.id + " when it was read again";
+            if (Files.exists(SheetPictures.file(job.folder, sheet))) return null;
+            try {
+                if (!drawers.tryAcquire(DRAW_WAIT_SECONDS, TimeUnit.SECONDS)) {
+                    throw new Busy("the printer is busy drawing other pictures: ask again in a moment");
+                }
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                throw new Busy("the printer is stopping");
+            }
+            try {
+                if (!SheetPictures.draw(job.folder, sheet, reader, formLines)) {
+                    return "no sheet " + sheet + " in job " + job.id + " when it was read again";
+                }
+            } finally {
+                drawers.release();
             }
         }
         job.measure();
         return null;
+    }
+
+    /** No picture can be drawn now: others are being drawn (or the printer stops). */
+    static final class Busy extends IOException {
+        private static final long serialVersionUID = 1L;
+
+        Busy(String message) {
+            super(message);
+        }
     }
 
     synchronized int refusedCount() {

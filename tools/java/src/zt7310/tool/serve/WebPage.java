@@ -231,6 +231,10 @@ final class WebPage {
             String refusal;
             try {
                 refusal = jobs.drawPicture(job, Integer.parseInt(sheet));
+            } catch (JobList.Busy e) {
+                exchange.getResponseHeaders().set("Retry-After", "5");
+                send(exchange, 503, "text/plain; charset=utf-8", (e.getMessage() + "\n").getBytes(StandardCharsets.UTF_8));
+                return;
             } catch (IOException | RuntimeException e) {
                 String reason = e instanceof IOException ? Failure.reason((IOException) e) : e.getMessage();
                 send(exchange, 500, "text/plain; charset=utf-8",
