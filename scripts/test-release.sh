@@ -214,21 +214,22 @@ stop_service() {
     wait "$service_pid" || true
     service_pid=
 }
-start_service() {  # start_service LOG: starts it, sets printer_port and page_port
+start_service() {  # start_service LOG: starts it, sets printer_port, page_port and page_token
     (cd "$operator" && exec "${as_operator[@]}" env HOME="$operator" "${service[@]}") >"$1" 2>&1 &
     service_pid=$!
     for _ in $(seq 600); do
-        page_port=$(sed -n 's|^page: http://127.0.0.1:\([0-9]*\)/$|\1|p' "$1")
+        page_port=$(sed -n 's|^page: http://127.0.0.1:\([0-9]*\)/?token=[A-Za-z0-9_-]*$|\1|p' "$1")
         [ -n "$page_port" ] && break
         kill -0 "$service_pid" 2>/dev/null || { cat "$1"; fail "the service ended at its start"; }
         sleep 0.1
     done
     [ -n "$page_port" ] || { cat "$1"; kill -KILL "$service_pid"; fail "the service did not start in 60 s"; }
     printer_port=$(sed -n 's|^printer: raw jobs on 127.0.0.1:\([0-9]*\)$|\1|p' "$1")
+    page_token=$(sed -n 's|^page: http://127.0.0.1:[0-9]*/?token=\([A-Za-z0-9_-]*\)$|\1|p' "$1")
 }
 page_get() {  # page_get PATH: the body of the page's answer
     exec 4<>"/dev/tcp/127.0.0.1/$page_port"
-    printf 'GET %s HTTP/1.0\r\nHost: 127.0.0.1:%s\r\n\r\n' "$1" "$page_port" >&4
+    printf 'GET %s HTTP/1.0\r\nHost: 127.0.0.1:%s\r\nAuthorization: Bearer %s\r\n\r\n' "$1" "$page_port" "$page_token" >&4
     sed '1,/^\r$/d' <&4
     exec 4<&-
 }
@@ -239,7 +240,11 @@ printf 'service job\r\n' >&3
 exec 3<&-
 for _ in $(seq 300); do page_get /jobs | grep -q '"ended":true' && break; sleep 0.1; done
 stop_service
+first_token=$page_token
+[ "$(stat -c '%a %U' "$data/http-token")" = "600 $("${as_operator[@]}" id -un)" ] ||
+    fail "the page's token is not its user's alone: $(stat -c '%a %U' "$data/http-token")"
 start_service "$work/service-2.log"
+[ "$page_token" = "$first_token" ] || fail "the page's token changed across a restart"
 page_get /jobs | grep -q '"id":1,.*"bytes":13,.*"ended":true' || { page_get /jobs; fail "job 1 is gone after a restart"; }
 [ "$(page_get /jobs/1/raw.bin)" = $'service job\r' ] || fail "job 1's bytes changed across a restart"
 stop_service

@@ -207,8 +207,8 @@ class ServeLoadTest {
                     Socket stalled = new Socket();
                     stalled.setReceiveBufferSize(4096);
                     stalled.connect(new InetSocketAddress(page.getHost(), page.getPort()), 10_000);
-                    stalled.getOutputStream().write("GET /jobs/1/hex.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
-                            .getBytes(StandardCharsets.US_ASCII));
+                    stalled.getOutputStream().write(("GET /jobs/1/hex.txt HTTP/1.1\r\nHost: 127.0.0.1:" + page.getPort()
+                            + "\r\nAuthorization: Bearer " + printer.token + "\r\n\r\n").getBytes(StandardCharsets.US_ASCII));
                     slow.add(stalled);
                 }
                 for (int crowd : new int[] {8, 100}) {

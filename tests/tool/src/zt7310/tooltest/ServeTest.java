@@ -132,7 +132,7 @@ class ServeTest {
         "GET, /, 200",
     })
     void pathsOutsideTheJobsAreNotServed(String method, String path, int status) throws IOException, InterruptedException {
-        HttpRequest request = HttpRequest.newBuilder(URI.create(printer.page + path))
+        HttpRequest request = HttpRequest.newBuilder(URI.create(printer.page + path)).header("Authorization", "Bearer " + printer.token)
                 .method(method, HttpRequest.BodyPublishers.noBody()).build();
         HttpResponse<String> answer = java.net.http.HttpClient.newHttpClient().send(request, HttpResponse.BodyHandlers.ofString());
         assertEquals(status, answer.statusCode(), answer.body());

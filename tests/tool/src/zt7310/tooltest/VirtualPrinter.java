@@ -31,7 +31,7 @@ import java.util.regex.Pattern;
 final class VirtualPrinter implements AutoCloseable {
     private static final Duration START = Duration.ofSeconds(90);
     private static final Pattern PRINTER = Pattern.compile("printer: raw jobs on 127\\.0\\.0\\.1:(\\d+)");
-    private static final Pattern PAGE = Pattern.compile("page: (http://127\\.0\\.0\\.1:\\d+)/");
+    private static final Pattern PAGE = Pattern.compile("page: ((http://127\\.0\\.0\\.1:\\d+)/\\?token=([A-Za-z0-9._~-]+))\n");
     private static final Pattern KEPT = Pattern.compile("jobs kept: the last \\d+, in (\\S+)");
     private static final Pattern FIELD = Pattern.compile("\"(\\w+)\":(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]]+)");
 
@@ -39,26 +39,39 @@ final class VirtualPrinter implements AutoCloseable {
     private final Path stdout;
     private final String[] args;
     final int printerPort;
+    /** The page's address without its token, and with it, as printed. */
     final String page;
+    final String address;
+    /** The page's access token, which get and getAs send. */
+    final String token;
     final Path jobsFolder;
     private final HttpClient http = HttpClient.newBuilder().connectTimeout(Duration.ofSeconds(10)).build();
 
-    private VirtualPrinter(Process process, Path stdout, String[] args, int printerPort, String page, Path jobsFolder) {
+    private VirtualPrinter(Process process, Path stdout, String[] args, int printerPort, Matcher page, Path jobsFolder) {
         this.process = process;
         this.stdout = stdout;
         this.args = args;
         this.printerPort = printerPort;
-        this.page = page;
+        this.address = page.group(1);
+        this.page = page.group(2);
+        this.token = page.group(3);
         this.jobsFolder = jobsFolder;
     }
 
     static VirtualPrinter start(Path userDir, String... options) throws IOException, InterruptedException {
+        return startUnder(List.of(), userDir, options);
+    }
+
+    /** Started by the command given before the tool's (strace ...): the process is that command's. */
+    static VirtualPrinter startUnder(List<String> wrapper, Path userDir, String... options) throws IOException, InterruptedException {
         List<String> args = new ArrayList<>(List.of("serve", "--listen", "127.0.0.1:0", "--http", "127.0.0.1:0"));
         args.addAll(List.of(options));
         String[] all = args.toArray(new String[0]);
         Path work = Files.createTempDirectory(userDir, "serve");
         Path stdout = work.resolve("stdout");
-        ProcessBuilder builder = new ProcessBuilder(Tool.command(userDir, all)).directory(work.toFile())
+        List<String> command = new ArrayList<>(wrapper);
+        command.addAll(Tool.command(userDir, all));
+        ProcessBuilder builder = new ProcessBuilder(command).directory(work.toFile())
                 .redirectOutput(stdout.toFile()).redirectErrorStream(true);
         builder.environment().put("LC_ALL", "C.UTF-8");
         Process process = builder.start();
@@ -69,7 +82,7 @@ final class VirtualPrinter implements AutoCloseable {
             Matcher page = PAGE.matcher(out);
             Matcher kept = KEPT.matcher(out);
             if (printer.find() && page.find() && kept.find()) {
-                return new VirtualPrinter(process, stdout, all, Integer.parseInt(printer.group(1)), page.group(1),
+                return new VirtualPrinter(process, stdout, all, Integer.parseInt(printer.group(1)), page,
                         Path.of(kept.group(1)));
             }
             if (!process.isAlive()) fail("serve ended at its start (" + process.exitValue() + "):\n" + out);
@@ -93,9 +106,16 @@ final class VirtualPrinter implements AutoCloseable {
         }
     }
 
+    /** GET path with the token, as a monitor sends it. */
     HttpResponse<byte[]> get(String path) throws IOException, InterruptedException {
-        HttpRequest request = HttpRequest.newBuilder(URI.create(page + path)).timeout(Duration.ofSeconds(30)).build();
-        return http.send(request, HttpResponse.BodyHandlers.ofByteArray());
+        return getWith(path, "Authorization", "Bearer " + token);
+    }
+
+    /** GET path with the headers given (name, value, ...): none, for a client without the token. */
+    HttpResponse<byte[]> getWith(String path, String... headers) throws IOException, InterruptedException {
+        HttpRequest.Builder request = HttpRequest.newBuilder(URI.create(page + path)).timeout(Duration.ofSeconds(30));
+        if (headers.length > 0) request.headers(headers);
+        return http.send(request.build(), HttpResponse.BodyHandlers.ofByteArray());
     }
 
     byte[] bytes(String path) throws IOException, InterruptedException {
@@ -117,6 +137,7 @@ final class VirtualPrinter implements AutoCloseable {
             socket.connect(new InetSocketAddress(uri.getHost(), uri.getPort()), 10_000);
             socket.setSoTimeout(30_000);
             String request = "GET " + path + " HTTP/1.1\r\n" + (host == null ? "" : "Host: " + host + "\r\n")
+                    + "Authorization: Bearer " + token + "\r\n"
                     + "Origin: http://evil.example\r\nConnection: close\r\n\r\n";
             socket.getOutputStream().write(request.getBytes(StandardCharsets.US_ASCII));
             String answer = new String(socket.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
@@ -145,10 +166,19 @@ final class VirtualPrinter implements AutoCloseable {
 
     /** The printer's resident memory, in MiB, as the kernel counts it. */
     long residentMiB() throws IOException {
+        return statusMiB("VmRSS:");
+    }
+
+    /** The most resident memory the printer has held since it started, in MiB. */
+    long peakResidentMiB() throws IOException {
+        return statusMiB("VmHWM:");
+    }
+
+    private long statusMiB(String field) throws IOException {
         for (String line : Files.readAllLines(Path.of("/proc/" + process.pid() + "/status"))) {
-            if (line.startsWith("VmRSS:")) return Long.parseLong(line.replaceAll("[^0-9]", "")) / 1024;
+            if (line.startsWith(field)) return Long.parseLong(line.replaceAll("[^0-9]", "")) / 1024;
         }
-        throw new IOException("no VmRSS for process " + process.pid());
+        throw new IOException("no " + field + " for process " + process.pid());
     }
 
     /** The jobs kept, oldest first: each a map of the list's fields, strings without their quotes. */

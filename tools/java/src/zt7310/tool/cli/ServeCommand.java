@@ -35,6 +35,11 @@ final class ServeCommand implements ToolCommand {
                     + " deleted when serve stops)")
     String data;
 
+    @Option(names = "--http-token", paramLabel = "FILE",
+            description = "the page's access token, read from FILE (readable by its owner only; default: one made at"
+                    + " the first start and kept with the jobs)")
+    String httpToken;
+
     @Mixin ConfigOptions config;
     @Mixin FormOption form;
     @Mixin CharsetOption charset;
@@ -71,7 +76,8 @@ final class ServeCommand implements ToolCommand {
         Configuration configuration = config.openIfAny(workspace, out);
         if (configuration != null) configuration.summarize(false, out);
         VirtualPrinter.Limits limits = new VirtualPrinter.Limits(form.lines(), keep, keepBytes, jobBytes, idle, jobSeconds);
-        VirtualPrinter.Place place = new VirtualPrinter.Place(data == null ? null : workspace.resolve(data), data, names);
+        VirtualPrinter.Place place = new VirtualPrinter.Place(data == null ? null : workspace.resolve(data), data, names,
+                httpToken == null ? null : workspace.resolve(httpToken), httpToken);
         VirtualPrinter.serve(listenOn, httpOn, place, configuration, limits, charset.charset(), out);
         return 0;
     }

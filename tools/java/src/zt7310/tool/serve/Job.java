@@ -15,6 +15,8 @@ import java.time.LocalDateTime;
 import java.time.ZoneId;
 import java.time.format.DateTimeFormatter;
 import java.util.Properties;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicLong;
 import java.util.stream.Stream;
 import zt7310.tool.common.Failure;
 
@@ -35,6 +37,8 @@ final class Job {
     /** Sheets that can be drawn as pictures; the PDF holds them all. */
     static final int MAX_PICTURES = 100;
     private static final DateTimeFormatter TIME = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss");
+    /** A job coming in whose sender has sent nothing for this long is shown as stalled. */
+    static final long STALLED_SECONDS = 5;
 
     enum State {
         COMING_IN("coming in"), WAITING("being read"), DONE("done");
@@ -65,6 +69,11 @@ final class Job {
     private boolean unsaved;
     /** What its folder holds on disk, as last measured. */
     private long diskBytes;
+    /** When its last bytes came (System.nanoTime). */
+    private long lastBytes = System.nanoTime();
+    /** The list's count of changes, and its value at the job's last change that the list shows. */
+    private AtomicLong changes;
+    private long changed;
 
     private Job(int id, String time, String client, Path folder, State state) {
         this.id = id;
@@ -89,6 +98,8 @@ final class Job {
 
     synchronized void took(int count) {
         bytes += count;
+        lastBytes = System.nanoTime();
+        noteChange();
     }
 
     /**
@@ -100,6 +111,7 @@ final class Job {
             end = how;
             cut = wasCut;
             state = State.WAITING;
+            noteChange();
         }
         try {
             save();
@@ -115,6 +127,7 @@ final class Job {
     synchronized void cutAfter(String reason) {
         if (!cut) end = "cut as its figures cannot be kept: " + reason;
         cut = true;
+        noteChange();
     }
 
     /** Its reading failed for want of room (or another fault of the disk's): it is read again. */
@@ -122,6 +135,7 @@ final class Job {
         if (state != State.DONE || failure == null || !failure.startsWith(READING_FAILED)) return false;
         failure = null;
         state = State.WAITING;
+        noteChange();
         return true;
     }
 
@@ -147,6 +161,7 @@ final class Job {
             unexplained = result.unexplained();
             failure = result.failure();
             state = State.DONE;
+            noteChange();
         }
         measure();
         save();
@@ -185,6 +200,7 @@ final class Job {
         synchronized (this) {
             failure = reason;
             state = State.DONE;
+            noteChange();
         }
         try {
             save();
@@ -225,6 +241,31 @@ final class Job {
                 + "; " + end + (failure != null ? "; " + failure : "");
     }
 
+    /** Counts the job's changes in changes, the list's count, from now on; this is one. */
+    synchronized void countChangesIn(AtomicLong changes) {
+        this.changes = changes;
+        noteChange();
+    }
+
+    private void noteChange() {
+        if (changes != null) changed = changes.incrementAndGet();
+    }
+
+    /** The list's count of changes at the job's last change. */
+    synchronized long changed() {
+        return changed;
+    }
+
+    /** Seconds since its sender's last bytes while it comes in; 0 once it is all in. */
+    private long silentSeconds() {
+        return state == State.COMING_IN ? TimeUnit.NANOSECONDS.toSeconds(System.nanoTime() - lastBytes) : 0;
+    }
+
+    /** Coming in, with nothing from its sender for STALLED_SECONDS or more. */
+    synchronized boolean stalled() {
+        return silentSeconds() >= STALLED_SECONDS;
+    }
+
     synchronized String json() {
         String shownEnd = state == State.COMING_IN ? null : end;
         return "{\"id\":" + id + ",\"time\":" + Json.string(time) + ",\"client\":" + Json.string(client)
@@ -232,7 +273,8 @@ final class Job {
                 + ",\"unexplained\":" + unexplained + ",\"state\":" + Json.string(state.shown)
                 + ",\"ended\":" + (state == State.DONE) + ",\"cut\":" + cut
                 + ",\"end\":" + (shownEnd == null ? "null" : Json.string(shownEnd))
-                + ",\"failure\":" + (failure == null ? "null" : Json.string(failure)) + "}";
+                + ",\"failure\":" + (failure == null ? "null" : Json.string(failure))
+                + ",\"stalled\":" + stalled() + ",\"silent\":" + silentSeconds() + "}";
     }
 
     /**

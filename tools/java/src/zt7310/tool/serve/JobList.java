@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.security.SecureRandom;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.Comparator;
@@ -12,7 +13,9 @@ import java.util.Iterator;
 import java.util.List;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.Semaphore;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicLong;
 import java.util.stream.Stream;
 import zt7310.tool.common.Failure;
 import zt7310.tool.reading.PrinterReader;
@@ -31,6 +34,14 @@ import zt7310.tool.reading.PrinterReader;
  */
 final class JobList {
     static final int READERS = 2;
+    /**
+     * Pictures drawn at once, of all jobs (one job's are drawn one at a time anyway). Each
+     * holds a sheet's image of some 16 MB and its glyphs while it is drawn and encoded: a
+     * crowd of them drawn at once filled the heap, and the collector then took most of the
+     * time. A request waits this long for its turn, then is asked to come again.
+     */
+    static final int DRAWERS = 2;
+    private static final long DRAW_WAIT_SECONDS = 60;
     static final long SMALL = 1L << 20;
     private static final long STOP_WAIT_SECONDS = 10;
 
@@ -43,11 +54,21 @@ final class JobList {
     private final Deque<Job> jobs = new ArrayDeque<>();
     private final ExecutorService readers = readers(READERS, "zt7310 job reader");
     private final ExecutorService largeReader = readers(1, "zt7310 large job reader");
+    private final Semaphore drawers = new Semaphore(DRAWERS, true);
     private int lastId;
     private int taken;
     private int empty;
     private int refused;
     private int cut;
+    /**
+     * Changes to the list as the page sees it: each job's row stamps itself with the count at
+     * its change, so that the page is sent only the rows changed since the count it last had.
+     * The count is named by this run, as it starts again at each start.
+     */
+    private final AtomicLong changes = new AtomicLong();
+    private final String run = Long.toHexString(new SecureRandom().nextLong() >>> 1);
+    /** The count when a job was last let go of. */
+    private long letGoAt;
 
     /**
      * The jobs kept in root by an earlier run are taken up again: those done as they were,
@@ -61,6 +82,7 @@ final class JobList {
         this.formLines = formLines;
         this.log = log;
         for (Job job : kept(root, log)) {
+            job.countChangesIn(changes);
             jobs.addLast(job);
             lastId = job.id;
             if (!job.done()) read(job);
@@ -131,6 +153,7 @@ final class JobList {
         Job job = Job.start(id, client, root.resolve(Integer.toString(id)));
         lastId = id;
         taken++;
+        job.countChangesIn(changes);
         jobs.addLast(job);
         letGo();
         return job;
@@ -215,6 +238,7 @@ final class JobList {
             Job job = older.next();
             if (job.done()) {
                 older.remove();
+                letGoAt = changes.incrementAndGet();
                 held -= job.diskBytes();
                 delete(job.folder);
             }
@@ -242,8 +266,10 @@ final class JobList {
     /** The figures for monitoring, in the Prometheus text format. */
     synchronized String metrics(Disk.State disk) {
         int waiting = 0;
+        int stalled = 0;
         for (Job job : jobs) {
             if (!job.done()) waiting++;
+            if (job.stalled()) stalled++;
         }
         StringBuilder text = new StringBuilder();
         metric(text, "zt7310_serve_jobs_taken_total", "counter", "Jobs taken since the start.", taken);
@@ -252,6 +278,8 @@ final class JobList {
         metric(text, "zt7310_serve_connections_empty_total", "counter", "Connections that ended without a byte.", empty);
         metric(text, "zt7310_serve_jobs_kept", "gauge", "Jobs kept.", jobs.size());
         metric(text, "zt7310_serve_jobs_backlog", "gauge", "Jobs kept that are coming in or being read.", waiting);
+        metric(text, "zt7310_serve_jobs_stalled", "gauge", "Jobs coming in whose senders have sent nothing for "
+                + Job.STALLED_SECONDS + " s or more.", stalled);
         metric(text, "zt7310_serve_disk_free_bytes", "gauge", "Bytes free on the disk of the jobs.", disk.free());
         metric(text, "zt7310_serve_disk_full", "gauge", "1 while no job is taken for want of room.", disk.full() == null ? 0 : 1);
         return text.toString();
@@ -276,12 +304,34 @@ final class JobList {
                             + Job.MAX_PICTURES;
         }
         synchronized (job.drawing) {
-            if (!SheetPictures.draw(job.folder, sheet, reader, formLines)) {
-                return "no sheet " + sheet + " in job " + job.id + " when it was read again";
+            if (Files.exists(SheetPictures.file(job.folder, sheet))) return null;
+            try {
+                if (!drawers.tryAcquire(DRAW_WAIT_SECONDS, TimeUnit.SECONDS)) {
+                    throw new Busy("the printer is busy drawing other pictures: ask again in a moment");
+                }
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                throw new Busy("the printer is stopping");
+            }
+            try {
+                if (!SheetPictures.draw(job.folder, sheet, reader, formLines)) {
+                    return "no sheet " + sheet + " in job " + job.id + " when it was read again";
+                }
+            } finally {
+                drawers.release();
             }
         }
         job.measure();
         return null;
+    }
+
+    /** No picture can be drawn now: others are being drawn (or the printer stops). */
+    static final class Busy extends IOException {
+        private static final long serialVersionUID = 1L;
+
+        Busy(String message) {
+            super(message);
+        }
     }
 
     synchronized int refusedCount() {
@@ -293,21 +343,48 @@ final class JobList {
     }
 
     /**
-     * The jobs kept, oldest first, the numbers since the start of jobs taken, cut and refused
-     * and of empty connections, and the state of the disk (intake: null while jobs are taken,
-     * else why not).
+     * The list: the numbers since the start of jobs taken, cut and refused and of empty
+     * connections, the state of the disk (full: null while jobs are taken, else why not), and
+     * the jobs kept, oldest first. since: the "changes" of an earlier answer, or null. Given
+     * one of this run, only the rows changed since are sent ("whole": false), with the jobs
+     * coming in (their silence grows), and the numbers of all jobs kept ("kept") when one
+     * was let go of meanwhile; else all of them ("whole": true).
      */
-    synchronized String json(Disk.State disk) {
+    synchronized String json(Disk.State disk, String since) {
+        long from = sinceCount(since);
+        long now = changes.get();
+        boolean whole = from < 0 || from > now;
         StringBuilder json = new StringBuilder("{\"taken\":").append(taken).append(",\"empty\":").append(empty)
                 .append(",\"cut\":").append(cut).append(",\"refused\":").append(refused)
                 .append(",\"free\":").append(disk.free()).append(",\"full\":").append(disk.full() == null ? "null" : Json.string(disk.full()))
-                .append(",\"jobs\":[");
+                .append(",\"changes\":").append(Json.string(run + "-" + now)).append(",\"whole\":").append(whole);
+        if (!whole && letGoAt > from) {
+            json.append(",\"kept\":[");
+            String comma = "";
+            for (Job job : jobs) {
+                json.append(comma).append(job.id);
+                comma = ",";
+            }
+            json.append(']');
+        }
+        json.append(",\"jobs\":[");
         String comma = "";
         for (Job job : jobs) {
+            if (!whole && job.changed() <= from && job.state() != Job.State.COMING_IN) continue;
             json.append(comma).append(job.json());
             comma = ",";
         }
         return json.append("]}").toString();
+    }
+
+    /** The count in since when it is of this run; else -1. */
+    private long sinceCount(String since) {
+        if (since == null || !since.startsWith(run + "-")) return -1;
+        try {
+            return Long.parseLong(since.substring(run.length() + 1));
+        } catch (NumberFormatException e) {
+            return -1;
+        }
     }
 
     /** Reads the jobs that are in, bounded in time; those not read by then are read at the next start. */

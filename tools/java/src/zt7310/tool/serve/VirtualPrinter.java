@@ -31,8 +31,12 @@ public final class VirtualPrinter {
      */
     public record Limits(int formLines, int keep, long keepBytes, long jobBytes, int idleSeconds, int jobSeconds) {}
 
-    /** Where the jobs are kept (data: null for a temporary folder; shown: as the user gave it), and the page's names. */
-    public record Place(Path data, String shown, List<String> httpNames) {}
+    /**
+     * Where the jobs are kept (data: null for a temporary folder; shown: as the user gave it),
+     * the page's names, and the file of its access token (token: null for the one kept with
+     * the jobs; tokenShown: as the user gave it).
+     */
+    public record Place(Path data, String shown, List<String> httpNames, Path token, String tokenShown) {}
 
     private VirtualPrinter() {}
 
@@ -52,13 +56,15 @@ public final class VirtualPrinter {
         JobFolder folder;
         JobList jobs;
         Disk disk;
+        AccessToken token;
         WebPage page;
         try {
             folder = place.data() == null ? JobFolder.temporary() : JobFolder.data(place.data(), place.shown());
             try {
                 jobs = new JobList(folder.path, limits.keep(), limits.keepBytes(), reader, limits.formLines(), out);
                 disk = new Disk(folder.path, out);
-                page = new WebPage(http, jobs, disk, place.httpNames());
+                token = place.token() == null ? AccessToken.inFolder(folder.path) : AccessToken.read(place.token(), place.tokenShown());
+                page = new WebPage(http, jobs, disk, place.httpNames(), token);
             } catch (IOException e) {
                 folder.close();
                 throw ToolError.unusable("cannot serve the page on " + HostPort.show(http) + ": " + Failure.reason(e));
@@ -77,7 +83,9 @@ public final class VirtualPrinter {
                 : "section [" + configuration.name + "] of " + configuration.shown) + ", forms of "
                 + limits.formLines() + " lines");
         out.println("printer: raw jobs on " + HostPort.show((InetSocketAddress) printerPort.getLocalSocketAddress()));
-        out.println("page: http://" + HostPort.show(page.address()) + "/");
+        // The address with its token: whoever is given it may see the jobs.
+        out.println("page: http://" + HostPort.show(page.address()) + "/?token=" + token.value);
+        out.println("page's access token: in " + (place.token() == null ? folder.path.resolve(AccessToken.FILE) : place.tokenShown()));
         out.println("jobs kept: the last " + limits.keep() + ", in " + folder.path
                 + (place.data() == null ? " (deleted at the stop)" : ""));
         for (InetSocketAddress address : new InetSocketAddress[] {listen, http}) {

@@ -24,11 +24,17 @@ import zt7310.tool.common.Failure;
 
 /**
  * The virtual printer's web page: the page itself, the list of jobs as JSON (which the page
- * asks for every second), and each job's files: its sheets as pictures (each drawn when it
+ * asks for every second, for the rows changed since its last answer), and each job's files: its sheets as pictures (each drawn when it
  * is first asked for), its PDF, its raw bytes and their annotated hex. Only reads; nothing a
  * request says reaches a path but a job's number and a sheet's. It answers only requests
  * addressed to it by a name it knows (HostCheck), and tells no browser that other sites may
  * read it.
+ *
+ * Everything but /health asks for the access token: in the address (?token=), which also
+ * gives the browser a cookie of it, so that the page, its list and its files go on working
+ * as the browser moves between them; in that cookie; or as "Authorization: Bearer" (a
+ * monitor reading /metrics). The cookie goes with no script and no request from another
+ * site, and is named by the page's port, since browsers keep cookies by host alone.
  */
 final class WebPage {
     private static final Pattern JOB_FILE = Pattern.compile("/jobs/([0-9]{1,9})/(sheet-([0-9]{1,6})\\.png|"
@@ -62,6 +68,8 @@ final class WebPage {
     private final Disk disk;
     private final HostCheck hosts;
     private final byte[] page;
+    private final AccessToken token;
+    private final String cookie;
     private final ThreadPoolExecutor threads = new ThreadPoolExecutor(THREADS, THREADS,
             10, TimeUnit.SECONDS, new LinkedBlockingQueue<>(), runnable -> {
                 Thread thread = new Thread(runnable, "zt7310 web page");
@@ -71,9 +79,10 @@ final class WebPage {
     private final ConcurrentHashMap<InetAddress, Integer> inProgress = new ConcurrentHashMap<>();
 
     /** names: those of --http-name, which the page answers to besides its address and localhost. */
-    WebPage(InetSocketAddress address, JobList jobs, Disk disk, List<String> names) throws IOException {
+    WebPage(InetSocketAddress address, JobList jobs, Disk disk, List<String> names, AccessToken token) throws IOException {
         this.jobs = jobs;
         this.disk = disk;
+        this.token = token;
         try (InputStream in = WebPage.class.getResourceAsStream("page.html")) {
             if (in == null) throw new IOException("the page is missing from the tool's jar");
             page = in.readAllBytes();
@@ -83,6 +92,7 @@ final class WebPage {
         server.setExecutor(threads);
         server.createContext("/", this::answer);
         hosts = new HostCheck(server.getAddress(), names);
+        cookie = "zt7310-token-" + server.getAddress().getPort();
     }
 
     InetSocketAddress address() {
@@ -119,6 +129,8 @@ final class WebPage {
                 return;
             }
             String path = exchange.getRequestURI().getRawPath();
+            // For a monitor, which needs no token: whether jobs are taken, and nothing of them.
+            if (!path.equals("/health") && !allowed(exchange)) return;
             if (path.equals("/")) {
                 send(exchange, 200, "text/html; charset=utf-8", page);
             } else if (path.equals("/health")) {
@@ -130,7 +142,10 @@ final class WebPage {
                 send(exchange, 200, "text/plain; version=0.0.4; charset=utf-8",
                         jobs.metrics(disk.state()).getBytes(StandardCharsets.UTF_8));
             } else if (path.equals("/jobs")) {
-                send(exchange, 200, "application/json; charset=utf-8", jobs.json(disk.state()).getBytes(StandardCharsets.UTF_8));
+                // ?since=: only the rows changed since an earlier answer (the page polls so).
+                String since = queryValue(exchange.getRequestURI().getRawQuery(), "since");
+                send(exchange, 200, "application/json; charset=utf-8",
+                        jobs.json(disk.state(), since).getBytes(StandardCharsets.UTF_8));
             } else {
                 Matcher file = JOB_FILE.matcher(path);
                 if (file.matches()) {
@@ -146,6 +161,65 @@ final class WebPage {
         }
     }
 
+    /**
+     * Whether the request holds the token; if not, it is answered here, with nothing of the
+     * jobs. A right token in the address sets the cookie.
+     */
+    private boolean allowed(HttpExchange exchange) throws IOException {
+        String inAddress = queryValue(exchange.getRequestURI().getRawQuery(), "token");
+        String given = inAddress;
+        if (given == null) given = bearer(exchange.getRequestHeaders().getFirst("Authorization"));
+        if (given == null) given = cookieToken(exchange.getRequestHeaders().get("Cookie"));
+        if (given == null) {
+            exchange.getResponseHeaders().set("WWW-Authenticate", "Bearer realm=\"zt7310 serve\"");
+            send(exchange, 401, "text/plain; charset=utf-8", ("this page asks for its access token: open the address"
+                    + " that serve printed at its start (http://...?token=...), or ask whoever runs it\n")
+                    .getBytes(StandardCharsets.UTF_8));
+            return false;
+        }
+        if (!token.matches(given)) {
+            send(exchange, 403, "text/plain; charset=utf-8", ("the access token given is not this page's: open the address"
+                    + " that serve printed at its start\n").getBytes(StandardCharsets.UTF_8));
+            return false;
+        }
+        if (inAddress != null) {
+            exchange.getResponseHeaders().add("Set-Cookie", cookie + "=" + token.value + "; Path=/; HttpOnly; SameSite=Strict");
+        }
+        return true;
+    }
+
+    /** The value of name in a query (name=...), decoded; null when there is none. */
+    private static String queryValue(String query, String name) {
+        if (query == null) return null;
+        for (String pair : query.split("&")) {
+            if (pair.startsWith(name + "=")) {
+                String value = pair.substring(name.length() + 1);
+                try {
+                    return java.net.URLDecoder.decode(value, StandardCharsets.UTF_8);
+                } catch (IllegalArgumentException e) {
+                    return value;
+                }
+            }
+        }
+        return null;
+    }
+
+    private static String bearer(String header) {
+        if (header == null || !header.regionMatches(true, 0, "Bearer ", 0, 7)) return null;
+        return header.substring(7).strip();
+    }
+
+    private String cookieToken(List<String> headers) {
+        if (headers == null) return null;
+        for (String header : headers) {
+            for (String pair : header.split(";")) {
+                String each = pair.strip();
+                if (each.startsWith(cookie + "=")) return each.substring(cookie.length() + 1);
+            }
+        }
+        return null;
+    }
+
     private void sendJobFile(HttpExchange exchange, int id, String name, String sheet) throws IOException {
         Job job = jobs.find(id);
         if (job == null) {
@@ -157,6 +231,10 @@ final class WebPage {
             String refusal;
             try {
                 refusal = jobs.drawPicture(job, Integer.parseInt(sheet));
+            } catch (JobList.Busy e) {
+                exchange.getResponseHeaders().set("Retry-After", "5");
+                send(exchange, 503, "text/plain; charset=utf-8", (e.getMessage() + "\n").getBytes(StandardCharsets.UTF_8));
+                return;
             } catch (IOException | RuntimeException e) {
                 String reason = e instanceof IOException ? Failure.reason((IOException) e) : e.getMessage();
                 send(exchange, 500, "text/plain; charset=utf-8",
