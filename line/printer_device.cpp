@@ -7,6 +7,9 @@ namespace zt7310::line {
 
 namespace {
 
+// How often a printer in trouble is asked again.
+constexpr int kTroubleRetryMillis = 250;
+
 class PrinterDevice : public LineDevice {
 public:
     explicit PrinterDevice(std::unique_ptr<PrinterSystem> system)
@@ -21,6 +24,35 @@ public:
         if (!refused.empty()) return Outcome::failure(refused);
         queries_ = system_->queries();
         return Outcome::success();
+    }
+
+    // A printer in trouble (out of paper, off-line, held by another program) is asked
+    // again until it takes bytes, for as long as the write timeout without a byte taken;
+    // then the write fails in the printer's words. A printer given paper goes on where it
+    // stopped: what it took is never handed to it again.
+    WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis) override {
+        WriteOutcome total;
+        Deadline trouble(timeoutMillis, line_.waiter().clock());
+        for (;;) {
+            WriteOutcome part = line_.write(bytes + total.taken, length - total.taken, timeoutMillis);
+            total.taken += part.taken;
+            if (part.ok) return total;
+            const PrinterTrouble kind = system_->troubleOf(part.systemError);
+            if (kind == PrinterTrouble::none) {
+                part.taken = total.taken;
+                return part;
+            }
+            if (part.taken > 0) trouble.restart();
+            switch (line_.waiter().pause(kTroubleRetryMillis, trouble)) {
+                case Waiter::Wake::ready: continue;
+                case Waiter::Wake::interrupted: return {total.taken, false, reason::kCancelled};
+                case Waiter::Wake::timedOut:
+                    return {total.taken, false, reason::troubleLasted(kind, part.reason, timeoutMillis), part.systemError};
+                case Waiter::Wake::failed: break;
+            }
+            return {total.taken, false, reason::withWhat(reason::printerTrouble(kind, part.reason), reason::cannotWait("")),
+                    part.systemError};
+        }
     }
 
     // Closing the device before it has taken the last write would drop that write.

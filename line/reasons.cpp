@@ -80,6 +80,20 @@ std::string cannotWaitForPrinter(const std::string& systemWhy) {
     return "cannot wait for the printer: " + systemWhy;
 }
 
+std::string printerTrouble(PrinterTrouble trouble, const std::string& systemWhy) {
+    const char* words = trouble == PrinterTrouble::paperOut ? kPaperOut
+                        : trouble == PrinterTrouble::offline ? kPrinterOffline
+                        : trouble == PrinterTrouble::busy    ? kDeviceInUse
+                                                             : "";
+    if (*words == '\0') return systemWhy;
+    return systemWhy.empty() ? words : std::string(words) + " (" + systemWhy + ")";
+}
+
+std::string troubleLasted(PrinterTrouble trouble, const std::string& systemWhy, int timeoutMillis) {
+    return printerTrouble(trouble, systemWhy) + "; the printer took no byte for " + millis(timeoutMillis) +
+           " (write timeout)";
+}
+
 std::string cannotFind(const std::string& host, const std::string& why) {
     return "cannot find the address of " + host + ": " + why;
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "printer_trouble.h"
+
 namespace zt7310::line::reason {
 
 // A call on a line.
@@ -53,6 +55,15 @@ inline constexpr char kCancelledLastWrite[] = "cancelled while the printer took 
 inline constexpr char kErrorAtEnd[] = "the device reported an error at the end of the job";
 std::string lastWriteNotTaken(int timeoutMillis);
 std::string cannotWaitForPrinter(const std::string& systemWhy);
+
+// A printer device in trouble, in the printer's words with the system's after them:
+// "paper out (No space left on device)".
+inline constexpr char kPaperOut[] = "paper out";
+inline constexpr char kPrinterOffline[] = "the printer is off-line or unplugged";
+// Held by another program: kDeviceInUse.
+std::string printerTrouble(PrinterTrouble trouble, const std::string& systemWhy);
+// The trouble lasted the write timeout without a byte taken.
+std::string troubleLasted(PrinterTrouble trouble, const std::string& systemWhy, int timeoutMillis);
 
 // A raw TCP port.
 inline constexpr char kConnectionNotOpen[] = "the connection is not open";
