@@ -72,6 +72,18 @@ std::string unsentAfter(long queued, int timeoutMillis) {
            " without progress (write timeout); dropped";
 }
 
+std::string noDsrForFlow(const std::string& why) {
+    return "DTR/DSR flow control needs the line's DSR, which this line cannot report (" + why + ")";
+}
+
+std::string cannotReadDsr(const std::string& why) {
+    return "cannot read DSR for DTR/DSR flow control: " + why;
+}
+
+std::string dsrHeldLow(int timeoutMillis) {
+    return "the printer held DSR low for " + millis(timeoutMillis) + " (write timeout; DTR/DSR flow control)";
+}
+
 std::string lastWriteNotTaken(int timeoutMillis) {
     return "the printer had not taken the last write after " + millis(timeoutMillis) + " (write timeout)";
 }

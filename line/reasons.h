@@ -45,6 +45,11 @@ std::string noneLeft(std::size_t taken);
 std::string someLeft(std::size_t gone, std::size_t taken);
 std::string someLeft(std::size_t taken);
 
+// A serial line with DTR/DSR flow control, where the system leaves DSR to the line library.
+std::string noDsrForFlow(const std::string& why);
+std::string cannotReadDsr(const std::string& why);
+std::string dsrHeldLow(int timeoutMillis);
+
 // A serial line's end of a job.
 std::string cannotTellIfSent(const std::string& why);
 std::string cancelledUnsent(long queued);
