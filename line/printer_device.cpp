@@ -40,6 +40,8 @@ public:
             const PrinterTrouble kind = system_->troubleOf(part.systemError);
             if (kind == PrinterTrouble::none) {
                 part.taken = total.taken;
+                // The line's own words for a write that took no byte for the timeout.
+                if (part.reason == reason::stalled(timeoutMillis)) part.reason = stalledWhy(timeoutMillis, part.reason);
                 return part;
             }
             if (part.taken > 0) trouble.restart();
@@ -82,6 +84,17 @@ public:
     }
 
 private:
+    // A printer that took no byte for the timeout, in its words where its status lines
+    // tell why (out of paper, off-line); else the line's.
+    std::string stalledWhy(int timeoutMillis, const std::string& stalled) {
+        if (!queries_) return stalled;
+        const DeviceAnswer port = queries_->printerPort();
+        if (port.kind != DeviceAnswer::Kind::answered) return stalled;
+        const PrinterTrouble kind = troubleOfStatusLines(port.value);
+        if (kind == PrinterTrouble::none) return stalled;
+        return reason::troubleLasted(kind, reason::kStatusLinesSaySo, timeoutMillis);
+    }
+
     void release() {
         queries_.reset();
         line_.close();

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "status_mapping.h"
+
 namespace zt7310::line {
 
 enum class PrinterTrouble {
@@ -47,6 +49,15 @@ constexpr PrinterTrouble troubleOfWindowsError(unsigned long error) {
         case 170:                                  // ERROR_BUSY
         case 32: return PrinterTrouble::busy;      // ERROR_SHARING_VIOLATION
     }
+    return PrinterTrouble::none;
+}
+
+// A printer port's status lines (DeviceQueries::printerPort) while the printer takes no
+// byte: Linux's USB printer driver, written without blocking, answers "try again" to a
+// printer out of paper rather than ENOSPC, and only the status lines tell why.
+constexpr PrinterTrouble troubleOfStatusLines(unsigned status) {
+    if ((status & kPortPaperOut) != 0) return PrinterTrouble::paperOut;
+    if ((status & kPortSelected) == 0) return PrinterTrouble::offline;
     return PrinterTrouble::none;
 }
 

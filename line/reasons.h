@@ -66,6 +66,7 @@ std::string cannotWaitForPrinter(const std::string& systemWhy);
 inline constexpr char kPaperOut[] = "paper out";
 inline constexpr char kPrinterOffline[] = "the printer is off-line or unplugged";
 // Held by another program: kDeviceInUse.
+inline constexpr char kStatusLinesSaySo[] = "its status lines say so";
 std::string printerTrouble(PrinterTrouble trouble, const std::string& systemWhy);
 // The trouble lasted the write timeout without a byte taken.
 std::string troubleLasted(PrinterTrouble trouble, const std::string& systemWhy, int timeoutMillis);

@@ -15,6 +15,7 @@
 #include "printer_device.h"
 #include "printer_trouble.h"
 #include "reasons.h"
+#include "fake_queries.h"
 #include "session.h"
 #include "posix/system_reason.h"
 
@@ -91,7 +92,9 @@ private:
 };
 
 // One answer of the printer's driver to a write: how many bytes it takes (-1 all), then
-// the errno it fails with (0: none).
+// the errno it fails with (0: none; kStalls: it took no more for the write timeout).
+constexpr int kStalls = -1;
+
 struct Answer {
     long takes;
     int error;
@@ -106,7 +109,7 @@ public:
     void readAvailable() override {}
     void close() override { open = false; }
 
-    WriteOutcome write(const unsigned char* bytes, std::size_t length, int) override {
+    WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis) override {
         ++writes;
         const Answer answer = script.front();
         if (script.size() > 1) script.pop_front();
@@ -114,6 +117,7 @@ public:
             answer.takes < 0 || static_cast<std::size_t>(answer.takes) > length ? length : static_cast<std::size_t>(answer.takes);
         printed.append(reinterpret_cast<const char*>(bytes), taken);
         if (answer.error == 0) return {taken, taken == length, taken == length ? "" : reason::kTookFewer};
+        if (answer.error == kStalls) return {taken, false, reason::stalled(timeoutMillis)};
         return {taken, false, posix::systemReason(answer.error), answer.error};
     }
 
@@ -126,18 +130,22 @@ public:
 
 class ScriptedPrinter : public PrinterSystem {
 public:
-    explicit ScriptedPrinter(ScriptedLine& line) : line_(line) {}
+    explicit ScriptedPrinter(ScriptedLine& line, std::shared_ptr<FakeAnswers> answers = nullptr)
+        : line_(line), answers_(std::move(answers)) {}
     SystemLine& line() override { return line_; }
     std::string open() override {
         line_.open = true;
         return {};
     }
     PrinterTrouble troubleOf(long systemError) const override { return troubleOfErrno(static_cast<int>(systemError)); }
-    std::unique_ptr<DeviceQueries> queries() override { return nullptr; }
+    std::unique_ptr<DeviceQueries> queries() override {
+        return answers_ ? std::make_unique<FakeQueries>(answers_) : nullptr;
+    }
     Waiter::Wake awaitLastWrite(const Deadline&, std::string*) override { return Waiter::Wake::ready; }
 
 private:
     ScriptedLine& line_;
+    std::shared_ptr<FakeAnswers> answers_;
 };
 
 class PrinterInTroubleTest : public ::testing::Test {
@@ -212,6 +220,39 @@ TEST_F(PrinterInTroubleTest, APrinterThatStaysInTroubleFailsInItsWords) {
         const JobOutcome closed = job.close(1000);
         EXPECT_EQ(c.delivery, closed.delivery);
         EXPECT_NE(std::string::npos, closed.reason.find(c.words)) << closed.reason;
+    }
+}
+
+// A USB printer on Linux out of paper takes no byte and says nothing more: its status
+// lines tell why.
+TEST(PrinterStallTest, AWriteThatTookNoByteSaysWhatTheStatusLinesTell) {
+    const struct {
+        unsigned status;
+        bool answered;
+        std::string says;
+    } cases[] = {
+        {kPortSelected | kPortNoError | kPortPaperOut, true,
+         "paper out (its status lines say so); the printer took no byte for 300 ms (write timeout)"},
+        {kPortNoError, true, "the printer is off-line or unplugged (its status lines say so); the printer took no byte"
+                             " for 300 ms (write timeout)"},
+        {kPortSelected | kPortNoError, true, reason::stalled(300)},
+        {0, false, reason::stalled(300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        auto answers = std::make_shared<FakeAnswers>();
+        answers->setPort(c.status);
+        if (!c.answered) answers->port.kind = DeviceAnswer::Kind::cannotTell;
+        ScriptedLine stalled;
+        stalled.script = {{2, kStalls}};
+        Session job(makePrinterDevice(std::make_unique<ScriptedPrinter>(stalled, answers)));
+        ASSERT_TRUE(job.open(1000).ok);
+        const WriteOutcome written = job.write(reinterpret_cast<const unsigned char*>("ABCD"), 4, 300);
+        EXPECT_FALSE(written.ok);
+        EXPECT_EQ(2u, written.taken);
+        EXPECT_EQ(c.says, written.reason);
+        EXPECT_EQ(0, stalled.waiter_.pauses);  // the line waited already
+        EXPECT_EQ(Delivery::unknown, job.close(1000).delivery);
     }
 }
 
