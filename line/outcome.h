@@ -20,6 +20,9 @@ struct WriteOutcome {
     std::size_t taken = 0;
     bool ok = true;
     std::string reason;
+    // The system's code for the call that failed (errno, GetLastError()); 0 when the
+    // failure was not a call's (a timeout, a cancel).
+    long systemError = 0;
 };
 
 // How a job ended, as far as any of it reaching paper goes.

@@ -7,6 +7,9 @@ namespace zt7310::line {
 
 namespace {
 
+// How often a printer in trouble is asked again.
+constexpr int kTroubleRetryMillis = 250;
+
 class PrinterDevice : public LineDevice {
 public:
     explicit PrinterDevice(std::unique_ptr<PrinterSystem> system)
@@ -21,6 +24,37 @@ public:
         if (!refused.empty()) return Outcome::failure(refused);
         queries_ = system_->queries();
         return Outcome::success();
+    }
+
+    // A printer in trouble (out of paper, off-line, held by another program) is asked
+    // again until it takes bytes, for as long as the write timeout without a byte taken;
+    // then the write fails in the printer's words. A printer given paper goes on where it
+    // stopped: what it took is never handed to it again.
+    WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis) override {
+        WriteOutcome total;
+        Deadline trouble(timeoutMillis, line_.waiter().clock());
+        for (;;) {
+            WriteOutcome part = line_.write(bytes + total.taken, length - total.taken, timeoutMillis);
+            total.taken += part.taken;
+            if (part.ok) return total;
+            const PrinterTrouble kind = system_->troubleOf(part.systemError);
+            if (kind == PrinterTrouble::none) {
+                part.taken = total.taken;
+                // The line's own words for a write that took no byte for the timeout.
+                if (part.reason == reason::stalled(timeoutMillis)) part.reason = stalledWhy(timeoutMillis, part.reason);
+                return part;
+            }
+            if (part.taken > 0) trouble.restart();
+            switch (line_.waiter().pause(kTroubleRetryMillis, trouble)) {
+                case Waiter::Wake::ready: continue;
+                case Waiter::Wake::interrupted: return {total.taken, false, reason::kCancelled};
+                case Waiter::Wake::timedOut:
+                    return {total.taken, false, reason::troubleLasted(kind, part.reason, timeoutMillis), part.systemError};
+                case Waiter::Wake::failed: break;
+            }
+            return {total.taken, false, reason::withWhat(reason::printerTrouble(kind, part.reason), reason::cannotWait("")),
+                    part.systemError};
+        }
     }
 
     // Closing the device before it has taken the last write would drop that write.
@@ -50,6 +84,17 @@ public:
     }
 
 private:
+    // A printer that took no byte for the timeout, in its words where its status lines
+    // tell why (out of paper, off-line); else the line's.
+    std::string stalledWhy(int timeoutMillis, const std::string& stalled) {
+        if (!queries_) return stalled;
+        const DeviceAnswer port = queries_->printerPort();
+        if (port.kind != DeviceAnswer::Kind::answered) return stalled;
+        const PrinterTrouble kind = troubleOfStatusLines(port.value);
+        if (kind == PrinterTrouble::none) return stalled;
+        return reason::troubleLasted(kind, reason::kStatusLinesSaySo, timeoutMillis);
+    }
+
     void release() {
         queries_.reset();
         line_.close();

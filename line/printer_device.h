@@ -1,5 +1,6 @@
 // A printer-class device (a USB or parallel printer port), the same on every system:
-// written as it is, its status from the printer port's status lines, and at the end of a
+// written as it is, a printer in trouble (out of paper, off-line) waited for within the
+// write timeout, its status from the printer port's status lines, and at the end of a
 // job a bounded wait until the device has taken the last write. The system's calls are
 // behind PrinterSystem (posix/printer_system.cpp, win32/printer_system.cpp).
 #pragma once
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "device.h"
+#include "printer_trouble.h"
 #include "status_mapping.h"
 #include "system_line.h"
 
@@ -23,6 +25,9 @@ public:
     // appended to, nothing is created, and a serial line is refused. Empty, or why not (and
     // nothing stays open).
     virtual std::string open() = 0;
+
+    // What a failed write's system code (WriteOutcome::systemError) says of the printer.
+    virtual PrinterTrouble troubleOf(long systemError) const = 0;
 
     // The device-answer seam on the open device.
     virtual std::unique_ptr<DeviceQueries> queries() = 0;

@@ -72,12 +72,38 @@ std::string unsentAfter(long queued, int timeoutMillis) {
            " without progress (write timeout); dropped";
 }
 
+std::string noDsrForFlow(const std::string& why) {
+    return "DTR/DSR flow control needs the line's DSR, which this line cannot report (" + why + ")";
+}
+
+std::string cannotReadDsr(const std::string& why) {
+    return "cannot read DSR for DTR/DSR flow control: " + why;
+}
+
+std::string dsrHeldLow(int timeoutMillis) {
+    return "the printer held DSR low for " + millis(timeoutMillis) + " (write timeout; DTR/DSR flow control)";
+}
+
 std::string lastWriteNotTaken(int timeoutMillis) {
     return "the printer had not taken the last write after " + millis(timeoutMillis) + " (write timeout)";
 }
 
 std::string cannotWaitForPrinter(const std::string& systemWhy) {
     return "cannot wait for the printer: " + systemWhy;
+}
+
+std::string printerTrouble(PrinterTrouble trouble, const std::string& systemWhy) {
+    const char* words = trouble == PrinterTrouble::paperOut ? kPaperOut
+                        : trouble == PrinterTrouble::offline ? kPrinterOffline
+                        : trouble == PrinterTrouble::busy    ? kDeviceInUse
+                                                             : "";
+    if (*words == '\0') return systemWhy;
+    return systemWhy.empty() ? words : std::string(words) + " (" + systemWhy + ")";
+}
+
+std::string troubleLasted(PrinterTrouble trouble, const std::string& systemWhy, int timeoutMillis) {
+    return printerTrouble(trouble, systemWhy) + "; the printer took no byte for " + millis(timeoutMillis) +
+           " (write timeout)";
 }
 
 std::string cannotFind(const std::string& host, const std::string& why) {

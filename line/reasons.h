@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "printer_trouble.h"
+
 namespace zt7310::line::reason {
 
 // A call on a line.
@@ -43,6 +45,11 @@ std::string noneLeft(std::size_t taken);
 std::string someLeft(std::size_t gone, std::size_t taken);
 std::string someLeft(std::size_t taken);
 
+// A serial line with DTR/DSR flow control, where the system leaves DSR to the line library.
+std::string noDsrForFlow(const std::string& why);
+std::string cannotReadDsr(const std::string& why);
+std::string dsrHeldLow(int timeoutMillis);
+
 // A serial line's end of a job.
 std::string cannotTellIfSent(const std::string& why);
 std::string cancelledUnsent(long queued);
@@ -53,6 +60,16 @@ inline constexpr char kCancelledLastWrite[] = "cancelled while the printer took 
 inline constexpr char kErrorAtEnd[] = "the device reported an error at the end of the job";
 std::string lastWriteNotTaken(int timeoutMillis);
 std::string cannotWaitForPrinter(const std::string& systemWhy);
+
+// A printer device in trouble, in the printer's words with the system's after them:
+// "paper out (No space left on device)".
+inline constexpr char kPaperOut[] = "paper out";
+inline constexpr char kPrinterOffline[] = "the printer is off-line or unplugged";
+// Held by another program: kDeviceInUse.
+inline constexpr char kStatusLinesSaySo[] = "its status lines say so";
+std::string printerTrouble(PrinterTrouble trouble, const std::string& systemWhy);
+// The trouble lasted the write timeout without a byte taken.
+std::string troubleLasted(PrinterTrouble trouble, const std::string& systemWhy, int timeoutMillis);
 
 // A raw TCP port.
 inline constexpr char kConnectionNotOpen[] = "the connection is not open";

@@ -1,6 +1,7 @@
 // A serial line, the same on every system: opened for this process alone in the settings
-// asked, its status from the modem line the printer raises when ready, and at the end of a
-// job the bounded wait while the driver's output queue empties. The system's calls are
+// asked, output held while DSR is low under DTR/DSR flow control where the system does not
+// hold it, its status from the modem line the printer raises when ready, and at the end of
+// a job the bounded wait while the driver's output queue empties. The system's calls are
 // behind SerialSystem (posix/serial_system.cpp, win32/serial_system.cpp).
 #pragma once
 
@@ -27,6 +28,10 @@ public:
 
     // The device-answer seam on the open line.
     virtual std::unique_ptr<DeviceQueries> queries() = 0;
+
+    // Whether the system's driver holds output while DSR is low (DTR/DSR flow control);
+    // where it does not, the device does.
+    virtual bool holdsOutputForDsr() const = 0;
 
     // Drops what the driver's output queue holds.
     virtual void dropOutput() = 0;

@@ -9,7 +9,9 @@
 namespace zt7310::line {
 
 enum class Parity { none, even, odd };
-enum class Flow { none, rtscts, xonxoff };
+// dtrdsr: the printer lowers DSR (its DTR) while it cannot take more; the computer keeps
+// DTR raised.
+enum class Flow { none, rtscts, xonxoff, dtrdsr };
 
 struct SerialSettings {
     int speed = 9600;

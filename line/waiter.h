@@ -29,6 +29,9 @@ public:
     // Waits millis (at most until the deadline) unless interrupted: for what can only be
     // asked again, not waited on. Answers timedOut once the deadline has passed.
     virtual Wake pause(int millis, const Deadline& deadline) = 0;
+
+    // The clock of the deadlines given to pause(); null: the system's monotonic clock.
+    virtual const Clock* clock() const { return nullptr; }
 };
 
 }  // namespace zt7310::line

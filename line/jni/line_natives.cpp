@@ -5,8 +5,9 @@
 // | Method                 | Signature                  | Answers                                                    |
 // |------------------------|----------------------------|------------------------------------------------------------|
 // | nativeCreateSerial     | (Ljava/lang/String;IIIIII)J | a handle; device, speed, data bits, parity (0 none, 1 even, |
-// |                        |                            | 2 odd), stop bits, flow (0 none, 1 rtscts, 2 xonxoff),     |
-// |                        |                            | ready line (0 dsr, 1 cts, 2 none); 0 without memory        |
+// |                        |                            | 2 odd), stop bits, flow (0 none, 1 rtscts, 2 xonxoff, 3    |
+// |                        |                            | dtrdsr), ready line (0 dsr, 1 cts, 2 none); 0 without      |
+// |                        |                            | memory                                                     |
 // | nativeCreatePrinter    | (Ljava/lang/String;)J      | a handle for a printer-class device                        |
 // | nativeCreateTcp        | (Ljava/lang/String;I)J     | a handle for a raw TCP port: host, port                    |
 // | nativeCreateQueue      | (Ljava/lang/String;Ljava/lang/String;)J | a handle for a spooler's queue: name, server   |
@@ -111,7 +112,7 @@ SerialSettings serialSettings(jint speed, jint dataBits, jint parity, jint stopB
     settings.dataBits = dataBits == 7 ? 7 : 8;
     settings.parity = parity == 1 ? Parity::even : parity == 2 ? Parity::odd : Parity::none;
     settings.stopBits = stopBits == 2 ? 2 : 1;
-    settings.flow = flow == 1 ? Flow::rtscts : flow == 2 ? Flow::xonxoff : Flow::none;
+    settings.flow = flow == 1 ? Flow::rtscts : flow == 2 ? Flow::xonxoff : flow == 3 ? Flow::dtrdsr : Flow::none;
     settings.ready = ready == 1 ? ReadyLine::cts : ready == 2 ? ReadyLine::none : ReadyLine::dsr;
     return settings;
 }

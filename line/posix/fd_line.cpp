@@ -71,8 +71,10 @@ WriteOutcome FdLine::write(const unsigned char* bytes, std::size_t length, int t
         }
         if (count < 0 && errno == EINTR) continue;
         if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            const int error = errno;
             // A reset read first leaves the write only a broken pipe to report.
-            return {outcome.taken, false, readFailure.empty() ? systemReason(errno) : readFailure};
+            if (!readFailure.empty()) return {outcome.taken, false, readFailure};
+            return {outcome.taken, false, systemReason(error), error};
         }
         if (wokenInVain) {
             const Waiter::Wake wake = waiter_.pause(kRetryMillis, stall);

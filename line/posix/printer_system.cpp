@@ -25,7 +25,11 @@ public:
 
     std::string open() override {
         const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return systemReason(errno);
+        if (fd < 0) {
+            // A printer out of paper or off-line may refuse the open itself.
+            const int error = errno;
+            return reason::printerTrouble(troubleOfErrno(error), systemReason(error));
+        }
         line_.adopt(fd, false, false);
         // A terminal written as it was left would turn each LF into CR LF, at a speed no one
         // chose: it is a serial line, to be opened as one.
@@ -39,6 +43,10 @@ public:
             return error == EWOULDBLOCK ? reason::kDeviceInUse : reason::cannotLock(systemReason(error));
         }
         return {};
+    }
+
+    PrinterTrouble troubleOf(long systemError) const override {
+        return troubleOfErrno(static_cast<int>(systemError));
     }
 
     std::unique_ptr<DeviceQueries> queries() override { return makeQueries_(line_.fd()); }

@@ -45,6 +45,9 @@ public:
 
     std::unique_ptr<DeviceQueries> queries() override { return makeQueries_(line_.fd()); }
 
+    // termios has no DSR flow control.
+    bool holdsOutputForDsr() const override { return false; }
+
     void dropOutput() override { ::tcflush(line_.fd(), TCOFLUSH); }
 
     void close() override {

@@ -52,8 +52,10 @@ std::string makeDcb(const DCB& current, const SerialSettings& settings, DCB* wan
     dcb.fBinary = TRUE;
     dcb.fParity = settings.parity != Parity::none;
     dcb.fOutxCtsFlow = settings.flow == Flow::rtscts;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    // DTR/DSR: output waits while DSR is low, and DTR tells the printer whether the port
+    // can take its bytes.
+    dcb.fOutxDsrFlow = settings.flow == Flow::dtrdsr;
+    dcb.fDtrControl = settings.flow == Flow::dtrdsr ? DTR_CONTROL_HANDSHAKE : DTR_CONTROL_ENABLE;
     dcb.fDsrSensitivity = FALSE;
     dcb.fTXContinueOnXoff = TRUE;
     dcb.fOutX = settings.flow == Flow::xonxoff;
@@ -87,7 +89,7 @@ std::string dcbMismatch(const SerialSettings& settings, const DCB& got) {
     differs(list, "RTS/CTS flow control", onOff(settings.flow == Flow::rtscts), onOff(got.fOutxCtsFlow));
     differs(list, "XON/XOFF flow control", onOff(settings.flow == Flow::xonxoff),
             got.fOutX && got.fInX ? "on" : got.fOutX || got.fInX ? "partly on" : "off");
-    differs(list, "DSR flow control", "off", onOff(got.fOutxDsrFlow));
+    differs(list, "DSR flow control", onOff(settings.flow == Flow::dtrdsr), onOff(got.fOutxDsrFlow));
     // A port that drops NUL bytes or replaces bytes in error changes the job.
     differs(list, "dropping NUL bytes", "off", onOff(got.fNull));
     differs(list, "replacing bytes received in error", "off", onOff(got.fErrorChar));

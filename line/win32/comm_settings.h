@@ -11,8 +11,9 @@
 namespace zt7310::line::win32 {
 
 // The port's current block with the settings applied: binary (every byte as it is, no
-// byte dropped or replaced), no abort on a line error, DTR raised, RTS raised or used for
-// RTS/CTS flow control, XON/XOFF in both directions when asked. Empty, or why the settings
+// byte dropped or replaced), no abort on a line error, DTR raised or used with DSR for
+// DTR/DSR flow control, RTS raised or used for RTS/CTS flow control, XON/XOFF in both
+// directions when asked. Empty, or why the settings
 // cannot be made (a speed the API cannot carry).
 std::string makeDcb(const DCB& current, const SerialSettings& settings, DCB* wanted);
 

@@ -118,7 +118,7 @@ WriteOutcome OverlappedLine::write(const unsigned char* bytes, std::size_t lengt
         switch (wake) {
             case Waiter::Wake::interrupted: return {outcome.taken, false, reason::kCancelled};
             case Waiter::Wake::timedOut: return {outcome.taken, false, reason::stalled(timeoutMillis)};
-            case Waiter::Wake::failed: return {outcome.taken, false, systemReason(error)};
+            case Waiter::Wake::failed: return {outcome.taken, false, systemReason(error), static_cast<long>(error)};
             case Waiter::Wake::ready: break;
         }
         if (moved > 0) {

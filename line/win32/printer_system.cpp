@@ -12,6 +12,14 @@ namespace zt7310::line::win32 {
 
 namespace {
 
+// The shared reading of a printer's errors has the codes by number.
+static_assert(troubleOfWindowsError(ERROR_OUT_OF_PAPER) == PrinterTrouble::paperOut);
+static_assert(troubleOfWindowsError(ERROR_NOT_READY) == PrinterTrouble::offline);
+static_assert(troubleOfWindowsError(ERROR_GEN_FAILURE) == PrinterTrouble::offline);
+static_assert(troubleOfWindowsError(ERROR_DEVICE_NOT_CONNECTED) == PrinterTrouble::offline);
+static_assert(troubleOfWindowsError(ERROR_BUSY) == PrinterTrouble::busy);
+static_assert(troubleOfWindowsError(ERROR_SHARING_VIOLATION) == PrinterTrouble::busy);
+
 class Win32Printer : public PrinterSystem {
 public:
     Win32Printer(std::string name, QueriesFactory queries) : name_(std::move(name)), makeQueries_(std::move(queries)) {}
@@ -21,7 +29,11 @@ public:
     std::string open() override {
         const HANDLE handle = CreateFileW(wide(devicePath(name_)).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                           FILE_FLAG_OVERLAPPED, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return openFailure(GetLastError());
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            const PrinterTrouble trouble = troubleOfWindowsError(error);
+            return trouble == PrinterTrouble::none ? openFailure(error) : reason::printerTrouble(trouble, systemReason(error));
+        }
         OverlappedLine::Use use;
         use.appends = true;
         line_.adopt(handle, use);
@@ -34,6 +46,10 @@ public:
             return reason::kSerialNotPrinter;
         }
         return {};
+    }
+
+    PrinterTrouble troubleOf(long systemError) const override {
+        return troubleOfWindowsError(static_cast<unsigned long>(systemError));
     }
 
     std::unique_ptr<DeviceQueries> queries() override { return makeQueries_(line_.handle()); }

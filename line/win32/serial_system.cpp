@@ -39,6 +39,9 @@ public:
 
     std::unique_ptr<DeviceQueries> queries() override { return makeQueries_(line_.handle()); }
 
+    // The DCB's fOutxDsrFlow.
+    bool holdsOutputForDsr() const override { return true; }
+
     void dropOutput() override { PurgeComm(line_.handle(), PURGE_TXABORT | PURGE_TXCLEAR); }
 
     void close() override { line_.close(); }

@@ -15,6 +15,8 @@ namespace zt7310::line {
 struct FakeAnswers {
     std::mutex mutex;
     DeviceAnswer modem;
+    // When not empty, each modem question takes the next lines instead; the last stays.
+    std::deque<unsigned> modemScript;
     DeviceAnswer port;
     // Each drain question takes the next count; the last stays.
     std::deque<unsigned> queued{0};
@@ -37,7 +39,11 @@ public:
 
     DeviceAnswer modemLines() override {
         const std::lock_guard<std::mutex> lock(answers_->mutex);
-        return answers_->modem;
+        if (answers_->modemScript.empty()) return answers_->modem;
+        DeviceAnswer answer;
+        answer.value = answers_->modemScript.front();
+        if (answers_->modemScript.size() > 1) answers_->modemScript.pop_front();
+        return answer;
     }
     DeviceAnswer printerPort() override {
         const std::lock_guard<std::mutex> lock(answers_->mutex);

@@ -90,7 +90,8 @@ TEST_F(PrinterDeviceTest, ADeviceNobodyTakesFromFailsToOpenAtOnce) {
     const std::string path = fifo("lp0");
     auto device = makePrinterDevice(path);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ("No such device or address", device->open(60000).reason);
+    // The printer's driver answers so for a printer that is gone.
+    EXPECT_EQ("the printer is off-line or unplugged (No such device or address)", device->open(60000).reason);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 

@@ -90,7 +90,10 @@ TEST_F(SerialDeviceTest, TheSettingsAreOnTheDevice) {
         {"19200,8N2,rtscts", 19200, 8, Parity::none, 2, Flow::rtscts, B19200},
         {"1200,8N1,xonxoff", 1200, 8, Parity::none, 1, Flow::xonxoff, B1200},
         {"115200,8N2", 115200, 8, Parity::none, 2, Flow::none, B115200},
+        {"9600,8N1,dtrdsr", 9600, 8, Parity::none, 1, Flow::dtrdsr, B9600},
     };
+    // A pseudo-terminal has no DSR for DTR/DSR flow control: the seam gives it one.
+    answers->setModem(kModemDsr);
     for (const AppliedCase& c : cases) {
         SCOPED_TRACE(c.written);
         SerialSettings settings;
@@ -99,7 +102,7 @@ TEST_F(SerialDeviceTest, TheSettingsAreOnTheDevice) {
         settings.parity = c.parity;
         settings.stopBits = c.stopBits;
         settings.flow = c.flow;
-        auto line = device(settings);
+        auto line = c.flow == Flow::dtrdsr ? fakeDevice(settings) : device(settings);
         const Outcome opened = line->open(1000);
         ASSERT_TRUE(opened.ok) << opened.reason;
         termios now;
@@ -223,6 +226,60 @@ TEST_F(SerialDeviceTest, CancelFromAnotherThreadEndsAStalledWriteAtOnce) {
     EXPECT_EQ(reason::kCancelled, written.reason);
     EXPECT_LT(latency, 100) << "cancel took " << latency << " ms";
     line->discard(0);
+}
+
+// DTR/DSR flow control: termios has none, so the line holds its output while the printer
+// keeps DSR low, in pieces of a tenth of a second at the line's speed (96 bytes at 9600).
+TEST_F(SerialDeviceTest, UnderDtrDsrOutputWaitsWhileDsrIsLow) {
+    {
+        const std::lock_guard<std::mutex> lock(answers->mutex);
+        // The open, the first piece, then low for 40 looks (at least 400 ms), then high.
+        answers->modemScript = {kModemDsr, kModemDsr};
+        answers->modemScript.insert(answers->modemScript.end(), 40, 0u);
+        answers->modemScript.push_back(kModemDsr);
+    }
+    auto line = fakeDevice(withFlow(Flow::dtrdsr));
+    ASSERT_TRUE(line->open(1000).ok);
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < 300; ++i) bytes.push_back(static_cast<unsigned char>(i));
+    const auto start = Clock::now();
+    auto writing = std::async(std::launch::async, [&] { return line->write(bytes.data(), bytes.size(), 5000); });
+    // While DSR is low, only the first piece reaches the printer.
+    const std::vector<unsigned char> first = pty.receive(bytes.size(), 250);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 96), first);
+    ASSERT_EQ(std::future_status::ready, writing.wait_for(std::chrono::seconds(5)));
+    const WriteOutcome written = writing.get();
+    EXPECT_TRUE(written.ok) << written.reason;
+    EXPECT_EQ(bytes.size(), written.taken);
+    EXPECT_GE(millisSince(start), 390);
+    const std::vector<unsigned char> rest = pty.receive(bytes.size() - first.size() + 1, 1000);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + static_cast<long>(first.size()), bytes.end()), rest);
+    EXPECT_TRUE(line->finish(1000, bytes.size()).delivered());
+}
+
+TEST_F(SerialDeviceTest, UnderDtrDsrAPrinterThatKeepsDsrLowEndsTheWriteAtTheTimeout) {
+    answers->setModem(kModemDsr);
+    auto line = fakeDevice(withFlow(Flow::dtrdsr));
+    ASSERT_TRUE(line->open(1000).ok);
+    answers->setModem(kModemCts);
+    const std::vector<unsigned char> bytes(64, 'x');
+    const auto start = Clock::now();
+    const WriteOutcome written = line->write(bytes.data(), bytes.size(), 300);
+    EXPECT_GE(millisSince(start), 290);
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(0u, written.taken);
+    EXPECT_EQ(reason::dsrHeldLow(300), written.reason);
+    EXPECT_TRUE(pty.receive(1, 100).empty());
+    EXPECT_EQ(Delivery::notPrinted, line->discard(0).delivery);
+}
+
+// Without DSR to read, the output could not be held: the open fails, and leaves the line.
+TEST_F(SerialDeviceTest, UnderDtrDsrALineWithoutDsrFailsTheOpen) {
+    auto line = device(withFlow(Flow::dtrdsr));
+    EXPECT_EQ(reason::noDsrForFlow("Inappropriate ioctl for device"), line->open(1000).reason);
+    auto next = device(plain());
+    EXPECT_TRUE(next->open(1000).ok);
+    next->discard(0);
 }
 
 TEST_F(SerialDeviceTest, TheDrainWaitsWhileTheQueueGoesDown) {

@@ -52,6 +52,8 @@ const SettingsCase kCases[] = {
     {"115200,8O1,xonxoff", settings(115200, 8, Parity::odd, 1, Flow::xonxoff), B115200, CS8, true, true, false, false,
      true},
     {"300,7N2", settings(300, 7, Parity::none, 2, Flow::none), B300, CS7, false, false, true, false, false},
+    // termios has no DSR flow control: the line library holds the output (serial_device.cpp).
+    {"9600,8N1,dtrdsr", settings(9600, 8, Parity::none, 1, Flow::dtrdsr), B9600, CS8, false, false, false, false, false},
 };
 
 TEST(TermiosSettings, RawAndAsAsked) {

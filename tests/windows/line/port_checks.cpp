@@ -29,7 +29,7 @@ namespace {
 
 // Zt7310LinePort's numbers for the settings (see its SerialSettings).
 constexpr int kParityNone = 0, kParityEven = 1;
-constexpr int kFlowNone = 0, kFlowRtsCts = 1;
+constexpr int kFlowNone = 0, kFlowRtsCts = 1, kFlowDtrDsr = 3;
 constexpr int kReadyDsr = 0, kReadyNone = 2;
 
 bool exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
@@ -115,18 +115,22 @@ void checkSerialStall(HMODULE dll, Checks& checks, const std::string& port) {
 
     // Settings the port does not take: a pseudo-terminal keeps eight data bits and no
     // parity whatever it is told; a speed that is not a standard one Wine refuses, or
-    // sets as another.
+    // sets as another; Wine's ports keep no DSR flow control (the DCB asked for it is
+    // checked in the seam checks).
     const struct {
-        int speed, dataBits, parity;
+        int speed, dataBits, parity, flow;
         const char* says;
         const char* orSays;
     } refused[] = {
-        {9600, 7, kParityEven, "the line did not take its settings: data bits (asked 7, has 8), parity (asked even, has none)",
+        {9600, 7, kParityEven, kFlowNone,
+         "the line did not take its settings: data bits (asked 7, has 8), parity (asked even, has none)", nullptr},
+        {123457, 8, kParityNone, kFlowNone, "the line refused its settings",
+         "the line did not take its settings: speed (asked 123457"},
+        {9600, 8, kParityNone, kFlowDtrDsr, "the line did not take its settings: DSR flow control (asked on, has off)",
          nullptr},
-        {123457, 8, kParityNone, "the line refused its settings", "the line did not take its settings: speed (asked 123457"},
     };
     for (const auto& r : refused) {
-        const jlong kept = natives.createSerial(port, r.speed, r.dataBits, r.parity, 1, kFlowNone, kReadyNone);
+        const jlong kept = natives.createSerial(port, r.speed, r.dataBits, r.parity, 1, r.flow, kReadyNone);
         const jint opened = natives.open(kept, 5000);
         const std::string why = natives.failure(kept);
         checks.expect(opened == -1 && (contains(why, r.says) || (r.orSays != nullptr && contains(why, r.orSays))),

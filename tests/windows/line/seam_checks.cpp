@@ -105,11 +105,12 @@ void checkSettingsBlock(Checks& checks) {
     const struct {
         SerialSettings settings;
         BYTE byteSize, parity, stopBits;
-        bool cts, xon;
+        bool cts, xon, dsr;
     } cases[] = {
-        {{9600, 8, Parity::none, 1, Flow::none, ReadyLine::dsr}, 8, NOPARITY, ONESTOPBIT, false, false},
-        {{19200, 7, Parity::even, 2, Flow::rtscts, ReadyLine::cts}, 7, EVENPARITY, TWOSTOPBITS, true, false},
-        {{4800, 8, Parity::odd, 1, Flow::xonxoff, ReadyLine::none}, 8, ODDPARITY, ONESTOPBIT, false, true},
+        {{9600, 8, Parity::none, 1, Flow::none, ReadyLine::dsr}, 8, NOPARITY, ONESTOPBIT, false, false, false},
+        {{19200, 7, Parity::even, 2, Flow::rtscts, ReadyLine::cts}, 7, EVENPARITY, TWOSTOPBITS, true, false, false},
+        {{4800, 8, Parity::odd, 1, Flow::xonxoff, ReadyLine::none}, 8, ODDPARITY, ONESTOPBIT, false, true, false},
+        {{9600, 8, Parity::none, 1, Flow::dtrdsr, ReadyLine::dsr}, 8, NOPARITY, ONESTOPBIT, false, false, true},
     };
     for (const auto& c : cases) {
         // A block as a port left it: NUL bytes dropped, errors replaced, DSR flow on.
@@ -123,10 +124,11 @@ void checkSettingsBlock(Checks& checks) {
         const std::string refused = win32::makeDcb(current, c.settings, &wanted);
         const bool right = refused.empty() && wanted.BaudRate == static_cast<DWORD>(c.settings.speed) &&
                            wanted.ByteSize == c.byteSize && wanted.Parity == c.parity && wanted.StopBits == c.stopBits &&
-                           wanted.fBinary && !wanted.fNull && !wanted.fErrorChar && !wanted.fOutxDsrFlow &&
+                           wanted.fBinary && !wanted.fNull && !wanted.fErrorChar && bool(wanted.fOutxDsrFlow) == c.dsr &&
                            !wanted.fAbortOnError && bool(wanted.fOutxCtsFlow) == c.cts &&
                            (wanted.fRtsControl == RTS_CONTROL_HANDSHAKE) == c.cts && bool(wanted.fOutX) == c.xon &&
-                           bool(wanted.fInX) == c.xon && wanted.fDtrControl == DTR_CONTROL_ENABLE &&
+                           bool(wanted.fInX) == c.xon &&
+                           wanted.fDtrControl == (c.dsr ? DTR_CONTROL_HANDSHAKE : DTR_CONTROL_ENABLE) &&
                            wanted.fParity == (c.settings.parity != Parity::none);
         checks.expect(right && win32::dcbMismatch(c.settings, wanted).empty(),
                       "the settings block for " + describe(c.settings) + " carries them and reads back as asked");
@@ -145,6 +147,7 @@ void checkSettingsBlock(Checks& checks) {
         {[](DCB& d) { d.fOutxCtsFlow = FALSE; }, "RTS/CTS flow control (asked on, has off)"},
         {[](DCB& d) { d.fOutX = TRUE; }, "XON/XOFF flow control (asked off, has partly on)"},
         {[](DCB& d) { d.fNull = TRUE; }, "dropping NUL bytes (asked off, has on)"},
+        {[](DCB& d) { d.fOutxDsrFlow = TRUE; }, "DSR flow control (asked off, has on)"},
     };
     for (const auto& k : kept) {
         DCB got = wanted;

@@ -121,12 +121,17 @@ class DeliveryTest {
         }
     }
 
-    /** /dev/full takes no byte: every write fails with "no space left on device". */
+    /**
+     * /dev/full takes no byte: every write fails with "no space left on device", which a printer device
+     * answers when out of paper. It is asked again through the write timeout, then the job fails.
+     */
     @Test
     void deviceThatRefusesTheBytesFailsTheJob() throws IOException, InterruptedException {
-        Tool.Run run = Tool.run(user, "print", "--config", "printer.ini", "--device", "/dev/full", JOB[0], JOB[1]).expect(4);
-        assertEquals("zt7310: cannot write to device /dev/full: no space left on device (the line took 0 of these 2 bytes,"
-                + " 0 since it was opened); 0 bytes written; not printed: safe to print again\n", run.err);
+        Tool.Run run = Tool.run(user, "print", "--config", "printer.ini", "--device", "/dev/full", "--write-timeout", "1",
+                JOB[0], JOB[1]).expect(4);
+        assertEquals("zt7310: cannot write to device /dev/full: paper out (no space left on device); the printer took no"
+                + " byte for 1000 ms (write timeout) (the line took 0 of these 2 bytes, 0 since it was opened); 0 bytes"
+                + " written; not printed: safe to print again\n", run.err);
         assertTrue(run.out.contains("0 of 2 requests done"), run.out);
     }
 

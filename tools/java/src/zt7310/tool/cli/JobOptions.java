@@ -29,7 +29,7 @@ final class JobOptions {
 
     @Option(names = "--line", paramLabel = "SETTINGS", description = {
         "--device is a serial line with these settings: SPEED,FRAME[,FLOW][,ready=LINE], such as",
-        "9600,8N1,rtscts (flow none, rtscts or xonxoff; ready dsr, cts or none)"})
+        "9600,8N1,rtscts (flow none/rtscts/xonxoff/dtrdsr, ready dsr/cts/none)"})
     String line;
 
     @Option(names = "--tcp", paramLabel = "HOST[:PORT]",

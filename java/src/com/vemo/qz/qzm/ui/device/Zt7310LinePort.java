@@ -331,7 +331,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * @param settings {@code SPEED,FRAME[,FLOW][,ready=LINE]}, as {@code "9600,8N1,rtscts"}:
      *     the speed in bits per second; the frame as data bits (7 or 8), parity ({@code N},
      *     {@code E} or {@code O}) and stop bits (1 or 2); the flow control, {@code none} (the
-     *     default), {@code rtscts} or {@code xonxoff}; and the modem line that the printer
+     *     default), {@code rtscts}, {@code xonxoff} or {@code dtrdsr} (the printer holds DSR
+     *     low while it cannot take more); and the modem line that the printer
      *     raises when ready, {@code dsr} (the default), {@code cts} or {@code none}. Letters
      *     may be of either case.
      * @return the port, not yet open
@@ -895,9 +896,9 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     static final class SerialSettings {
         static final String FORM = "SPEED,FRAME[,FLOW][,ready=LINE], such as 9600,8N1,rtscts";
         static final int PARITY_NONE = 0, PARITY_EVEN = 1, PARITY_ODD = 2;
-        static final int FLOW_NONE = 0, FLOW_RTSCTS = 1, FLOW_XONXOFF = 2;
+        static final int FLOW_NONE = 0, FLOW_RTSCTS = 1, FLOW_XONXOFF = 2, FLOW_DTRDSR = 3;
         static final int READY_DSR = 0, READY_CTS = 1, READY_NONE = 2;
-        private static final String[] FLOWS = {"none", "rtscts", "xonxoff"};
+        private static final String[] FLOWS = {"none", "rtscts", "xonxoff", "dtrdsr"};
         private static final String[] READY = {"dsr", "cts", "none"};
 
         int speed;

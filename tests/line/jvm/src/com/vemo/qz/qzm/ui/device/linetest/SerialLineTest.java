@@ -303,6 +303,22 @@ class SerialLineTest {
         assertTrue(System.nanoTime() - waiting < TimeUnit.SECONDS.toNanos(1));
     }
 
+    /**
+     * DTR/DSR flow control holds the output while DSR is low; a pseudo-terminal has no DSR to read, so the
+     * open fails rather than send unheld, and leaves the line to the next user.
+     */
+    @Test
+    void dtrDsrOnALineWithoutDsrFailsTheOpen() {
+        bind("9600,8N1,dtrdsr");
+        assertEquals(-1, driver.native_.deviceOpen());
+        assertEquals("DTR/DSR flow control needs the line's DSR, which this line cannot report (Inappropriate ioctl for"
+                + " device)", port.lastFailure());
+        try (Zt7310LinePort other = Zt7310LinePort.serial(terminal.tty.toString(), "9600,8N1")) {
+            assertEquals(0, other.open((byte) 1));
+            assertEquals(0, other.close((byte) 1));
+        }
+    }
+
     @Test
     void aMissingDeviceFailsTheOpen() {
         port = Zt7310LinePort.serial(folder.resolve("ttyS9").toString(), "9600,8N1");
@@ -317,6 +333,7 @@ class SerialLineTest {
         "19200,7e2,XONXOFF; 19200,7E2,xonxoff,ready=dsr",
         "115200, 8O1 , rtscts , ready=cts; 115200,8O1,rtscts,ready=cts",
         "2400,8N1,ready=none; 2400,8N1,none,ready=none",
+        "4800,8N1,DtrDsr; 4800,8N1,dtrdsr,ready=dsr",
     })
     void settingsAsPeopleWriteThem(String settings, String read) {
         try (Zt7310LinePort line = Zt7310LinePort.serial("/dev/ttyS0", settings)) {
@@ -332,7 +349,7 @@ class SerialLineTest {
         "9600,9N1; the frame 9N1 is not data bits (7 or 8), parity (N, E or O) and stop bits (1 or 2), such as 8N1",
         "9600,8X1; the frame 8X1 is not",
         "9600,8N3; the frame 8N3 is not",
-        "9600,8N1,rts; the flow control is none, rtscts, xonxoff, not rts",
+        "9600,8N1,rts; the flow control is none, rtscts, xonxoff, dtrdsr, not rts",
         "9600,8N1,none,ready=dcd; the ready line is dsr, cts, none, not dcd",
         "9600,8N1,none,none; give SPEED",
         "9600,8N1,ready=dsr,rtscts; give SPEED",
