@@ -37,6 +37,12 @@ public final class Sheet {
         dotBytes += band.size();
     }
 
+    /** The bit images, the same bytes, where they really print (see InkAlignment). */
+    void replaceBands(List<DotBand> moved) {
+        bands.clear();
+        bands.addAll(moved);
+    }
+
     public List<Glyph> glyphs() {
         return Collections.unmodifiableList(glyphs);
     }

@@ -440,7 +440,8 @@ public final class SheetPrinter {
         if (bits == 2) data = oneBitADot(data, rowBytes, rows);
         double dotWidth = rasterDotWidth > 0 ? rasterDotWidth : horizontalUnit > 0 ? horizontalUnit : DEFAULT_UNIT;
         double rowPitch = rasterRowPitch > 0 ? rasterRowPitch : verticalUnit > 0 ? verticalUnit : DEFAULT_UNIT;
-        sheet.add(DotBand.rows(x, y, 1 / dotWidth, rows, rowPitch * 1080, columns, data, Colours.ofInk(ink >> 4, ink & 15)));
+        sheet.add(DotBand.rows(x, y, 1 / dotWidth, rows, rowPitch * 1080, columns, data, Colours.ofInk(ink >> 4, ink & 15),
+                ink));
     }
 
     /** Data of a raster command from index from: as it came (coding 0) or run-length coded (1), size bytes. */
@@ -494,6 +495,7 @@ public final class SheetPrinter {
     }
 
     private void deliver() {
+        InkAlignment.align(sheet);
         sheets++;
         sink.sheet(sheet);
     }
