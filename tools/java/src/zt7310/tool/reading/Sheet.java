@@ -21,11 +21,15 @@ public final class Sheet {
     private final List<DotBand> bands = new ArrayList<>();
     private long dotBytes;
 
-    /** expected: how many characters it will likely hold (as many as the sheet before). */
+    /**
+     * expected: how many characters it will likely hold (as many as the sheet before); room
+     * is made for a few more, as the sheets of a job differ a little, so that a sheet a line
+     * longer than the one before does not copy its list.
+     */
     Sheet(int number, int formLines, int expected) {
         this.number = number;
         this.formLines = formLines;
-        glyphs = new ArrayList<>(Math.max(16, expected));
+        glyphs = new ArrayList<>(Math.max(16, expected + expected / 8));
     }
 
     void add(Glyph glyph) {
