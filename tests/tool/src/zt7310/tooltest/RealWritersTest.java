@@ -196,6 +196,24 @@ class RealWritersTest {
             all &= onPage > 1000 && overlap >= 0.75;
         }
         assertTrue(all, "each ink's dots overlap the page's (dark pixels in common of those in either):" + overlaps);
+
+        // The picture mixes the inks as paper does: the blocks of two inks come out red, green and blue.
+        Tool.run(work, "preview", "out.prn", "--preview", "out.png").expect(0);
+        BufferedImage picture = ImageIO.read(work.resolve("out-1.png").toFile());
+        int[] mixes = new int[3];
+        for (int y = 0; y < picture.getHeight(); y++) {
+            for (int x = 0; x < picture.getWidth(); x++) {
+                int rgb = picture.getRGB(x, y);
+                int r = rgb >> 16 & 0xFF;
+                int g = rgb >> 8 & 0xFF;
+                int b = rgb & 0xFF;
+                if (r > g + 80 && r > b + 80) mixes[0]++;
+                if (g > r + 50 && g > b + 50) mixes[1]++;
+                if (b > r + 50 && b > g + 50) mixes[2]++;
+            }
+        }
+        assertTrue(mixes[0] > 2000 && mixes[1] > 2000 && mixes[2] > 2000,
+                "red, green and blue pixels in the picture: " + mixes[0] + ", " + mixes[1] + ", " + mixes[2]);
     }
 
     /** Whether the pixel takes up much of the light of one channel (16: red, cyan ink; 8: green, magenta; 0: blue, yellow). */
