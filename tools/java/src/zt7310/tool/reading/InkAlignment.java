@@ -11,13 +11,14 @@ import java.util.Map;
  * ink some rows away from the others, and the printer's driver sends each ink's rows that
  * much earlier or later. The data does not say how the head is laid out; it shows it: the
  * inks of one picture (a composite black, a mixed colour, the dither of a light one) print
- * on the same places, so each ink's rows are found as the shift, in whole heights of its
- * nozzle group, at which they cover the most of the inks placed before (the ink with the most dots first). An ink
- * is moved only when that shift covers clearly more than none does, so that heads whose
- * inks print side by side keep their data where it came; an ink that never prints where
- * another does shows nothing of the head, and stays where its data puts it. Of inks found
- * to print on each other's places, the one found highest stays where it came: the heads'
- * offsets are measured from their top group.
+ * on the same places, so the top and bottom edges of their shapes meet. Each ink's rows are
+ * moved by the shift, in whole heights of its nozzle group, at which its edges meet the most
+ * of those of the inks placed before it (the ink with the most edges first). An ink is moved
+ * only when that shift meets clearly more than none does, so that heads whose inks print
+ * side by side keep their data where it came; an ink that never prints where another does
+ * shows nothing of the head, and stays where its data puts it. Of inks found to print on
+ * each other's places, the one found highest stays where it came: the heads' offsets are
+ * measured from their top group.
  *
  * Shifts are whole rows of 1/180 inch (the nozzle pitch of such heads), looked for on a
  * grid of cells 1/45 inch wide.
@@ -31,7 +32,7 @@ final class InkAlignment {
     private static final int SLACK = 2;
     /** Sheets whose raster spans more than this many rows are left as they are. */
     private static final int MAX_ROWS = 180 * 40;
-    /** A shift must cover this much more than none, and this part of the ink's cells. */
+    /** A shift must meet this much more than none, and this part of the ink's edges. */
     private static final double BETTER = 1.25;
     private static final double ENOUGH = 0.05;
 
@@ -68,7 +69,7 @@ final class InkAlignment {
             grids.add(Map.entry(ink.getKey(), edges(grid, rows, words)));
             groups.put(ink.getKey(), group);
         }
-        // The ink with the most dots first; each next one against those placed before it,
+        // The ink with the most edges first; each next one against those placed before it,
         // until none of the rest prints where they do; then the rest likewise, on their own.
         grids.sort((x, y) -> Long.compare(count(y.getValue()), count(x.getValue())));
         Map<Integer, Integer> rowsLow = new LinkedHashMap<>();
@@ -105,7 +106,7 @@ final class InkAlignment {
     /**
      * How many rows lower than the reference's the ink's rows came: of whole heights of its
      * nozzle group (the rows of its bands), give or take two rows, up to MAX_GROUPS of them,
-     * the shift that covers the most, 0 when none stands out; null when the ink prints too
+     * the shift whose edges meet the most, 0 when none stands out; null when the ink prints too
      * little where the reference does at any of them to tell.
      */
     private static Integer shift(long[] ink, long[] reference, int group, int rows, int words) {
