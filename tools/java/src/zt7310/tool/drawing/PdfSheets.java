@@ -162,7 +162,7 @@ public final class PdfSheets implements SheetSink {
         int colour = 0;
         PdfFont current = font;
         for (Glyph glyph : sheet.glyphs()) {
-            int codePoint = glyph.character.codePointAt(0);
+            int codePoint = glyph.codePoint;
             PdfFont face = font;
             int id = font.glyph(codePoint);
             if (id == 0 && fallback != null && fallback.has(codePoint)) {

@@ -158,7 +158,7 @@ public final class SheetPicture {
 
     /** Centres the character in its cells, then scales it from its baseline. */
     private void drawGlyph(Graphics2D g, Glyph glyph, double x, int baseline) {
-        int codePoint = glyph.character.codePointAt(0);
+        int codePoint = glyph.codePoint;
         Font face = font.canDisplay(codePoint) || fallback == null || !fallback.canDisplay(codePoint) ? font : fallback;
         FontMetrics metrics = g.getFontMetrics(face);
         double box = glyph.natural * CELL;

@@ -118,7 +118,7 @@ public final class SheetPrinter {
             double width = natural * modes.pitchWidth() * modes.widthFactor();
             if (rightMargin < MAX_COLUMNS && x + width > rightMargin + EPSILON && x > leftMargin + EPSILON) lineFeed();
             if (c != ' ' && x + width <= MAX_COLUMNS + EPSILON && sheet.size() < MAX_GLYPHS) {
-                sheet.add(new Glyph((double) y / LINE, x, column, c < 0x10000 ? String.valueOf((char) c)
+                sheet.add(new Glyph((double) y / LINE, x, column, c, c < 0x10000 ? String.valueOf((char) c)
                         : new String(Character.toChars(c)), natural, modes));
             }
             x += width + modes.extraSpace;
