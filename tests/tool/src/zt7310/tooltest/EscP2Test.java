@@ -140,6 +140,33 @@ class EscP2Test {
         assertTrue((rows.colour & 0xFF) > 200 && (rows.colour >> 16 & 0xFF) > 100, Integer.toHexString(rows.colour));
     }
 
+    /** Graphics mode, units of 1/720 inch, raster rows 1/180 inch apart and dots 1/360 inch wide. */
+    private static final String INKJET = "1B 40 1B 28 47 01 00 01 1B 28 55 05 00 04 04 04 40 0B 1B 28 44 04 00 40 38 50 28 ";
+    /** A block of 20 rows of 80 dots in an ink (the ink's nozzle group is 20 rows high), then a carriage return. */
+    private static String block(int ink) {
+        return String.format("1B 69 %02X 00 01 0A 00 14 00 FF x200 0D ", ink);
+    }
+    /** Down 20 rows of 1/180 inch: one nozzle group. */
+    private static final String DOWN_A_GROUP = "1B 28 76 04 00 50 00 00 00 ";
+
+    /** The y of the bands of each ink (ESC i's colour byte as the colour's name), in 1/1080 inch. */
+    private static List<Long> tops(String job) {
+        return print(hex(job + "0C")).get(0).bands().stream().map(b -> b.y).collect(Collectors.toList());
+    }
+
+    @Test
+    void inksOfAHeadWithStackedNozzleGroupsAreDrawnWhereTheyPrint() {
+        // Black and cyan print a block at once; the magenta nozzles sit a group higher on the
+        // head, so the driver sends magenta's rows of the same block one group further down.
+        assertEquals(List.of(0L, 0L, 0L), tops(INKJET + block(0) + block(2) + DOWN_A_GROUP + block(1)));
+        // Inks side by side on the head come in the same pass and stay there.
+        assertEquals(List.of(0L, 0L, 0L), tops(INKJET + block(0) + block(2) + block(1)));
+        // An ink that prints nowhere near the others shows nothing of the head: where it came.
+        assertEquals(List.of(0L, 0L, 720L),
+                tops(INKJET + block(0) + block(2) + DOWN_A_GROUP + DOWN_A_GROUP + DOWN_A_GROUP + DOWN_A_GROUP + DOWN_A_GROUP
+                        + DOWN_A_GROUP + block(4)));
+    }
+
     @Test
     void outOfGraphicsModeEscIIsImmediatePrint() {
         List<Token> tokens = PrinterReader.standard(null).read(hex("1B 69 01 41"));

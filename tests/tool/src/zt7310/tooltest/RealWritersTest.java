@@ -21,6 +21,7 @@ import org.apache.pdfbox.rendering.ImageType;
 import org.apache.pdfbox.rendering.PDFRenderer;
 import org.apache.pdfbox.text.PDFTextStripper;
 import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
@@ -133,6 +134,107 @@ class RealWritersTest {
             yellow = (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) > 150 && (rgb & 0xFF) < 100;
         }
         assertTrue(yellow, "the bar is yellow");
+    }
+
+    /**
+     * A page in the printer's inks alone and mixed: a black frame, a cyan disc, a magenta
+     * block, a yellow bar, and blocks of red, green and blue (two inks each, the blue with
+     * some black). The C80's colour nozzles sit one group above the other, so its driver sends
+     * each ink's rows at the head's offset for it; drawn where they came, the magenta and the
+     * yellow print a third and two thirds of an inch low.
+     */
+    private static final String INKS_PAGE = String.join("\n",
+            "%!PS",
+            "0 0 0 setrgbcolor 6 setlinewidth 72 72 moveto 540 72 lineto 540 720 lineto 72 720 lineto closepath stroke",
+            "0 1 1 setrgbcolor newpath 400 560 60 0 360 arc fill",
+            "1 0 1 setrgbcolor 130 520 90 40 rectfill",
+            "1 1 0 setrgbcolor 200 120 220 40 rectfill",
+            "1 0 0 setrgbcolor 130 380 90 40 rectfill",
+            "0 1 0 setrgbcolor 260 380 90 40 rectfill",
+            "0 0 1 setrgbcolor 390 380 90 40 rectfill",
+            "showpage", "");
+
+    @Test
+    void eachInkOverlapsThePageRasterisedDirectly() throws Exception {
+        Path work = Files.createDirectories(dir.resolve("inks"));
+        Files.writeString(work.resolve("page.ps"), INKS_PAGE, StandardCharsets.US_ASCII);
+        run(work, "sh", "-c", GUTENPRINT + " && " + GUTENPRINT_RASTER + " page.ps && " + GUTENPRINT_FILTER + " > out.prn");
+        run(work, "gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r" + DPI, "-sPAPERSIZE=letter",
+                "-sOutputFile=direct.png", "page.ps");
+        BufferedImage page = ImageIO.read(work.resolve("direct.png").toFile());
+        Tool.run(work, "preview", "out.prn", "--preview", "out.pdf").expect(0);
+        BufferedImage drawn;
+        try (PDDocument document = PDDocument.load(work.resolve("out.pdf").toFile())) {
+            assertEquals(1, document.getNumberOfPages());
+            drawn = new PDFRenderer(document).renderImageWithDPI(0, DPI, ImageType.RGB);
+        }
+        // The preview's page has margins of its own: the two are laid over each other by the
+        // top left corner of their ink, then each ink (a channel the pixel absorbs) is compared.
+        int[] pageCorner = inkCorner(page);
+        int[] drawnCorner = inkCorner(drawn);
+        int dx = drawnCorner[0] - pageCorner[0];
+        int dy = drawnCorner[1] - pageCorner[1];
+        String[] inks = {"cyan", "magenta", "yellow"};
+        StringBuilder overlaps = new StringBuilder();
+        boolean all = true;
+        for (int ink = 0; ink < 3; ink++) {
+            int shift = 16 - 8 * ink;
+            long onPage = 0;
+            long onDrawn = 0;
+            long onBoth = 0;
+            for (int y = 0; y < page.getHeight(); y++) {
+                for (int x = 0; x < page.getWidth(); x++) {
+                    boolean p = absorbs(page, x, y, shift);
+                    boolean d = absorbs(drawn, x + dx, y + dy, shift);
+                    onPage += p ? 1 : 0;
+                    onDrawn += d ? 1 : 0;
+                    onBoth += p && d ? 1 : 0;
+                }
+            }
+            double overlap = (double) onBoth / (onPage + onDrawn - onBoth);
+            overlaps.append(String.format(" %s %.2f", inks[ink], overlap));
+            all &= onPage > 1000 && overlap >= 0.75;
+        }
+        assertTrue(all, "each ink's dots overlap the page's (dark pixels in common of those in either):" + overlaps);
+
+        // The picture mixes the inks as paper does: the blocks of two inks come out red, green and blue.
+        Tool.run(work, "preview", "out.prn", "--preview", "out.png").expect(0);
+        BufferedImage picture = ImageIO.read(work.resolve("out-1.png").toFile());
+        int[] mixes = new int[3];
+        for (int y = 0; y < picture.getHeight(); y++) {
+            for (int x = 0; x < picture.getWidth(); x++) {
+                int rgb = picture.getRGB(x, y);
+                int r = rgb >> 16 & 0xFF;
+                int g = rgb >> 8 & 0xFF;
+                int b = rgb & 0xFF;
+                if (r > g + 80 && r > b + 80) mixes[0]++;
+                if (g > r + 50 && g > b + 50) mixes[1]++;
+                if (b > r + 50 && b > g + 50) mixes[2]++;
+            }
+        }
+        assertTrue(mixes[0] > 2000 && mixes[1] > 2000 && mixes[2] > 2000,
+                "red, green and blue pixels in the picture: " + mixes[0] + ", " + mixes[1] + ", " + mixes[2]);
+    }
+
+    /** Whether the pixel takes up much of the light of one channel (16: red, cyan ink; 8: green, magenta; 0: blue, yellow). */
+    private static boolean absorbs(BufferedImage image, int x, int y, int shift) {
+        if (x < 0 || y < 0 || x >= image.getWidth() || y >= image.getHeight()) return false;
+        return (image.getRGB(x, y) >> shift & 0xFF) < INK;
+    }
+
+    /** The left and top of the ink of any channel. */
+    private static int[] inkCorner(BufferedImage image) {
+        int left = image.getWidth();
+        int top = image.getHeight();
+        for (int y = 0; y < image.getHeight(); y++) {
+            for (int x = 0; x < image.getWidth(); x++) {
+                if (!absorbs(image, x, y, 16) && !absorbs(image, x, y, 8) && !absorbs(image, x, y, 0)) continue;
+                left = Math.min(left, x);
+                top = Math.min(top, y);
+            }
+        }
+        if (left == image.getWidth()) fail("no ink on the page");
+        return new int[] {left, top};
     }
 
     @ParameterizedTest(name = "{0}")

@@ -165,7 +165,7 @@ public final class PdfSheets implements SheetSink {
         int colour = 0;
         PdfFont current = font;
         for (Glyph glyph : sheet.glyphs()) {
-            int codePoint = glyph.character.codePointAt(0);
+            int codePoint = glyph.codePoint;
             PdfFont face = font;
             int id = font.glyph(codePoint);
             if (id == 0 && fallback != null && fallback.has(codePoint)) {
@@ -204,8 +204,15 @@ public final class PdfSheets implements SheetSink {
                     bold = glyph.bold;
                     content.append(bold ? "2 Tr\n" : "0 Tr\n");
                 }
-                content.append(scale(scaleX)).append(" 0 ").append(glyph.italic ? scale(ITALIC_SLANT * scaleY) : "0").append(' ')
-                        .append(scale(scaleY)).append(' ').append(number(x)).append(' ').append(number(y)).append(" Tm <");
+                scale(content, scaleX).append(" 0 ");
+                if (glyph.italic) {
+                    scale(content, ITALIC_SLANT * scaleY);
+                } else {
+                    content.append('0');
+                }
+                scale(content.append(' '), scaleY).append(' ');
+                number(content, x).append(' ');
+                number(content, y).append(" Tm <");
                 inString = true;
                 runY = y;
                 runScaleX = scaleX;
@@ -254,19 +261,41 @@ public final class PdfSheets implements SheetSink {
         return height - (float) (y - firstRow) * LINE - ASCENT;
     }
 
-    /** A scale factor, to a ten-thousandth: a column's width over a page is then within a hundredth of a point. */
-    private static String scale(float value) {
-        return String.valueOf(Math.round(value * 10000.0) / 10000.0);
+    /**
+     * A scale factor, to a ten-thousandth: a column's width over a page is then within a
+     * hundredth of a point. Written with at least one decimal ("1.0").
+     */
+    private static StringBuilder scale(StringBuilder to, float value) {
+        long tenThousandths = Math.round(value * 10000.0);
+        if (tenThousandths < 0) to.append('-');
+        tenThousandths = Math.abs(tenThousandths);
+        to.append(tenThousandths / 10000).append('.');
+        long part = tenThousandths % 10000;
+        int digits = 4;
+        while (digits > 1 && part % 10 == 0) {
+            part /= 10;
+            digits--;
+        }
+        int length = part < 10 ? 1 : part < 100 ? 2 : part < 1000 ? 3 : 4;
+        for (int zero = length; zero < digits; zero++) to.append('0');
+        return to.append(part);
     }
 
     /** A number as PDF writes it, to a hundredth. */
     static String number(float value) {
+        return number(new StringBuilder(12), value).toString();
+    }
+
+    /** A number as PDF writes it, to a hundredth, added to the content. */
+    private static StringBuilder number(StringBuilder to, float value) {
         long hundredths = Math.round(value * 100.0);
-        String sign = hundredths < 0 ? "-" : "";
+        if (hundredths < 0) to.append('-');
         hundredths = Math.abs(hundredths);
-        long whole = hundredths / 100;
+        to.append(hundredths / 100);
         long part = hundredths % 100;
-        if (part == 0) return sign + whole;
-        return sign + whole + "." + (part < 10 ? "0" + part : part % 10 == 0 ? Long.toString(part / 10) : Long.toString(part));
+        if (part == 0) return to;
+        to.append('.');
+        if (part < 10) return to.append('0').append(part);
+        return to.append(part % 10 == 0 ? part / 10 : part);
     }
 }

@@ -10,11 +10,13 @@ import java.awt.RenderingHints;
 import java.awt.geom.AffineTransform;
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferByte;
+import java.awt.image.DataBufferInt;
 import java.awt.image.IndexColorModel;
 import java.awt.image.Raster;
 import java.awt.image.WritableRaster;
 import java.io.IOException;
 import java.io.OutputStream;
+import java.util.List;
 import javax.imageio.ImageIO;
 import zt7310.tool.reading.Glyph;
 import zt7310.tool.reading.ScoreLine;
@@ -45,6 +47,7 @@ public final class SheetPicture {
     private static final Color INK = new Color(0x10, 0x10, 0x30);
     /** A broken score line: dashes of 1/30 inch, 1/60 inch apart. */
     private static final float[] BROKEN_DASH = {CELL / 3f, CELL / 6f};
+    private static final float INK_OPACITY = 0.85f;
 
     private final Font font = CjkFont.load(FONT_SIZE);
     private final Font labelFont = font.deriveFont(LABEL_SIZE);
@@ -70,10 +73,17 @@ public final class SheetPicture {
             g.setColor(PAPER);
             g.fillRect(GAP, GAP, paperWidth, paperHeight);
             drawGuides(g, sheet, GAP, GAP);
-            g.setComposite(AlphaComposite.getInstance(AlphaComposite.SRC_OVER, 0.85f));
+            g.setComposite(AlphaComposite.getInstance(AlphaComposite.SRC_OVER, INK_OPACITY));
             g.setColor(INK);
             int first = sheet.firstPaperRow();
-            for (DotRaster layer : DotRaster.layers(sheet.bands())) drawDots(g, layer, first);
+            List<DotRaster> layers = DotRaster.layers(sheet.bands());
+            for (DotRaster layer : layers) {
+                if (layers.size() > 1) {
+                    multiply(image, layer, first);
+                } else {
+                    drawDots(g, layer, first);
+                }
+            }
             for (Glyph glyph : sheet.glyphs()) {
                 g.setColor(glyph.colour == 0 ? INK : new Color(glyph.colour));
                 drawGlyph(g, glyph, GAP + LEFT + glyph.x * CELL, baseline(GAP, first, glyph.y));
@@ -122,9 +132,38 @@ public final class SheetPicture {
         g.drawImage(image, place, null);
     }
 
+    /**
+     * One ink of several laid over the picture as inks mix on paper: each pixel it covers
+     * keeps of every primary only what the ink lets through (cyan over yellow is green),
+     * where drawn over each other they would hide the inks beneath.
+     */
+    private static void multiply(BufferedImage image, DotRaster dots, int firstRow) {
+        BufferedImage mask = new BufferedImage(image.getWidth(), image.getHeight(), BufferedImage.TYPE_INT_ARGB);
+        Graphics2D m = mask.createGraphics();
+        try {
+            drawDots(m, dots, firstRow);
+        } finally {
+            m.dispose();
+        }
+        int ink = dots.colour == 0 ? INK.getRGB() : dots.colour;
+        int[] covered = ((DataBufferInt) mask.getRaster().getDataBuffer()).getData();
+        int[] pixels = ((DataBufferInt) image.getRaster().getDataBuffer()).getData();
+        for (int i = 0; i < pixels.length; i++) {
+            // As much of the ink as the other inks are drawn with.
+            int alpha = Math.round((covered[i] >>> 24) * INK_OPACITY);
+            if (alpha == 0) continue;
+            int mixed = 0;
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                int through = 255 - alpha + alpha * (ink >> shift & 0xFF) / 255;
+                mixed |= (pixels[i] >> shift & 0xFF) * through / 255 << shift;
+            }
+            pixels[i] = mixed;
+        }
+    }
+
     /** Centres the character in its cells, then scales it from its baseline. */
     private void drawGlyph(Graphics2D g, Glyph glyph, double x, int baseline) {
-        int codePoint = glyph.character.codePointAt(0);
+        int codePoint = glyph.codePoint;
         Font face = font.canDisplay(codePoint) || fallback == null || !fallback.canDisplay(codePoint) ? font : fallback;
         FontMetrics metrics = g.getFontMetrics(face);
         double box = glyph.natural * CELL;

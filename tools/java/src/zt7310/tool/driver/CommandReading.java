@@ -106,6 +106,8 @@ public final class CommandReading {
         List<String> named = new ArrayList<>();
         for (Step step : steps) {
             if (step.argument == null || step.argumentStatus != 0) continue;
+            // Nine digits or fewer never pass the largest number: most arguments are read no further.
+            if (step.argument.length < 10) continue;
             String digits = new String(step.argument, Gbk.CHARSET);
             if (new BigInteger(digits).compareTo(LARGEST_NUMBER) > 0) {
                 named.add(Keywords.name(step.code) + " " + digits + " is taken as " + step.value);

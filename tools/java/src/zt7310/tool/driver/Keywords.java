@@ -1,21 +1,20 @@
 package zt7310.tool.driver;
 
+import java.util.BitSet;
 import java.util.HashMap;
-import java.util.HashSet;
 import java.util.Locale;
 import java.util.Map;
-import java.util.Set;
 
 /** The driver's command keywords, as the library's table holds them. */
 public final class Keywords {
     private static final String[] NAMES = Inspector.keywordNames();
     private static final int[] CODES = Inspector.keywordCodes();
     private static final Map<Integer, String> BY_CODE = new HashMap<>();
-    private static final Set<Integer> SILENT = new HashSet<>();
+    private static final BitSet SILENT = new BitSet();
 
     static {
         for (int i = 0; i < NAMES.length; i++) BY_CODE.put(CODES[i], NAMES[i]);
-        for (int code : Inspector.silentKeywords()) SILENT.add(code);
+        for (int code : Inspector.silentKeywords()) SILENT.set(code);
     }
 
     private Keywords() {}
@@ -35,7 +34,7 @@ public final class Keywords {
 
     /** Whether the driver sends nothing and changes nothing for the keyword (a number it takes is only checked). */
     public static boolean sendsNothing(int code) {
-        return SILENT.contains(code);
+        return code >= 0 && SILENT.get(code);
     }
 
     /** The keyword a token most likely meant: the same letters in another case, else the closest spelling. */

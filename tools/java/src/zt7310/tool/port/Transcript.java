@@ -1,7 +1,11 @@
 package zt7310.tool.port;
 
-import java.io.BufferedOutputStream;
+import java.io.BufferedWriter;
+import java.io.IOException;
+import java.io.OutputStreamWriter;
 import java.io.PrintStream;
+import java.io.UncheckedIOException;
+import java.io.Writer;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
@@ -14,8 +18,11 @@ public final class Transcript {
     private static final int BUFFER = 1 << 16;
     /** A run's lines reach the output at least this often, so that a long run shows its progress. */
     private static final long FLUSH_NANOS = 100_000_000L;
+    private static final String LINE_END = System.lineSeparator();
 
-    private final PrintStream out;
+    /** The lines, encoded a buffer at a time rather than each on its own. */
+    private final Writer out;
+    private final PrintStream to;
     private final boolean detailed;
     /** Lines kept back while the driver's console output is captured; null when none are. */
     private List<String> held;
@@ -28,13 +35,19 @@ public final class Transcript {
      * {@link #flush}.
      */
     public Transcript(PrintStream out, boolean detailed) {
-        this.out = new PrintStream(new BufferedOutputStream(out, BUFFER), false, StandardCharsets.UTF_8);
+        this.to = out;
+        this.out = new BufferedWriter(new OutputStreamWriter(out, StandardCharsets.UTF_8), BUFFER);
         this.detailed = detailed;
     }
 
     /** Hands the lines so far on to the output. */
     public void flush() {
-        out.flush();
+        try {
+            out.flush();
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+        to.flush();
     }
 
     public boolean detailed() {
@@ -45,10 +58,10 @@ public final class Transcript {
         if (held != null) {
             held.add(text);
         } else {
-            out.println(text);
+            write(text);
             long now = System.nanoTime();
             if (now - flushed > FLUSH_NANOS) {
-                out.flush();
+                flush();
                 flushed = now;
             }
         }
@@ -67,6 +80,15 @@ public final class Transcript {
     public void release() {
         List<String> lines = held;
         held = null;
-        if (lines != null) lines.forEach(out::println);
+        if (lines != null) lines.forEach(this::write);
+    }
+
+    private void write(String line) {
+        try {
+            out.write(line);
+            out.write(LINE_END);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
     }
 }

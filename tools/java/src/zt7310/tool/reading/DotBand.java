@@ -17,6 +17,8 @@ public final class DotBand {
     public final double pitch;
     /** The ink, 0xRRGGBB (see Colours). */
     public final int colour;
+    /** The nozzle group of raster rows (ESC i's colour byte), or -1 for images the whole head prints. */
+    final int ink;
     public final int columns;
     private final int bytesPerColumn;
     /** For data kept row by row, the bytes a row; 0 when kept column by column. */
@@ -24,16 +26,22 @@ public final class DotBand {
     private final byte[] data;
 
     DotBand(double x, long y, double dpi, int dots, double pitch, int columns, int bytesPerColumn, byte[] data, int colour) {
-        this(x, y, dpi, dots, pitch, columns, bytesPerColumn, 0, data, colour);
+        this(x, y, dpi, dots, pitch, columns, bytesPerColumn, 0, data, colour, -1);
     }
 
     /** Raster graphics: rows of columns dots, bytesPerRow each. */
     static DotBand rows(double x, long y, double dpi, int rows, double pitch, int columns, byte[] data, int colour) {
-        return new DotBand(x, y, dpi, rows, pitch, columns, 0, (columns + 7) / 8, data, colour);
+        return rows(x, y, dpi, rows, pitch, columns, data, colour, -1);
+    }
+
+    /** Raster rows of one ink's nozzles. */
+    static DotBand rows(double x, long y, double dpi, int rows, double pitch, int columns, byte[] data, int colour, int ink) {
+        return new DotBand(x, y, dpi, rows, pitch, columns, 0, (columns + 7) / 8, data, colour, ink);
     }
 
     private DotBand(double x, long y, double dpi, int dots, double pitch, int columns, int bytesPerColumn, int bytesPerRow,
-            byte[] data, int colour) {
+            byte[] data, int colour, int ink) {
+        this.ink = ink;
         this.x = x;
         this.y = y;
         this.dpi = dpi;
@@ -73,5 +81,19 @@ public final class DotBand {
 
     int size() {
         return data.length;
+    }
+
+    /** The same dots, up units of 1/1080 inch higher on the form. */
+    DotBand raised(long up) {
+        return new DotBand(x, y - up, dpi, dots, pitch, columns, bytesPerColumn, bytesPerRow, data, colour, ink);
+    }
+
+    /** For data kept row by row: the bytes of a row, and where the row starts in them. */
+    int bytesPerRow() {
+        return bytesPerRow;
+    }
+
+    byte[] data() {
+        return data;
     }
 }

@@ -12,6 +12,8 @@ public final class Glyph {
     public final double x;
     public final int column;
     public final String character;
+    /** The character's code point, as the drawings look it up in their fonts. */
+    public final int codePoint;
     /** Cells it takes without print modes: 1, or 2 for GBK's characters past ASCII. */
     public final int natural;
     public final boolean bold;
@@ -30,6 +32,11 @@ public final class Glyph {
     public final int colour;
 
     public Glyph(double y, double x, int column, String character, int natural, PrintModes modes) {
+        this(y, x, column, character.codePointAt(0), character, natural, modes);
+    }
+
+    Glyph(double y, double x, int column, int codePoint, String character, int natural, PrintModes modes) {
+        this.codePoint = codePoint;
         this.y = y;
         this.row = (int) Math.round(y);
         this.x = x;
@@ -47,6 +54,7 @@ public final class Glyph {
     }
 
     private Glyph(Glyph glyph, double dx) {
+        codePoint = glyph.codePoint;
         y = glyph.y;
         row = glyph.row;
         x = glyph.x + dx;

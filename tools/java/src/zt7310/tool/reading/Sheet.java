@@ -24,11 +24,15 @@ public final class Sheet {
     private final int[] lastScore = {-1, -1, -1};
     private long dotBytes;
 
-    /** expected: how many characters it will likely hold (as many as the sheet before). */
+    /**
+     * expected: how many characters it will likely hold (as many as the sheet before); room
+     * is made for a few more, as the sheets of a job differ a little, so that a sheet a line
+     * longer than the one before does not copy its list.
+     */
     Sheet(int number, int formLines, int expected) {
         this.number = number;
         this.formLines = formLines;
-        glyphs = new ArrayList<>(Math.max(16, expected));
+        glyphs = new ArrayList<>(Math.max(16, expected + expected / 8));
     }
 
     void add(Glyph glyph) {
@@ -38,6 +42,12 @@ public final class Sheet {
     void add(DotBand band) {
         bands.add(band);
         dotBytes += band.size();
+    }
+
+    /** The bit images, the same bytes, where they really print (see InkAlignment). */
+    void replaceBands(List<DotBand> moved) {
+        bands.clear();
+        bands.addAll(moved);
     }
 
     public List<Glyph> glyphs() {

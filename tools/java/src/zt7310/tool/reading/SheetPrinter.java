@@ -166,7 +166,7 @@ public final class SheetPrinter {
             boolean room = sheet.size() + held.size() < MAX_GLYPHS;
             Glyph glyph = null;
             if (c != ' ' && fits && room) {
-                glyph = new Glyph((double) y / LINE, x, column, c < 0x10000 ? String.valueOf((char) c)
+                glyph = new Glyph((double) y / LINE, x, column, c, c < 0x10000 ? String.valueOf((char) c)
                         : new String(Character.toChars(c)), natural, modes);
             }
             ScoreLine[] scores = fits && room ? scores(c, width + modes.space()) : NO_SCORES;
@@ -578,7 +578,8 @@ public final class SheetPrinter {
         if (bits == 2) data = oneBitADot(data, rowBytes, rows);
         double dotWidth = rasterDotWidth > 0 ? rasterDotWidth : horizontalUnit > 0 ? horizontalUnit : DEFAULT_UNIT;
         double rowPitch = rasterRowPitch > 0 ? rasterRowPitch : verticalUnit > 0 ? verticalUnit : DEFAULT_UNIT;
-        sheet.add(DotBand.rows(x, y, 1 / dotWidth, rows, rowPitch * 1080, columns, data, Colours.ofInk(ink >> 4, ink & 15)));
+        sheet.add(DotBand.rows(x, y, 1 / dotWidth, rows, rowPitch * 1080, columns, data, Colours.ofInk(ink >> 4, ink & 15),
+                ink));
     }
 
     /** Data of a raster command from index from: as it came (coding 0) or run-length coded (1), size bytes. */
@@ -633,6 +634,7 @@ public final class SheetPrinter {
     }
 
     private void deliver() {
+        InkAlignment.align(sheet);
         sheets++;
         sink.sheet(sheet);
     }
