@@ -58,6 +58,8 @@ public final class PdfSheets implements SheetSink {
     private int pages;
     private int nextObject = FIRST_PAGE;
     private boolean closed;
+    /** A page's content as it is made: one for the whole file, as pages of a job are alike in size. */
+    private final StringBuilder content = new StringBuilder(1 << 14);
 
     /** The PDF goes to out, a page as each sheet arrives, the rest when the job ends; out is not closed. */
     public PdfSheets(OutputStream out) {
@@ -75,7 +77,7 @@ public final class PdfSheets implements SheetSink {
         int columns = Math.max(MIN_COLUMNS, sheet.columns());
         int first = sheet.firstPaperRow();
         float height = (sheet.lastPaperRow() - first + 1) * LINE;
-        StringBuilder content = new StringBuilder(64 + 48 * sheet.size());
+        content.setLength(0);
         try {
             int page = nextObject++;
             int contents = nextObject++;
