@@ -25,8 +25,9 @@ public final class Request {
         this.command = command;
         this.text = text;
         this.origin = origin;
-        commandBytes = Gbk.encode(command, "the command of " + origin);
-        textBytes = Gbk.encode(text, "the text of " + origin);
+        // The requests of a job are many: their names for a message are made only for a message.
+        commandBytes = Gbk.encode(command, () -> "the command of " + origin);
+        textBytes = Gbk.encode(text, () -> "the text of " + origin);
     }
 
     public static Request parse(String written, String origin) {
