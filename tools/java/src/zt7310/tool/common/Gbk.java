@@ -9,6 +9,7 @@ import java.nio.charset.CharsetEncoder;
 import java.nio.charset.CodingErrorAction;
 import java.nio.charset.StandardCharsets;
 import java.util.BitSet;
+import java.util.function.Supplier;
 
 /**
  * GBK as the printer and the configuration file use it: one byte below 80 for ASCII,
@@ -51,6 +52,11 @@ public final class Gbk {
 
     /** The text as GBK bytes; a character GBK lacks is an error naming what holds it. */
     public static byte[] encode(String text, String what) {
+        return encode(text, () -> what);
+    }
+
+    /** As encode(text, what), with what told only when it is needed: the message of the error. */
+    public static byte[] encode(String text, Supplier<String> what) {
         if (isAscii(text)) return text.getBytes(StandardCharsets.US_ASCII);
         try {
             ByteBuffer bytes = ENCODER.get().reset().encode(CharBuffer.wrap(text));
@@ -58,7 +64,7 @@ public final class Gbk {
             bytes.get(result);
             return result;
         } catch (CharacterCodingException e) {
-            throw ToolError.unusable(what + " holds a character that GBK cannot encode: " + text);
+            throw ToolError.unusable(what.get() + " holds a character that GBK cannot encode: " + text);
         }
     }
 

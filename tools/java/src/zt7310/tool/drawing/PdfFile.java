@@ -51,7 +51,9 @@ final class PdfFile {
         StringBuilder table = new StringBuilder("xref\n0 " + (highest + 1) + "\n0000000000 65535 f \n");
         for (int i = 1; i <= highest; i++) {
             if (offsets[i] == 0) throw new IllegalStateException("object " + i + " was never written");
-            table.append(String.format("%010d 00000 n \n", offsets[i]));
+            // Ten digits, zero-padded, as the table has them.
+            String offset = Long.toString(offsets[i]);
+            table.append("0000000000", Math.min(offset.length(), 10), 10).append(offset).append(" 00000 n \n");
             if (table.length() > 1 << 16) {
                 write(ascii(table.toString()));
                 table.setLength(0);

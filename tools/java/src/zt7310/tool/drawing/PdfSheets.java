@@ -58,6 +58,10 @@ public final class PdfSheets implements SheetSink {
     private int pages;
     private int nextObject = FIRST_PAGE;
     private boolean closed;
+    /** A page's content as it is made: one for the whole file, as pages of a job are alike in size. */
+    private final StringBuilder content = new StringBuilder(1 << 14);
+    /** A glyph's number in hex, as the text strings hold it: added to the content in one go. */
+    private final char[] glyphHex = new char[4];
 
     /** The PDF goes to out, a page as each sheet arrives, the rest when the job ends; out is not closed. */
     public PdfSheets(OutputStream out) {
@@ -75,7 +79,7 @@ public final class PdfSheets implements SheetSink {
         int columns = Math.max(MIN_COLUMNS, sheet.columns());
         int first = sheet.firstPaperRow();
         float height = (sheet.lastPaperRow() - first + 1) * LINE;
-        StringBuilder content = new StringBuilder(64 + 48 * sheet.size());
+        content.setLength(0);
         try {
             int page = nextObject++;
             int contents = nextObject++;
@@ -219,7 +223,11 @@ public final class PdfSheets implements SheetSink {
                 runScaleY = scaleY;
                 runItalic = glyph.italic;
             }
-            content.append(HEX[id >> 12 & 15]).append(HEX[id >> 8 & 15]).append(HEX[id >> 4 & 15]).append(HEX[id & 15]);
+            glyphHex[0] = HEX[id >> 12 & 15];
+            glyphHex[1] = HEX[id >> 8 & 15];
+            glyphHex[2] = HEX[id >> 4 & 15];
+            glyphHex[3] = HEX[id & 15];
+            content.append(glyphHex);
             nextX = x + advance;
         }
         if (inString) content.append("> Tj\n");

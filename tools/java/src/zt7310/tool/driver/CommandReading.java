@@ -89,14 +89,15 @@ public final class CommandReading {
      * when none.
      */
     public String silentKeywords() {
-        Set<String> named = new LinkedHashSet<>();
+        Set<String> named = null;
         for (Step step : steps) {
             if (step.argumentStatus != 0) break;
             if (Keywords.sendsNothing(step.code)) {
+                if (named == null) named = new LinkedHashSet<>();
                 named.add(Keywords.name(step.code) + (step.argument == null ? "" : " (its number is only checked)"));
             }
         }
-        if (named.isEmpty()) return null;
+        if (named == null) return null;
         return (named.size() == 1 ? "sends nothing, though the driver knows it: " : "send nothing, though the driver knows them: ")
                 + String.join(", ", named);
     }

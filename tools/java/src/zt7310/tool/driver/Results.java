@@ -1,7 +1,13 @@
 package zt7310.tool.driver;
 
+import java.util.Map;
+import java.util.concurrent.ConcurrentHashMap;
+
 /** The result codes of execute, in the interpreter's words. */
 public final class Results {
+    /** The interpreter's words for each code asked so far: a code's words never change, and most requests give the same code. */
+    private static final Map<Integer, String> MEANINGS = new ConcurrentHashMap<>();
+
     private Results() {}
 
     /**
@@ -10,7 +16,7 @@ public final class Results {
      */
     public static String meaning(int result, boolean paused, int closeAnswer) {
         if (paused && result < 0 && result == closeAnswer) return "the port's close answered " + result + " after PAUSE";
-        String meaning = Inspector.resultMeaning(result);
+        String meaning = MEANINGS.computeIfAbsent(result, Inspector::resultMeaning);
         return meaning != null ? meaning : "a result the driver does not give for this request";
     }
 }

@@ -3,8 +3,9 @@ package zt7310.tool.job;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.ByteBuffer;
-import java.nio.charset.CharacterCodingException;
+import java.nio.CharBuffer;
 import java.nio.charset.CharsetDecoder;
+import java.nio.charset.CoderResult;
 import java.nio.charset.CodingErrorAction;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -73,6 +74,7 @@ public final class JobFile implements Iterable<Request> {
         private final CharsetDecoder utf8 = StandardCharsets.UTF_8.newDecoder()
                 .onMalformedInput(CodingErrorAction.REPORT).onUnmappableCharacter(CodingErrorAction.REPORT);
         private byte[] line = new byte[256];
+        private CharBuffer characters = CharBuffer.allocate(256);
         private int length;
         private final byte[] buffer = new byte[1 << 14];
         private int next;
@@ -130,11 +132,13 @@ public final class JobFile implements Iterable<Request> {
             boolean ascii = true;
             for (int i = 0; i < end && ascii; i++) ascii = line[i] >= 0;
             if (ascii) return new String(line, 0, end, StandardCharsets.US_ASCII);
-            try {
-                return utf8.reset().decode(ByteBuffer.wrap(line, 0, end)).toString();
-            } catch (CharacterCodingException e) {
-                throw ToolError.unusable("job file " + shown + " is not UTF-8 text");
-            }
+            // UTF-8 makes at most one character of a byte: a buffer as long as the line holds it.
+            if (characters.capacity() < end) characters = CharBuffer.allocate(line.length);
+            characters.clear();
+            CoderResult result = utf8.reset().decode(ByteBuffer.wrap(line, 0, end), characters, true);
+            if (!result.isError()) result = utf8.flush(characters);
+            if (result.isError()) throw ToolError.unusable("job file " + shown + " is not UTF-8 text");
+            return new String(characters.array(), 0, characters.position());
         }
 
         @Override public void close() {

@@ -25,15 +25,16 @@ public final class Request {
         this.command = command;
         this.text = text;
         this.origin = origin;
-        commandBytes = Gbk.encode(command, "the command of " + origin);
-        textBytes = Gbk.encode(text, "the text of " + origin);
+        // The requests of a job are many: their names for a message are made only for a message.
+        commandBytes = Gbk.encode(command, () -> "the command of " + origin);
+        textBytes = Gbk.encode(text, () -> "the text of " + origin);
     }
 
     public static Request parse(String written, String origin) {
         int bar = written.indexOf('|');
         if (bar < 0) return new Request(written.strip(), "", origin);
-        String text = written.substring(bar + 1);
-        return new Request(written.substring(0, bar).strip(), text.startsWith(" ") ? text.substring(1) : text, origin);
+        int text = written.startsWith(" ", bar + 1) ? bar + 2 : bar + 1;
+        return new Request(written.substring(0, bar).strip(), written.substring(text), origin);
     }
 
     /** The command's bytes; the caller does not change them. */

@@ -23,6 +23,13 @@ public final class Sheet {
     /** Where the last score line of each position is in scores, so that the next piece can continue it; -1 for none. */
     private final int[] lastScore = {-1, -1, -1};
     private long dotBytes;
+    // The characters' extent, kept as they are added rather than found by going through them
+    // again each time a drawing asks: the rows (0 included), the highest row a tall character
+    // reaches, and the right edge.
+    private int glyphFirstRow;
+    private int glyphLastRow;
+    private int glyphPaperRow;
+    private double glyphRight;
 
     /**
      * expected: how many characters it will likely hold (as many as the sheet before); room
@@ -37,6 +44,10 @@ public final class Sheet {
 
     void add(Glyph glyph) {
         glyphs.add(glyph);
+        glyphFirstRow = Math.min(glyphFirstRow, glyph.row);
+        glyphLastRow = Math.max(glyphLastRow, glyph.row);
+        if (glyph.height > 1) glyphPaperRow = Math.min(glyphPaperRow, glyph.row - (int) Math.ceil(glyph.height - 1 - 1e-9));
+        glyphRight = Math.max(glyphRight, Math.max(glyph.x + glyph.width(), glyph.column + glyph.gridWidth()));
     }
 
     void add(DotBand band) {
@@ -88,8 +99,7 @@ public final class Sheet {
 
     /** The first row shown: row 0, or a row above it that a reverse feed or a bit image reached. */
     public int firstRow() {
-        int first = 0;
-        for (Glyph glyph : glyphs) first = Math.min(first, glyph.row);
+        int first = glyphFirstRow;
         for (DotBand band : bands) first = Math.min(first, (int) Math.floorDiv(band.y, LINE_UNITS));
         return first;
     }
@@ -99,18 +109,12 @@ public final class Sheet {
      * taller than its line (which grows up from its line's baseline) reaches.
      */
     public int firstPaperRow() {
-        int first = firstRow();
-        for (Glyph glyph : glyphs) {
-            if (glyph.height > 1) first = Math.min(first, glyph.row - (int) Math.ceil(glyph.height - 1 - 1e-9));
-        }
-        return first;
+        return Math.min(firstRow(), glyphPaperRow);
     }
 
     /** The last row with a character on it (0 on a blank sheet). */
     public int lastRow() {
-        int last = 0;
-        for (Glyph glyph : glyphs) last = Math.max(last, glyph.row);
-        return last;
+        return glyphLastRow;
     }
 
     /** The last row of the paper: the form's last line, or a lower one a glyph or a bit image reached. */
@@ -122,8 +126,7 @@ public final class Sheet {
 
     /** Cells of 1/10 inch up to the right edge of the rightmost character or bit image. */
     public int columns() {
-        double right = 0;
-        for (Glyph glyph : glyphs) right = Math.max(right, Math.max(glyph.x + glyph.width(), glyph.column + glyph.gridWidth()));
+        double right = glyphRight;
         for (DotBand band : bands) right = Math.max(right, band.right());
         for (ScoreLine score : scores) right = Math.max(right, score.x + score.width);
         return (int) Math.ceil(right - 1e-9);

@@ -50,6 +50,10 @@ public final class SheetPrinter {
     static final int CENTRE = 1;
     static final int RIGHT = 2;
     static final int FULL = 3;
+    private static final String[] ONE_BYTE = new String[256];
+    static {
+        for (int c = 0; c < ONE_BYTE.length; c++) ONE_BYTE[c] = String.valueOf((char) c);
+    }
     private static final ScoreLine[] NO_SCORES = new ScoreLine[0];
 
     private final SheetSink sink;
@@ -166,8 +170,7 @@ public final class SheetPrinter {
             boolean room = sheet.size() + held.size() < MAX_GLYPHS;
             Glyph glyph = null;
             if (c != ' ' && fits && room) {
-                glyph = new Glyph((double) y / LINE, x, column, c, c < 0x10000 ? String.valueOf((char) c)
-                        : new String(Character.toChars(c)), natural, modes);
+                glyph = new Glyph((double) y / LINE, x, column, c, character(c), natural, modes);
             }
             ScoreLine[] scores = fits && room ? scores(c, width + modes.space()) : NO_SCORES;
             if (lineJustification == LEFT) {
@@ -180,6 +183,12 @@ public final class SheetPrinter {
             column += natural * modes.widthFactor();
             i += Character.charCount(c);
         }
+    }
+
+    /** The character as a string: those of one byte shared, as most of a sheet's are. */
+    private static String character(int c) {
+        if (c < ONE_BYTE.length) return ONE_BYTE[c];
+        return c < 0x10000 ? String.valueOf((char) c) : new String(Character.toChars(c));
     }
 
     /**
