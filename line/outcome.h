@@ -23,6 +23,8 @@ struct WriteOutcome {
     // The system's code for the call that failed (errno, GetLastError()); 0 when the
     // failure was not a call's (a timeout, a cancel).
     long systemError = 0;
+    // The line took no byte for the whole write timeout.
+    bool stalled = false;
 };
 
 // How a job ended, as far as any of it reaching paper goes.

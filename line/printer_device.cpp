@@ -41,7 +41,7 @@ public:
             if (kind == PrinterTrouble::none) {
                 part.taken = total.taken;
                 // The line's own words for a write that took no byte for the timeout.
-                if (part.reason == reason::stalled(timeoutMillis)) part.reason = stalledWhy(timeoutMillis, part.reason);
+                if (part.stalled) part.reason = stalledWhy(timeoutMillis, part.reason);
                 return part;
             }
             if (part.taken > 0) trouble.restart();

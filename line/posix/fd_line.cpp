@@ -79,14 +79,14 @@ WriteOutcome FdLine::write(const unsigned char* bytes, std::size_t length, int t
         if (wokenInVain) {
             const Waiter::Wake wake = waiter_.pause(kRetryMillis, stall);
             if (wake == Waiter::Wake::interrupted) return {outcome.taken, false, reason::kCancelled};
-            if (wake == Waiter::Wake::timedOut) return {outcome.taken, false, reason::stalled(timeoutMillis)};
+            if (wake == Waiter::Wake::timedOut) return {outcome.taken, false, reason::stalled(timeoutMillis), 0, true};
         }
         short revents = 0;
         int error = 0;
         const short events = static_cast<short>(POLLOUT | (readsBack_ && !peerEnded && readFailure.empty() ? POLLIN : 0));
         switch (waiter_.wait(fd_, events, stall, &revents, &error)) {
             case Waiter::Wake::interrupted: return {outcome.taken, false, reason::kCancelled};
-            case Waiter::Wake::timedOut: return {outcome.taken, false, reason::stalled(timeoutMillis)};
+            case Waiter::Wake::timedOut: return {outcome.taken, false, reason::stalled(timeoutMillis), 0, true};
             case Waiter::Wake::failed: return {outcome.taken, false, reason::cannotWait(systemReason(error))};
             case Waiter::Wake::ready: break;
         }

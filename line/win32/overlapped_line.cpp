@@ -117,7 +117,7 @@ WriteOutcome OverlappedLine::write(const unsigned char* bytes, std::size_t lengt
         outcome.taken += moved;
         switch (wake) {
             case Waiter::Wake::interrupted: return {outcome.taken, false, reason::kCancelled};
-            case Waiter::Wake::timedOut: return {outcome.taken, false, reason::stalled(timeoutMillis)};
+            case Waiter::Wake::timedOut: return {outcome.taken, false, reason::stalled(timeoutMillis), 0, true};
             case Waiter::Wake::failed: return {outcome.taken, false, systemReason(error), static_cast<long>(error)};
             case Waiter::Wake::ready: break;
         }
@@ -126,7 +126,7 @@ WriteOutcome OverlappedLine::write(const unsigned char* bytes, std::size_t lengt
         } else {
             const Waiter::Wake paused = waiter_.pause(kRetryMillis, stall);
             if (paused == Waiter::Wake::interrupted) return {outcome.taken, false, reason::kCancelled};
-            if (paused != Waiter::Wake::ready) return {outcome.taken, false, reason::stalled(timeoutMillis)};
+            if (paused != Waiter::Wake::ready) return {outcome.taken, false, reason::stalled(timeoutMillis), 0, true};
         }
         readAvailable();
     }

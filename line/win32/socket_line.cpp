@@ -70,7 +70,7 @@ WriteOutcome SocketLine::write(const unsigned char* bytes, std::size_t length, i
         DWORD waitError = 0;
         switch (waiter_.wait(event_, stall, &waitError)) {
             case Waiter::Wake::interrupted: return {outcome.taken, false, reason::kCancelled};
-            case Waiter::Wake::timedOut: return {outcome.taken, false, reason::stalled(timeoutMillis)};
+            case Waiter::Wake::timedOut: return {outcome.taken, false, reason::stalled(timeoutMillis), 0, true};
             case Waiter::Wake::failed: return {outcome.taken, false, reason::cannotWait(systemReason(waitError))};
             case Waiter::Wake::ready: break;
         }

@@ -117,7 +117,7 @@ public:
             answer.takes < 0 || static_cast<std::size_t>(answer.takes) > length ? length : static_cast<std::size_t>(answer.takes);
         printed.append(reinterpret_cast<const char*>(bytes), taken);
         if (answer.error == 0) return {taken, taken == length, taken == length ? "" : reason::kTookFewer};
-        if (answer.error == kStalls) return {taken, false, reason::stalled(timeoutMillis)};
+        if (answer.error == kStalls) return {taken, false, reason::stalled(timeoutMillis), 0, true};
         return {taken, false, posix::systemReason(answer.error), answer.error};
     }
 
