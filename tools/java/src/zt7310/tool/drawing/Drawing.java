@@ -23,7 +23,8 @@ import zt7310.tool.reading.Token;
  * ({@link PartFile}). A failure to draw or to write stops the drawing, not the run: nothing
  * more is drawn, the PDF is not completed, and the failure is kept for the caller to tell.
  *
- * The run's thread prints; other threads may read the counts meanwhile.
+ * The run's thread prints; the sheets are drawn on a thread of their own (DrawingThread).
+ * Other threads may read the counts meanwhile.
  */
 public final class Drawing {
     /**
@@ -37,6 +38,7 @@ public final class Drawing {
     private final PartFile pdfFile;
     private final PdfSheets pdf;
     private final PngSheets pictures;
+    private final DrawingThread drawingThread;
     private volatile int sheets;
     private volatile String failure;
 
@@ -49,7 +51,7 @@ public final class Drawing {
         for (SheetSink sink : new SheetSink[] {grid, pdf, pictures}) {
             if (sink != null) sinks.add(sink);
         }
-        printer = new SheetPrinter(outputs.formLines(), new SheetSink() {
+        drawingThread = new DrawingThread(new SheetSink() {
             @Override public void sheet(Sheet sheet) {
                 for (SheetSink sink : sinks) sink.sheet(sheet);
                 sheets++;
@@ -58,7 +60,8 @@ public final class Drawing {
             @Override public void finish() {
                 for (SheetSink sink : sinks) sink.finish();
             }
-        }, outputs.ninePin());
+        });
+        printer = new SheetPrinter(outputs.formLines(), drawingThread, outputs.ninePin());
     }
 
     /**
@@ -126,8 +129,9 @@ public final class Drawing {
         stop(cause instanceof IOException ? Failure.reason((IOException) cause) : cause.getMessage());
     }
 
-    /** Lets go of the font and of a PDF not completed. */
+    /** Lets go of the font and of a PDF not completed, once no sheet is being drawn. */
     private void abandon() {
+        drawingThread.stop();
         if (pdf != null) pdf.close();
         if (pdfFile != null) pdfFile.abandon();
     }
@@ -137,7 +141,7 @@ public final class Drawing {
         return failure;
     }
 
-    /** Sheets finished so far. */
+    /** Sheets drawn so far. */
     public int sheets() {
         return sheets;
     }

@@ -65,6 +65,11 @@ final class JobReading {
             if (drawing != null) drawing.stop("the job could not be read");
             hexFile.abandon();
             throw e instanceof UncheckedIOException ? ((UncheckedIOException) e).getCause() : (IOException) e;
+        } catch (RuntimeException | Error e) {
+            // Whatever went wrong, the drawing's thread and files are let go of.
+            if (drawing != null) drawing.stop("the job could not be read");
+            hexFile.abandon();
+            throw e;
         }
         if (drawing != null) failure = drawing.finish();
         hexFile.complete();
