@@ -59,7 +59,8 @@ public final class Gbk {
     public static byte[] encode(String text, Supplier<String> what) {
         if (isAscii(text)) return text.getBytes(StandardCharsets.US_ASCII);
         try {
-            ByteBuffer bytes = ENCODER.get().reset().encode(CharBuffer.wrap(text));
+            // An array behind the characters lets the encoder take its fast path.
+            ByteBuffer bytes = ENCODER.get().reset().encode(CharBuffer.wrap(text.toCharArray()));
             byte[] result = new byte[bytes.remaining()];
             bytes.get(result);
             return result;

@@ -114,16 +114,29 @@ public final class JobFile implements Iterable<Request> {
                         next = 0;
                         if (filled < 0) break;
                     }
-                    byte b = buffer[next++];
-                    if (b == '\n') return decoded();
-                    if (length == line.length) line = Arrays.copyOf(line, 2 * length);
-                    line[length++] = b;
+                    int end = next;
+                    while (end < filled && buffer[end] != '\n') end++;
+                    keep(next, end);
+                    if (end == filled) {
+                        next = end;
+                    } else {
+                        next = end + 1;
+                        return decoded();
+                    }
                 }
             } catch (IOException e) {
                 throw ToolError.unusable("cannot read job file " + shown + ": " + Failure.reason(e));
             }
             ended = true;
             return decoded();
+        }
+
+        /** Adds buffer[from..to) to the line. */
+        private void keep(int from, int to) {
+            int n = to - from;
+            if (length + n > line.length) line = Arrays.copyOf(line, Math.max(2 * line.length, length + n));
+            System.arraycopy(buffer, from, line, length, n);
+            length += n;
         }
 
         private String decoded() {
