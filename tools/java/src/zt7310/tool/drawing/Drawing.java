@@ -23,8 +23,8 @@ import zt7310.tool.reading.Token;
  * ({@link PartFile}). A failure to draw or to write stops the drawing, not the run: nothing
  * more is drawn, the PDF is not completed, and the failure is kept for the caller to tell.
  *
- * The run's thread prints; the sheets are drawn on a thread of their own (DrawingThread).
- * Other threads may read the counts meanwhile.
+ * The pieces are printed and the sheets drawn on a thread of their own (DrawingThread),
+ * while the run's thread goes on; other threads may read the counts meanwhile.
  */
 public final class Drawing {
     /**
@@ -51,7 +51,7 @@ public final class Drawing {
         for (SheetSink sink : new SheetSink[] {grid, pdf, pictures}) {
             if (sink != null) sinks.add(sink);
         }
-        drawingThread = new DrawingThread(new SheetSink() {
+        printer = new SheetPrinter(outputs.formLines(), new SheetSink() {
             @Override public void sheet(Sheet sheet) {
                 for (SheetSink sink : sinks) sink.sheet(sheet);
                 sheets++;
@@ -60,8 +60,8 @@ public final class Drawing {
             @Override public void finish() {
                 for (SheetSink sink : sinks) sink.finish();
             }
-        });
-        printer = new SheetPrinter(outputs.formLines(), drawingThread, outputs.ninePin());
+        }, outputs.ninePin());
+        drawingThread = new DrawingThread(printer);
     }
 
     /**
@@ -83,7 +83,7 @@ public final class Drawing {
         }
     }
 
-    /** The commands the printer did not know and skipped, with how often each came. */
+    /** The commands the printer did not know and skipped, with how often each came; asked once the run ended. */
     public Map<String, Integer> unknownCommands() {
         return printer.unknownCommands();
     }
@@ -92,7 +92,7 @@ public final class Drawing {
     public void print(Token token) {
         if (failure != null) return;
         try {
-            printer.print(token);
+            drawingThread.print(token);
         } catch (UncheckedIOException | ToolError e) {
             fail(e);
         }
@@ -102,7 +102,7 @@ public final class Drawing {
     public String finish() {
         if (failure == null) {
             try {
-                printer.finish();
+                drawingThread.finish();
             } catch (UncheckedIOException | ToolError e) {
                 fail(e);
             }
@@ -129,7 +129,7 @@ public final class Drawing {
         stop(cause instanceof IOException ? Failure.reason((IOException) cause) : cause.getMessage());
     }
 
-    /** Lets go of the font and of a PDF not completed, once no sheet is being drawn. */
+    /** Lets go of the font and of a PDF not completed, once nothing is being printed or drawn. */
     private void abandon() {
         drawingThread.stop();
         if (pdf != null) pdf.close();

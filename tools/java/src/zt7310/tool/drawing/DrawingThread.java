@@ -1,76 +1,105 @@
 package zt7310.tool.drawing;
 
+import java.util.ArrayList;
+import java.util.List;
 import java.util.concurrent.ArrayBlockingQueue;
 import java.util.concurrent.BlockingQueue;
-import zt7310.tool.reading.Sheet;
-import zt7310.tool.reading.SheetSink;
+import java.util.concurrent.TimeUnit;
+import zt7310.tool.reading.SheetPrinter;
+import zt7310.tool.reading.Token;
 
 /**
- * Draws finished sheets on a thread of its own while the run's thread goes on reading the
- * job: a long job previews in about the time of the slower of the two, not their sum. At
- * most {@link #WAITING} sheets wait to be drawn (the reader waits for room), so memory is
- * that of a few sheets whatever the job's length. What the sink throws while drawing is
- * thrown again on the run's thread at its next sheet or at the end; the sheets after it are
- * not drawn.
+ * Prints a run's pieces onto sheets and draws them on a thread of its own, while the run's
+ * thread goes on with the job: a long job previews in about the time of the slower of the
+ * two, not their sum. The pieces go over in batches (a piece at a time would cost more than
+ * printing it), and at most {@link #WAITING} batches wait (the run waits for room), so
+ * memory is that of a few sheets' pieces whatever the job's length. What the printer or the
+ * drawing throws is thrown again on the run's thread at its next piece or at the end; the
+ * pieces after it are not printed.
  *
- * One thread hands sheets in and ends the drawing, by {@link #finish} or {@link #stop}.
+ * One thread hands pieces in and ends the drawing, by {@link #finish} or {@link #stop};
+ * the printer is the drawing thread's until then.
  */
-final class DrawingThread implements SheetSink {
+final class DrawingThread {
     static final int WAITING = 4;
-    /** After the last sheet: the sink finishes. */
-    private static final Object END = new Object();
-    /** The drawing is given up: the sink does not finish. */
-    private static final Object STOP = new Object();
+    /** A batch goes over once it holds this many pieces, or this many of the printer's bytes. */
+    static final int BATCH_PIECES = 1024;
+    static final long BATCH_BYTES = 1 << 18;
+    /** How often a run waiting for room makes sure the drawing thread still takes. */
+    private static final long CHECK_MILLIS = 200;
+    // Markers, told apart from batches by identity: after the last piece (the printer
+    // finishes), and when the drawing is given up (it does not).
+    private static final List<Token> END = new ArrayList<>();
+    private static final List<Token> STOP = new ArrayList<>();
 
-    private final SheetSink sink;
-    private final BlockingQueue<Object> queue = new ArrayBlockingQueue<>(WAITING);
+    private final SheetPrinter printer;
+    private final BlockingQueue<List<Token>> queue = new ArrayBlockingQueue<>(WAITING);
     private final Thread thread;
     private volatile Throwable failure;
+    private List<Token> batch = new ArrayList<>();
+    private long batchBytes;
     private boolean ended;
 
-    DrawingThread(SheetSink sink) {
-        this.sink = sink;
+    DrawingThread(SheetPrinter printer) {
+        this.printer = printer;
         thread = new Thread(this::drawAll, "zt7310 drawing");
         // A run that ends some other way (an exit) does not wait for its pictures.
         thread.setDaemon(true);
         thread.start();
     }
 
-    @Override public void sheet(Sheet sheet) {
-        if (ended) throw new IllegalStateException("a sheet after the drawing ended");
+    /** A piece of what the printer received. */
+    void print(Token token) {
+        if (ended) throw new IllegalStateException("a piece after the drawing ended");
         rethrow();
-        hand(sheet);
+        batch.add(token);
+        batchBytes += token.end - token.start;
+        if (batch.size() == BATCH_PIECES || batchBytes >= BATCH_BYTES) handOver();
     }
 
-    /** Waits until every sheet handed in is drawn and the sink has finished. */
-    @Override public void finish() {
+    /** Waits until every piece handed in is printed, the last sheet drawn and the printer finished. */
+    void finish() {
+        if (ended) return;
+        handOver();
         end(END);
         rethrow();
     }
 
-    /** Draws no more and waits for the sheet being drawn; the sink does not finish. */
+    /** Prints no more and waits for the batch being printed; the printer does not finish. */
     void stop() {
+        if (ended) return;
+        batch.clear();
         queue.clear();
         end(STOP);
     }
 
     private void drawAll() {
-        for (Object next = take(); next != STOP; next = take()) {
-            if (failure != null && next != END) continue;
-            try {
-                if (next == END) {
-                    if (failure == null) sink.finish();
-                    return;
+        for (List<Token> next = take(); next != STOP; next = take()) {
+            if (next == END) {
+                try {
+                    if (failure == null) printer.finish();
+                } catch (RuntimeException | Error e) {
+                    failure = e;
                 }
-                sink.sheet((Sheet) next);
+                return;
+            }
+            if (failure != null) continue;
+            try {
+                for (Token token : next) printer.print(token);
             } catch (RuntimeException | Error e) {
                 failure = e;
             }
         }
     }
 
-    private void end(Object marker) {
-        if (ended) return;
+    private void handOver() {
+        if (batch.isEmpty()) return;
+        hand(batch);
+        batch = new ArrayList<>();
+        batchBytes = 0;
+    }
+
+    private void end(List<Token> marker) {
         ended = true;
         hand(marker);
         boolean interrupted = false;
@@ -86,13 +115,17 @@ final class DrawingThread implements SheetSink {
     }
 
     // The waits are not cut short by an interrupt: the reading went on uninterrupted when
-    // it drew its sheets itself, and a sheet half handed over would be lost.
-    private void hand(Object next) {
+    // it drew its sheets itself, and a batch half handed over would be lost. Nor do they
+    // outlast the drawing thread, should it ever end unasked.
+    private void hand(List<Token> next) {
         boolean interrupted = false;
         while (true) {
             try {
-                queue.put(next);
-                break;
+                if (queue.offer(next, CHECK_MILLIS, TimeUnit.MILLISECONDS)) break;
+                if (!thread.isAlive()) {
+                    if (failure == null) failure = new IllegalStateException("the drawing thread ended unasked");
+                    break;
+                }
             } catch (InterruptedException e) {
                 interrupted = true;
             }
@@ -100,7 +133,7 @@ final class DrawingThread implements SheetSink {
         if (interrupted) Thread.currentThread().interrupt();
     }
 
-    private Object take() {
+    private List<Token> take() {
         while (true) {
             try {
                 return queue.take();
