@@ -1,11 +1,10 @@
 package zt7310.tool.port;
 
-import java.io.BufferedWriter;
+import java.io.BufferedOutputStream;
 import java.io.IOException;
-import java.io.OutputStreamWriter;
+import java.io.OutputStream;
 import java.io.PrintStream;
 import java.io.UncheckedIOException;
-import java.io.Writer;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
@@ -18,10 +17,10 @@ public final class Transcript {
     private static final int BUFFER = 1 << 16;
     /** A run's lines reach the output at least this often, so that a long run shows its progress. */
     private static final long FLUSH_NANOS = 100_000_000L;
-    private static final String LINE_END = System.lineSeparator();
+    private static final byte[] LINE_END = System.lineSeparator().getBytes(StandardCharsets.UTF_8);
 
-    /** The lines, encoded a buffer at a time rather than each on its own. */
-    private final Writer out;
+    /** The lines' bytes, gathered into large writes rather than written each on its own. */
+    private final OutputStream out;
     private final PrintStream to;
     private final boolean detailed;
     /** Lines kept back while the driver's console output is captured; null when none are. */
@@ -36,7 +35,7 @@ public final class Transcript {
      */
     public Transcript(PrintStream out, boolean detailed) {
         this.to = out;
-        this.out = new BufferedWriter(new OutputStreamWriter(out, StandardCharsets.UTF_8), BUFFER);
+        this.out = new BufferedOutputStream(out, BUFFER);
         this.detailed = detailed;
     }
 
@@ -85,7 +84,7 @@ public final class Transcript {
 
     private void write(String line) {
         try {
-            out.write(line);
+            out.write(line.getBytes(StandardCharsets.UTF_8));
             out.write(LINE_END);
         } catch (IOException e) {
             throw new UncheckedIOException(e);
