@@ -38,6 +38,19 @@ class RequestsTest {
         assertEquals(1, run.out.split("warning: ", -1).length - 1, run.out);
     }
 
+    /** A command that comes again is warned about again, under each request that holds it. */
+    @Test
+    void warnsAtEachRequestOfARepeatedCommand() throws IOException, InterruptedException {
+        Tool.Run run = Tool.run(user, "print", "--quiet", "--config", "printer.ini", "BOLDFNT | a", "BOLDFNT | b",
+                "ABSCOL 5 | c", "BOLDFNT | d").expect(0);
+        String warning = "  warning: not a keyword, ignored by the driver: \"BOLDFNT\" (nearest keyword: BOLDFONT)";
+        for (String request : new String[] {"[1/4] request 1: BOLDFNT | a", "[2/4] request 2: BOLDFNT | b",
+                "[4/4] request 4: BOLDFNT | d"}) {
+            assertTrue(run.out.contains("\n" + request + "\n" + warning + "\n"), run.out);
+        }
+        assertEquals(3, run.out.split("warning: ", -1).length - 1, run.out);
+    }
+
     /**
      * Every keyword the driver knows, alone in a request: the tool says that it sends
      * nothing exactly when the driver neither wrote nor asked the port anything for it.

@@ -1,6 +1,10 @@
 package zt7310.tool.job;
 
 import com.vemo.qz.qzm.ui.device.Zt7310;
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
 import zt7310.tool.common.Gbk;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.driver.CommandReading;
@@ -18,9 +22,17 @@ final class DriverSession {
     private static final int NO_SECTION = -2;
     private static final int NO_KNOWN_KEY = -4;
 
+    /** Commands whose reading is kept: a job repeats a few commands many times. */
+    private static final int READINGS_KEPT = 4096;
+
+    /** What the tool needs of a command's reading: whether it pauses, and the warnings to show. */
+    private record Reading(boolean pauses, List<String> warnings) {}
+
     private final Zt7310 driver = new Zt7310();
     private final ToolPort port;
     private final Transcript transcript;
+    /** The readings of the commands run so far, by command; it starts afresh once it holds READINGS_KEPT. */
+    private final Map<String, Reading> readings = new HashMap<>();
 
     DriverSession(ToolPort port, Transcript transcript) {
         this.port = port;
@@ -51,10 +63,8 @@ final class DriverSession {
         byte[] command = request.commandBytes();
         byte[] text = request.textBytes();
         transcript.line(heading + " " + (transcript.detailed() ? request.toString() : request.oneLine()));
-        CommandReading reading = CommandReading.of(command);
-        for (String warning : new String[] {reading.unknownTokens(), reading.silentKeywords(), reading.wrappedNumbers()}) {
-            if (warning != null) transcript.line("  warning: " + warning);
-        }
+        Reading reading = reading(request);
+        reading.warnings().forEach(transcript::line);
         int closesBefore = port.closes();
         // The driver writes to the console only on the pause path: other requests need no capture,
         // which costs more than the driver's own work.
@@ -66,6 +76,21 @@ final class DriverSession {
         boolean paused = reading.pauses() && port.closes() > closesBefore;
         transcript.line("  -> " + result + " " + Results.meaning(result, paused, port.lastCloseAnswer()));
         return result;
+    }
+
+    /** The command's reading, made once for each command of the job (the same bytes read the same). */
+    private Reading reading(Request request) {
+        Reading known = readings.get(request.command);
+        if (known != null) return known;
+        CommandReading reading = CommandReading.of(request.commandBytes());
+        List<String> warnings = new ArrayList<>();
+        for (String warning : new String[] {reading.unknownTokens(), reading.silentKeywords(), reading.wrappedNumbers()}) {
+            if (warning != null) warnings.add("  warning: " + warning);
+        }
+        if (readings.size() == READINGS_KEPT) readings.clear();
+        Reading made = new Reading(reading.pauses(), warnings);
+        readings.put(request.command, made);
+        return made;
     }
 
     /** Closes and releases the driver, then the output; says how far delivery is confirmed. */
