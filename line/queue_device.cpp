@@ -98,9 +98,9 @@ private:
             const bool withdrawn = system_->withdraw(&refused);
             if (withdrawn) now = asked();
             system_->letGo();
-            if (!withdrawn) return unsure(taken, reason::withWhat(why, reason::notWithdrawn(job, refused)));
+            if (!withdrawn) return JobOutcome::failed(taken, reason::withWhat(why, reason::notWithdrawn(job, refused)));
             if (now.state == SpooledJob::State::unknown) {
-                return unsure(taken, reason::withWhat(why, reason::withdrawalUnconfirmed(job, now.why)));
+                return JobOutcome::failed(taken, reason::withWhat(why, reason::withdrawalUnconfirmed(job, now.why)));
             }
             if (!startedSeen_) return JobOutcome::notPrinted(reason::withWhat(why, reason::withdrawn(job)));
             return settled(taken, why, false);
@@ -112,12 +112,8 @@ private:
     // A job the spooler has done with, or one left to it.
     JobOutcome settled(std::size_t taken, const std::string& why, bool leftToFinish) const {
         if (!startedSeen_) return JobOutcome::notPrinted(reason::withWhat(why, reason::kNeverStarted));
-        return unsure(taken, reason::withWhat(why, leftToFinish ? reason::kLeftToFinish : reason::kHadStarted));
-    }
-
-    // A job with nothing in it prints nothing, whatever became of it.
-    static JobOutcome unsure(std::size_t taken, const std::string& why) {
-        return taken == 0 ? JobOutcome::notPrinted(why) : JobOutcome::unknown(why);
+        return JobOutcome::failed(taken,
+                                  reason::withWhat(why, leftToFinish ? reason::kLeftToFinish : reason::kHadStarted));
     }
 
     const std::unique_ptr<QueueSystem> system_;
