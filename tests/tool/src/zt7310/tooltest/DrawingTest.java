@@ -91,7 +91,9 @@ class DrawingTest {
             assertEquals(0, left.count());
         }
         // Once stopped, nothing more is drawn and nothing is thrown.
+        int drawn = drawing.sheets();
         print(drawing, job(3));
         assertEquals("the run stopped", drawing.finish());
+        assertEquals(drawn, drawing.sheets());
     }
 }

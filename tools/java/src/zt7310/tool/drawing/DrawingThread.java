@@ -4,7 +4,6 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.ArrayBlockingQueue;
 import java.util.concurrent.BlockingQueue;
-import java.util.concurrent.TimeUnit;
 import zt7310.tool.reading.SheetPrinter;
 import zt7310.tool.reading.Token;
 
@@ -21,12 +20,10 @@ import zt7310.tool.reading.Token;
  * the printer is the drawing thread's until then.
  */
 final class DrawingThread {
-    static final int WAITING = 4;
+    private static final int WAITING = 4;
     /** A batch goes over once it holds this many pieces, or this many of the printer's bytes. */
-    static final int BATCH_PIECES = 1024;
-    static final long BATCH_BYTES = 1 << 18;
-    /** How often a run waiting for room makes sure the drawing thread still takes. */
-    private static final long CHECK_MILLIS = 200;
+    private static final int BATCH_PIECES = 1024;
+    private static final long BATCH_BYTES = 1 << 18;
     // Markers, told apart from batches by identity: after the last piece (the printer
     // finishes), and when the drawing is given up (it does not).
     private static final List<Token> END = new ArrayList<>();
@@ -102,30 +99,28 @@ final class DrawingThread {
     private void end(List<Token> marker) {
         ended = true;
         hand(marker);
-        boolean interrupted = false;
-        while (true) {
-            try {
-                thread.join();
-                break;
-            } catch (InterruptedException e) {
-                interrupted = true;
-            }
-        }
-        if (interrupted) Thread.currentThread().interrupt();
+        uninterruptibly(thread::join);
     }
 
-    // The waits are not cut short by an interrupt: the reading went on uninterrupted when
-    // it drew its sheets itself, and a batch half handed over would be lost. Nor do they
-    // outlast the drawing thread, should it ever end unasked.
     private void hand(List<Token> next) {
+        uninterruptibly(() -> queue.put(next));
+    }
+
+    private interface Wait {
+        void run() throws InterruptedException;
+    }
+
+    /**
+     * Waits, not cut short by an interrupt (which is kept for the caller): the run went on
+     * uninterrupted when it drew its sheets itself, and a batch half handed over would be
+     * lost. The drawing thread catches whatever the printer throws, so it always takes.
+     */
+    private static void uninterruptibly(Wait wait) {
         boolean interrupted = false;
         while (true) {
             try {
-                if (queue.offer(next, CHECK_MILLIS, TimeUnit.MILLISECONDS)) break;
-                if (!thread.isAlive()) {
-                    if (failure == null) failure = new IllegalStateException("the drawing thread ended unasked");
-                    break;
-                }
+                wait.run();
+                break;
             } catch (InterruptedException e) {
                 interrupted = true;
             }

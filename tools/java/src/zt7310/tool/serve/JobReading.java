@@ -51,6 +51,7 @@ final class JobReading {
         Drawing pages = drawing;
         Unexplained unexplained = new Unexplained();
         Bearings bearings = new Bearings();
+        boolean read = false;
         try (InputStream raw = Files.newInputStream(folder.resolve(Job.RAW));
                 HexListing hex = new HexListing(new OutputStreamWriter(hexFile.stream(), StandardCharsets.UTF_8))) {
             StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
@@ -61,15 +62,15 @@ final class JobReading {
             byte[] buffer = new byte[BUFFER];
             for (int n; (n = raw.read(buffer)) > 0;) stream.take(buffer, 0, n);
             stream.end();
-        } catch (IOException | UncheckedIOException e) {
-            if (drawing != null) drawing.stop("the job could not be read");
-            hexFile.abandon();
-            throw e instanceof UncheckedIOException ? ((UncheckedIOException) e).getCause() : (IOException) e;
-        } catch (RuntimeException | Error e) {
-            // Whatever went wrong, the drawing's thread and files are let go of.
-            if (drawing != null) drawing.stop("the job could not be read");
-            hexFile.abandon();
-            throw e;
+            read = true;
+        } catch (UncheckedIOException e) {
+            throw e.getCause();
+        } finally {
+            // Whatever stopped the reading, the drawing's thread and files are let go of.
+            if (!read) {
+                if (drawing != null) drawing.stop("the job could not be read");
+                hexFile.abandon();
+            }
         }
         if (drawing != null) failure = drawing.finish();
         hexFile.complete();
