@@ -28,7 +28,7 @@ before=$(stat -c %Y.%y "$stamp")
 [ "$(stat -c %Y.%y "$stamp")" = "$before" ] || fail "an up-to-date start built again"
 echo "launcher: an up-to-date start does not build${version:+ (version $version)}"
 
-# The heap starts at 64 MB: a bound below that is its start too, not a JVM that fails.
+# The heap usually starts at 64 MB: a bound below that starts too, not a JVM that fails.
 ZT7310_HEAP=32m "$tool" check --help >/dev/null || fail "ZT7310_HEAP=32m: the tool does not start"
 echo "launcher: a heap bounded below its usual start starts"
 
