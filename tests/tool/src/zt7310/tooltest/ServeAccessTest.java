@@ -141,8 +141,9 @@ class ServeAccessTest {
         assertEquals(token + "\n", Files.readString(file));
         assertFalse(Files.exists(data.resolve("http-token.part")));
         String traced = Files.readString(trace);
+        // strace -f splits a call that another thread's call interrupts: "... 0600 <unfinished ...>".
         Matcher made = Pattern.compile("open(at)?\\(.*\"" + Pattern.quote(data.resolve("http-token.part").toString())
-                + "\", ([A-Z_|]+), (0[0-7]+)\\)").matcher(traced);
+                + "\", ([A-Z_|]+), (0[0-7]+)(\\)| <unfinished)").matcher(traced);
         assertTrue(made.find(), "the token's file was not opened:\n" + traced);
         assertTrue(made.group(2).contains("O_CREAT") && made.group(2).contains("O_EXCL"), made.group());
         assertEquals("0600", made.group(3), made.group());
