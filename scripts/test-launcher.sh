@@ -28,10 +28,6 @@ before=$(stat -c %Y.%y "$stamp")
 [ "$(stat -c %Y.%y "$stamp")" = "$before" ] || fail "an up-to-date start built again"
 echo "launcher: an up-to-date start does not build${version:+ (version $version)}"
 
-# The heap usually starts at 64 MB: a bound below that starts too, not a JVM that fails.
-ZT7310_HEAP=32m "$tool" check --help >/dev/null || fail "ZT7310_HEAP=32m: the tool does not start"
-echo "launcher: a heap bounded below its usual start starts"
-
 # The private folders of this test's runs are found below their own TMPDIR.
 export TMPDIR=$work/tmp
 mkdir -m 1777 "$TMPDIR"

@@ -46,7 +46,7 @@ final class Tool {
 
     /** The tool's command line: the JVM as ./zt7310 starts it, with -Xcheck:jni, user files taken from userDir. */
     static List<String> command(Path userDir, String... args) {
-        List<String> command = new ArrayList<>(List.of(System.getenv("ZT7310_JAVA"), "-Xcheck:jni", "-XX:+UseSerialGC", "-Xms64m", "-Xmx512m",
+        List<String> command = new ArrayList<>(List.of(System.getenv("ZT7310_JAVA"), "-Xcheck:jni", "-XX:+UseSerialGC", "-Xmx512m",
                 "-Djava.awt.headless=true", "-Djava.library.path=" + System.getenv("ZT7310_TOOL_LIBRARY_PATH"),
                 "-Dzt7310.userDir=" + userDir, "-cp", System.getenv("ZT7310_TOOL_CLASSPATH"), "zt7310.tool.cli.Main"));
         command.addAll(List.of(args));
