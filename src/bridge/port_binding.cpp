@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "port.h"
+#include "result.h"
 
 namespace zt7310 {
 
@@ -130,6 +131,7 @@ bool portFaulted() {
 }
 
 int portOpen() {
+    if (g_binding.port == nullptr) return kNoPort;
     JNIEnv* env = callableEnv();
     if (env == nullptr) return -1;
     const jbyte answer = env->CallByteMethod(g_binding.port, g_binding.methods.open, g_binding.number);
@@ -139,6 +141,7 @@ int portOpen() {
 }
 
 int portClose() {
+    if (g_binding.port == nullptr) return kNoPort;
     JNIEnv* env = callableEnv();
     if (env == nullptr) return -1;
     const jint answer = env->CallIntMethod(g_binding.port, g_binding.methods.close, g_binding.number);
@@ -148,6 +151,7 @@ int portClose() {
 }
 
 int portStatus(int query) {
+    if (g_binding.port == nullptr) return kNoPort;
     JNIEnv* env = callableEnv();
     if (env == nullptr) return -1;
     const jint answer = env->CallIntMethod(g_binding.port, g_binding.methods.getPTermsStatus,

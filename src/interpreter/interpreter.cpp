@@ -28,7 +28,7 @@ int waitUntilReady() {
         const int status = portStatus(kStatusQueryPaper);
         if (portFaulted()) return kPortException;
         if (status >= 0) return kOk;
-        if (!portBound()) return kStatusFailed;
+        if (!portBound()) return kNoPort;
         sleepMillis(kStatusPollMillis);
     }
 }
@@ -38,6 +38,7 @@ int initialisePrinter() {
     if (int result = sendSlot(kSlotReset); result != kOk) return result;
     const int status = portStatus(kStatusQueryInit);
     if (portFaulted()) return kPortException;
+    if (!portBound()) return kNoPort;
     if (status < 0) return kStatusFailed;
     return waitUntilReady();
 }

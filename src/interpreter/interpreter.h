@@ -8,7 +8,7 @@ namespace zt7310 {
 
 // Runs the keywords of command in order, then prints text (or, after PAUSE, writes it to
 // standard output and closes the port). Both are 00-terminated byte strings, read in
-// place. Returns one of kRequestResults, kNoPort without a bound port, kPortException
+// place. Returns one of kRequestResults, kPortException
 // (which the caller turns into the port's exception), or a negative close answer of the
 // pause path. Bytes sent before a failing keyword stay sent.
 int interpretCommands(const unsigned char* command, const unsigned char* text);
@@ -24,6 +24,7 @@ inline constexpr ResultMeaning kRequestResults[] = {
     {kStatusFailed, "INIT: the printer answered its first status question with not ready"},
     {kMissingArgument, "a keyword that takes a number came last"},
     {kBadArgument, "a number holds a non-digit or is out of range"},
+    {kNoPort, "no port is bound (never bound, or released): the request reached no printer"},
 };
 
 }  // namespace zt7310

@@ -19,7 +19,7 @@ int portStatus(int query);
 // Returns write's answer, which no caller relies on.
 int portSend(const unsigned char* bytes, int length);
 
-// True when a port object is bound; without one the operations above answer -1
+// True when a port object is bound; without one the operations above answer kNoPort
 // (portSend: 0) and reach nothing.
 bool portBound();
 // True when the last call into the port object raised an exception that is still

@@ -5,11 +5,8 @@ namespace zt7310 {
 
 enum Result : int {
     kOk = 0,
-    // No port is bound (never bound, bound to null, or released): the request sends
-    // nothing and is not reported done.
-    kNoPort = -1,
-    // INIT: the printer answered its first status question (101) with a negative value,
-    // or the port was released while INIT or INP waited; also a failed allocation.
+    // INIT: the printer answered its first status question (101) with a negative value;
+    // also a failed allocation.
     kStatusFailed = -1,
     // A keyword that takes a number was the last token of the command.
     kMissingArgument = -2,
@@ -19,6 +16,11 @@ enum Result : int {
     // The port object raised a Java exception. The request stopped at once; the caller
     // receives the exception, so Java never sees this value.
     kPortException = -4,
+    // The call reached no port: none is bound (never bound, bound to null, or released
+    // before or during the call). A number of its own, apart from the job outcomes a
+    // port's close answers (0, -1, -2): it tells nothing of the port's job, which stays
+    // the port's to tell.
+    kNoPort = -5,
 };
 
 // Results of readCfg (and of loading a section), besides kOk and kBadArgument (a null

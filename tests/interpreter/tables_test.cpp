@@ -96,6 +96,7 @@ struct ResultCase {
     std::string command;
     std::vector<int> statusAnswers;
     int result;
+    bool bound = true;
 };
 
 // A request for each result of the table, which has words for each.
@@ -105,12 +106,14 @@ TEST_F(TablesTest, EveryResultInTheTableIsOneARequestGives) {
         {"INIT", {-1}, kStatusFailed},
         {"CR CPI", {}, kMissingArgument},
         {"ABSROW x", {}, kBadArgument},
+        {"CR", {}, kNoPort, false},
     };
     ASSERT_EQ(std::size(kRequestResults), cases.size());
     for (const ResultCase& request : cases) {
         SCOPED_TRACE(request.command);
         SetUp();
         port().statusAnswers.assign(request.statusAnswers.begin(), request.statusAnswers.end());
+        port().bound = request.bound;
         EXPECT_EQ(run(request.command), request.result);
         const ResultMeaning* found = nullptr;
         for (const ResultMeaning& row : kRequestResults) {

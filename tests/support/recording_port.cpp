@@ -1,6 +1,7 @@
 #include "recording_port.h"
 
 #include "port.h"
+#include "result.h"
 
 namespace zt7310 {
 
@@ -33,21 +34,24 @@ using testing::g_port;
 using testing::raises;
 
 int portOpen() {
-    if (!g_port.bound || g_port.faulted) return -1;
+    if (!g_port.bound) return kNoPort;
+    if (g_port.faulted) return -1;
     ++g_port.opens;
     if (raises()) return -1;
     return g_port.openAnswer < 0 ? g_port.openAnswer : 0;
 }
 
 int portClose() {
-    if (!g_port.bound || g_port.faulted) return -1;
+    if (!g_port.bound) return kNoPort;
+    if (g_port.faulted) return -1;
     ++g_port.closes;
     if (raises()) return -1;
     return g_port.closeAnswer;
 }
 
 int portStatus(int query) {
-    if (!g_port.bound || g_port.faulted) return -1;
+    if (!g_port.bound) return kNoPort;
+    if (g_port.faulted) return -1;
     g_port.statusQueries.push_back(query);
     if (raises()) return -1;
     if (g_port.statusAnswers.empty()) return g_port.statusDefault;

@@ -19,10 +19,24 @@ package com.vemo.qz.qzm.ui.device;
  * <p><b>Cancelling a wait.</b> {@code INIT} and {@code INP} ask the printer's status every
  * 300 ms until it answers "ready", for as long as that takes. To offer "cancel", call
  * {@link #release} from another thread: the waiting request ends within one poll and
- * answers -1, and {@code release} returns. A port whose {@code getPTermsStatus} throws
+ * answers {@link #NO_PORT}, and {@code release} returns. A port whose {@code getPTermsStatus} throws
  * ends the wait as well, and the exception reaches the caller of {@code execute}.
+ *
+ * <p><b>The job's outcome is the port's.</b> A call that reaches no port answers
+ * {@link #NO_PORT}, a number apart from the job outcomes a line port's {@code close}
+ * answers (0 delivered, -1 not printed, -2 unknown): after {@code release()} the driver
+ * can no longer end or ask about the job, but the port still can. Take the outcome from
+ * the port ({@code port.close((byte) 0)}, which ends a job still open and otherwise
+ * answers the last job's outcome again), never from a {@code NO_PORT}.
  */
 public class Zt7310 {
+    /**
+     * The answer of {@code deviceOpen}, {@code deviceClose} and {@code execute} when the
+     * call reached no port: none was bound, it was bound to null, or it was released before
+     * or during the call. It says nothing of the port's job.
+     */
+    public static final int NO_PORT = -5;
+
     static {
         System.loadLibrary("Zt7310");
     }
@@ -36,7 +50,7 @@ public class Zt7310 {
      * <p>A null {@code port} leaves the driver unbound (and answers 0), as does a port
      * whose class lacks one of the methods, for which the JVM's {@code NoSuchMethodError} is
      * thrown as well. While no port is bound, {@code deviceOpen}, {@code deviceClose} and
-     * every {@code execute} answer -1 and reach nothing.
+     * every {@code execute} answer {@link #NO_PORT} and reach nothing.
      *
      * @return 0; -2 when the tens digit is negative or above 10; -3 when the units digit is
      *     negative. A port that is not null and declares the methods is bound in every case.
@@ -44,12 +58,15 @@ public class Zt7310 {
     public native int initialize(Object port, byte code, int spare);
 
     /**
-     * Opens the port: the port's {@code open} answer when negative, otherwise 0; -1 when no
-     * port is bound.
+     * Opens the port: the port's {@code open} answer when negative, otherwise 0;
+     * {@link #NO_PORT} when no port is bound.
      */
     public native int deviceOpen();
 
-    /** Closes the port: the port's {@code close} answer, unchanged; -1 when no port is bound. */
+    /**
+     * Closes the port: the port's {@code close} answer, unchanged (for a line port, the job's
+     * outcome); {@link #NO_PORT} when no port is bound, which is not the job's outcome.
+     */
     public native int deviceClose();
 
     /**
@@ -59,10 +76,10 @@ public class Zt7310 {
      * @param spare not read
      * @param reply not read; may be null
      * @param replyLength not changed; may be null
-     * @return 0; -1 when no port is bound (never bound, bound to null, or released; then
-     *     nothing is sent), when the printer fails its first status question of INIT, or when
-     *     the port was released while INIT or INP waited, or by one of its own methods
-     *     during the request; -2 when a
+     * @return 0; {@link #NO_PORT} when no port is bound (never bound, bound to null, or
+     *     released; then nothing is sent), or when the port was released while INIT or INP
+     *     waited, or by one of its own methods during the request; -1 when the printer fails
+     *     its first status question of INIT; -2 when a
      *     keyword lacks its number; -3 when a number is not acceptable or command or text
      *     is null; or the port's negative {@code close} answer after PAUSE. An exception
      *     thrown by the port passes through to the caller.
@@ -72,7 +89,8 @@ public class Zt7310 {
     /**
      * Forgets the port object. It makes no call on the port (the port is not closed).
      * Called from another thread while a request waits in {@code INIT} or {@code INP}, it
-     * ends that wait (the request answers -1) within one poll.
+     * ends that wait (the request answers {@link #NO_PORT}) within one poll. The job the port
+     * holds stays the port's: its outcome is what the port's {@code close} answers.
      */
     public native int release();
 

@@ -39,21 +39,21 @@ class BeforeInitializeTest {
 
     static Stream<Arguments> calls() {
         return Stream.of(
-                call("deviceOpen", -1, Zt7310::deviceOpen),
-                call("deviceClose", -1, Zt7310::deviceClose),
+                call("deviceOpen", Zt7310.NO_PORT, Zt7310::deviceOpen),
+                call("deviceClose", Zt7310.NO_PORT, Zt7310::deviceClose),
                 call("release", 0, Zt7310::release),
                 call("getVersion", 0, z -> z.getVersion(new byte[4])),
                 call("getInformation", 0, z -> z.getInformation(new byte[4])),
                 call("readCfg", 0, z -> z.readCfg(Bytes.ascii("TEST"))),
-                // Without a port no request can be done: each answers -1 and nothing waits.
-                request("", -1),
-                request("BOLDFONT CPI 12 LPI 36 COMPRESS RESET NORMFONT", -1),
-                request("ABSROW 3 RLTROW 2 ABSCOL 9 LF FF CR ABSROW 1", -1),
-                request("INIT", -1),
-                request("INP", -1),
-                request("RLTCOL", -1),
-                request("RLTCOL x", -1),
-                request("PAUSE", -1));
+                // Without a port no request can be done: each answers the driver's own code and nothing waits.
+                request("", Zt7310.NO_PORT),
+                request("BOLDFONT CPI 12 LPI 36 COMPRESS RESET NORMFONT", Zt7310.NO_PORT),
+                request("ABSROW 3 RLTROW 2 ABSCOL 9 LF FF CR ABSROW 1", Zt7310.NO_PORT),
+                request("INIT", Zt7310.NO_PORT),
+                request("INP", Zt7310.NO_PORT),
+                request("RLTCOL", Zt7310.NO_PORT),
+                request("RLTCOL x", Zt7310.NO_PORT),
+                request("PAUSE", Zt7310.NO_PORT));
     }
 
     @Order(1)

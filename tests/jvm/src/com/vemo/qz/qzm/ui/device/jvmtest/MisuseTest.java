@@ -146,13 +146,13 @@ class MisuseTest {
                 call("getVersion", 0, z -> z.getVersion(new byte[4])),
                 call("getInformation", 0, z -> z.getInformation(new byte[4])),
                 call("readCfg", 0, z -> z.readCfg(Bytes.ascii("TEST"))),
-                // Without a port no request can be done: each answers -1 before it starts.
-                request("", "A$", -1),
-                request("BOLDFONT CPI 12 LPI 36 COMPRESS RESET", "A$", -1),
-                request("ABSROW 9 RLTROW 3 ABSROW 1 ABSCOL 30 LF FF CR", "x", -1),
-                request("RLTCOL", "", -1),
-                request("RLTCOL x", "", -1),
-                request("PAUSE", "to the console", -1));
+                // Without a port no request can be done: each answers the driver's own code before it starts.
+                request("", "A$", Zt7310.NO_PORT),
+                request("BOLDFONT CPI 12 LPI 36 COMPRESS RESET", "A$", Zt7310.NO_PORT),
+                request("ABSROW 9 RLTROW 3 ABSROW 1 ABSCOL 30 LF FF CR", "x", Zt7310.NO_PORT),
+                request("RLTCOL", "", Zt7310.NO_PORT),
+                request("RLTCOL x", "", Zt7310.NO_PORT),
+                request("PAUSE", "to the console", Zt7310.NO_PORT));
     }
 
     @ParameterizedTest(name = "after release: {0} -> {1}")
@@ -303,7 +303,7 @@ class MisuseTest {
         return Stream.of(
                 // The rest of the request had no port to go to: not done.
                 Arguments.of("release", (Runnable) () -> driver.native_.release(), null,
-                        Collections.singletonList("1B 45"), Collections.emptyList(), -1),
+                        Collections.singletonList("1B 45"), Collections.emptyList(), Zt7310.NO_PORT),
                 Arguments.of("initialize with another port",
                         (Runnable) () -> driver.native_.initialize(other, (byte) 0, 0), other,
                         Collections.singletonList("1B 45"), Arrays.asList("1B 46", "A3 A4"), 0),

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.vemo.qz.qzm.ui.device.Zt7310;
 import java.io.IOException;
 import java.util.Arrays;
 import java.util.Collections;
@@ -90,12 +91,12 @@ class NativeMethodsTest {
         assertEquals(0, driver.native_.release());
         assertEquals(Collections.singletonList("open 1"), port.calls);
         // Unbound: nothing reaches the old port, and waits end instead of hanging.
-        assertEquals(-1, driver.native_.deviceOpen());
-        assertEquals(-1, driver.native_.deviceClose());
-        assertEquals(-1, driver.run("", "AB"));
-        assertEquals(-1, driver.run("BOLDFONT", "AB"));
-        assertEquals(-1, driver.run("INP", ""));
-        assertEquals(-1, driver.run("INIT", ""));
+        assertEquals(Zt7310.NO_PORT, driver.native_.deviceOpen());
+        assertEquals(Zt7310.NO_PORT, driver.native_.deviceClose());
+        assertEquals(Zt7310.NO_PORT, driver.run("", "AB"));
+        assertEquals(Zt7310.NO_PORT, driver.run("BOLDFONT", "AB"));
+        assertEquals(Zt7310.NO_PORT, driver.run("INP", ""));
+        assertEquals(Zt7310.NO_PORT, driver.run("INIT", ""));
         assertEquals(0, driver.native_.release());
         assertEquals(Collections.singletonList("open 1"), port.calls);
     }
@@ -131,11 +132,11 @@ class NativeMethodsTest {
         NoSuchMethodError error = assertThrows(NoSuchMethodError.class,
                 () -> driver.native_.initialize(new IncompletePort(), (byte) 20, 0));
         assertTrue(error.getMessage().contains("getVersion"), error.getMessage());
-        assertEquals(-1, driver.native_.deviceOpen());
+        assertEquals(Zt7310.NO_PORT, driver.native_.deviceOpen());
         assertEquals(0, driver.native_.initialize(null, (byte) 20, 0));
-        assertEquals(-1, driver.native_.deviceOpen());
-        assertEquals(-1, driver.native_.deviceClose());
-        assertEquals(-1, driver.run("BOLDFONT", "AB"));
+        assertEquals(Zt7310.NO_PORT, driver.native_.deviceOpen());
+        assertEquals(Zt7310.NO_PORT, driver.native_.deviceClose());
+        assertEquals(Zt7310.NO_PORT, driver.run("BOLDFONT", "AB"));
         assertTrue(old.calls.isEmpty());
     }
 

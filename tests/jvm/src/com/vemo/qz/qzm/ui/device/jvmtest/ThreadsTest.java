@@ -171,7 +171,7 @@ class ThreadsTest {
             long started = System.nanoTime();
             assertEquals(0, driver.release());
             long releaseMillis = (System.nanoTime() - started) / 1_000_000;
-            assertEquals(-1, (int) result.get(1, TimeUnit.SECONDS));
+            assertEquals(Zt7310.NO_PORT, (int) result.get(1, TimeUnit.SECONDS));
             assertTrue(releaseMillis < 1000, "release took " + releaseMillis + " ms");
             // The text of the cancelled request was never sent.
             assertFalse(port.writtenHex().contains(Bytes.hex(Bytes.ascii("never"))));
