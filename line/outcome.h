@@ -43,11 +43,30 @@ struct JobOutcome {
     static JobOutcome confirmed() { return {}; }
     static JobOutcome notPrinted(std::string why) { return {Delivery::notPrinted, std::move(why)}; }
     static JobOutcome unknown(std::string why) { return {Delivery::unknown, std::move(why)}; }
-    // A job that failed: not printed when no byte of it reached the line, else unknown.
+    // A job that failed, every byte the line took gone on: see unconfirmed().
     static JobOutcome failed(std::size_t taken, std::string why) {
-        return {taken == 0 ? Delivery::notPrinted : Delivery::unknown, std::move(why)};
+        return {unconfirmed(taken, 0), std::move(why)};
+    }
+
+    // The one rule of a job that was not confirmed. Of the bytes the line took, heldBack
+    // are known never to have gone on (still queued in the computer, or never acknowledged
+    // by the printer); -1 when the line cannot tell. When none went on, nothing of the job
+    // can reach paper: not printed; else unknown.
+    static Delivery unconfirmed(std::size_t taken, long heldBack) {
+        if (taken == 0 || (heldBack >= 0 && static_cast<std::size_t>(heldBack) >= taken)) return Delivery::notPrinted;
+        return Delivery::unknown;
     }
 };
+
+// Who holds back the bytes of a job that was cut short, for the words of its reason.
+enum class HeldBy {
+    computer,  // the system's output queue: bytes that never left the computer
+    printer,   // the printer's acknowledgements: bytes it never acknowledged
+};
+
+// A job cut short: its delivery by JobOutcome::unconfirmed(), its reason why followed by
+// what became of the taken bytes.
+JobOutcome cutShort(std::size_t taken, long heldBack, HeldBy by, const std::string& why);
 
 // The answer to a status question, as the driver reads it: 0 ready, -1 not ready. The
 // explanation says what was asked and what the device said, or that it cannot tell.

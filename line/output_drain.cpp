@@ -11,14 +11,6 @@ long queuedOutput(DeviceQueries& queries) {
     return queue.kind == DeviceAnswer::Kind::answered ? static_cast<long>(queue.value) : 0;
 }
 
-JobOutcome droppedWith(std::size_t taken, long left, const std::string& why) {
-    if (taken == 0 || (left >= 0 && static_cast<std::size_t>(left) >= taken)) {
-        return JobOutcome::notPrinted(reason::withWhat(why, reason::noneLeft(taken)));
-    }
-    if (left < 0) return JobOutcome::unknown(reason::withWhat(why, reason::someLeft(taken)));
-    return JobOutcome::unknown(reason::withWhat(why, reason::someLeft(taken - static_cast<std::size_t>(left), taken)));
-}
-
 Outcome awaitEmptyOutputQueue(DeviceQueries& queries, Waiter& waiter, int timeoutMillis, long* left) {
     *left = -1;
     // How often the queue is looked at.

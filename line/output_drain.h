@@ -18,8 +18,5 @@ Outcome awaitEmptyOutputQueue(DeviceQueries& queries, Waiter& waiter, int timeou
 // How many bytes the driver's output queue holds; -1 when it cannot tell.
 long queuedOutput(DeviceQueries& queries);
 
-// A job whose last taken bytes were still queued (left of them, -1 when not known) when
-// it was dropped: not printed when none had left the computer, else unknown.
-JobOutcome droppedWith(std::size_t taken, long left, const std::string& why);
 
 }  // namespace zt7310::line

@@ -75,7 +75,7 @@ public:
 
     JobOutcome discard(std::size_t taken) override {
         release();
-        return JobOutcome::failed(taken, taken == 0 ? reason::noneLeft(0) : reason::someLeft(taken, taken));
+        return cutShort(taken, 0, HeldBy::computer, "");
     }
 
     StatusAnswer status(int query, bool open, int) override {

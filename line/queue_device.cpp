@@ -43,6 +43,8 @@ public:
                 case SpooledJob::State::unknown: return unconfirmed(taken, reason::cannotAsk(job, now.why));
                 case SpooledJob::State::stopped: return unconfirmed(taken, reason::stoppedAtSpooler(job, now.words));
                 case SpooledJob::State::waiting:
+                    if (startedSeen_) return unconfirmed(taken, reason::backToWaiting(job, now.words));
+                    break;
                 case SpooledJob::State::printing: break;
             }
             // A job that moves is waited for anew.
@@ -81,7 +83,8 @@ private:
     }
 
     // The job cannot be confirmed: withdrawn when the printer has not begun on it, so that
-    // none of it prints, else left to finish.
+    // none of it prints; left to finish while it is printing; withdrawn, unknown, when it
+    // began and is printing no longer, so that the spooler cannot send it again.
     JobOutcome unconfirmed(std::size_t taken, const std::string& why) {
         const std::string job = system_->jobName();
         SpooledJob now = asked();
@@ -105,8 +108,15 @@ private:
             if (!startedSeen_) return JobOutcome::notPrinted(reason::withWhat(why, reason::withdrawn(job)));
             return settled(taken, why, false);
         }
+        if (now.state == SpooledJob::State::printing) {
+            system_->letGo();
+            return settled(taken, why, true);
+        }
+        std::string refused;
+        const bool withdrawn = system_->withdraw(&refused);
         system_->letGo();
-        return settled(taken, why, true);
+        return JobOutcome::unknown(reason::withWhat(
+            why, withdrawn ? reason::withdrawnAfterStart(job) : reason::notWithdrawn(job, refused)));
     }
 
     // A job the spooler has done with, or one left to it.

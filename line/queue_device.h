@@ -2,7 +2,11 @@
 // raw job, and close waits, bounded, for the spooler to report the job's end, for as long
 // as the job keeps moving. A job that cannot be confirmed is withdrawn from the queue when
 // it has not started printing, so that it can safely be printed again; one that has
-// started is left to finish, and its outcome is unknown. The spooler's calls are behind
+// started and is still printing is left to finish, and its outcome is unknown. A job that
+// started and then went back to the queue (the printer paused or stopped, a backend to be
+// retried, a spooler restarting it), or whose state can no longer be asked, is withdrawn
+// at once: the spooler would send it again from its start, printing it twice. Its outcome
+// is unknown. The spooler's calls are behind
 // QueueSystem (posix/cups_queue.cpp through libcups, win32/spooler_queue.cpp through
 // winspool).
 #pragma once

@@ -181,6 +181,15 @@ std::string withdrawn(const std::string& job) {
     return job + " was withdrawn from the queue and will not print";
 }
 
+std::string backToWaiting(const std::string& job, const std::string& words) {
+    return job + " had started printing and went back to the queue (" + words +
+           "): the spooler would send it again from its start";
+}
+
+std::string withdrawnAfterStart(const std::string& job) {
+    return job + " was withdrawn from the queue so that it does not print again; what printed before is on paper";
+}
+
 std::string notWithdrawn(const std::string& job, const std::string& why) {
     return job + " could not be withdrawn from the queue (" + why + ") and may print later";
 }

@@ -22,6 +22,8 @@ std::string cannotWait(const std::string& systemWhy);
 // The end of a job, whatever the line.
 inline constexpr char kCancelledDropped[] = "cancelled; what was not yet sent is dropped";
 inline constexpr char kAbandoned[] = "ended without confirmation (the port was let go of or opened again)";
+inline constexpr char kNeverOpened[] = "the line has not been opened";
+inline constexpr char kStillOpen[] = "the job is still open";
 // A reason with what the line found when it dropped the job: "cancelled; ...; 12 bytes
 // were still queued".
 std::string withWhat(const std::string& why, const std::string& found);
@@ -99,6 +101,8 @@ std::string stoppedAtSpooler(const std::string& job, const std::string& words);
 std::string cancelledWhile(const std::string& job, const std::string& words);
 std::string notEndedAfter(const std::string& job, const std::string& words, int timeoutMillis);
 std::string withdrawn(const std::string& job);
+std::string backToWaiting(const std::string& job, const std::string& words);
+std::string withdrawnAfterStart(const std::string& job);
 std::string notWithdrawn(const std::string& job, const std::string& why);
 std::string withdrawalUnconfirmed(const std::string& job, const std::string& why);
 std::string spoolerNotRunning(const std::string& where);

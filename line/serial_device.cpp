@@ -73,7 +73,7 @@ public:
         }
         system_->dropOutput();
         release();
-        return droppedWith(taken, left, drained.reason);
+        return cutShort(taken, left, HeldBy::computer, drained.reason);
     }
 
     JobOutcome discard(std::size_t taken) override {
@@ -83,7 +83,7 @@ public:
             system_->dropOutput();
         }
         release();
-        return droppedWith(taken, left, "");
+        return cutShort(taken, left, HeldBy::computer, "");
     }
 
     StatusAnswer status(int, bool open, int) override {

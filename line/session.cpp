@@ -6,7 +6,8 @@
 
 namespace zt7310::line {
 
-Session::Session(std::unique_ptr<Device> device) : device_(std::move(device)) {}
+Session::Session(std::unique_ptr<Device> device)
+    : device_(std::move(device)), last_(JobOutcome::notPrinted(reason::kNeverOpened)) {}
 
 void Session::setPhase(Phase phase) {
     const std::lock_guard<LineMutex> lock(phaseMutex_);
@@ -33,8 +34,15 @@ Outcome Session::open(int timeoutMillis) {
         device_->discard(0);
         opened = Outcome::failure(reason::kCancelled);
     }
+    last_ = opened.ok ? JobOutcome::unknown(reason::kStillOpen) : JobOutcome::notPrinted(opened.reason);
     setPhase(opened.ok ? Phase::open : Phase::closed);
     return opened;
+}
+
+void Session::refuse(const std::string& why) {
+    if (phase() == Phase::open) abandon();
+    taken_ = 0;
+    last_ = JobOutcome::notPrinted(why);
 }
 
 WriteOutcome Session::write(const unsigned char* bytes, std::size_t length, int timeoutMillis) {
@@ -58,7 +66,7 @@ WriteOutcome Session::write(const unsigned char* bytes, std::size_t length, int 
 }
 
 JobOutcome Session::close(int timeoutMillis) {
-    if (phase() != Phase::open) return JobOutcome::confirmed();
+    if (phase() != Phase::open) return last_;
     JobOutcome closed;
     if (device_->interrupted()) {
         closed = device_->discard(taken_);
@@ -69,6 +77,7 @@ JobOutcome Session::close(int timeoutMillis) {
     } else {
         closed = device_->finish(timeoutMillis, taken_);
     }
+    last_ = closed;
     setPhase(Phase::closed);
     return closed;
 }
@@ -83,9 +92,10 @@ void Session::cancel() {
 }
 
 JobOutcome Session::abandon() {
-    if (phase() == Phase::closed) return JobOutcome::confirmed();
+    if (phase() != Phase::open) return last_;
     JobOutcome abandoned = device_->discard(taken_);
     abandoned.reason = reason::withWhat(reason::kAbandoned, abandoned.reason);
+    last_ = abandoned;
     setPhase(Phase::closed);
     return abandoned;
 }

@@ -9,8 +9,10 @@
 //   unknown (some of it may have): never as delivered;
 // - cancel(), from any thread, ends the open, write or close in progress at once, and
 //   the job with it; it acts on a line that is open or opening;
-// - closing a line that is not open answers delivered: the driver closes on PAUSE and
-//   again at the end.
+// - the session owns the outcome of the job that the last open started or tried to start:
+//   a failed or refused open is a job not printed; closing a line that is not open answers
+//   that outcome again, as often as asked until the next open (the driver closes on PAUSE
+//   and again at the end); a line never opened answers not printed.
 // The calls other than cancel() come one at a time (the Java object serialises them).
 #pragma once
 
@@ -33,13 +35,16 @@ public:
     Session& operator=(const Session&) = delete;
 
     Outcome open(int timeoutMillis);
+    // An open that failed before the line was asked (the application's own reason): the
+    // job it would have started ends not printed.
+    void refuse(const std::string& why);
     WriteOutcome write(const unsigned char* bytes, std::size_t length, int timeoutMillis);
     JobOutcome close(int timeoutMillis);
     StatusAnswer status(int query, int timeoutMillis);
     // Any thread.
     void cancel();
     // Ends an open job without waiting or confirming, as when the application lets go of
-    // the port or opens the line again; delivered when no job was open.
+    // the port or opens the line again; when no job was open, the last job's outcome.
     JobOutcome abandon();
     std::vector<unsigned char> received() const;
     bool isOpen() const { return phase() == Phase::open; }
@@ -60,6 +65,7 @@ private:
     // Why the job can no longer be delivered; empty while it goes well.
     std::string brokenBy_;
     std::size_t taken_ = 0;
+    JobOutcome last_;
 };
 
 }  // namespace zt7310::line

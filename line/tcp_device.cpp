@@ -62,10 +62,7 @@ private:
     JobOutcome cutShort(std::size_t taken, const std::string& why) {
         const long unacknowledged = line_.isOpen() ? system_->unacknowledged() : -1;
         system_->reset();
-        if (taken == 0 || (unacknowledged >= 0 && static_cast<std::size_t>(unacknowledged) >= taken)) {
-            return JobOutcome::notPrinted(reason::withWhat(why, reason::noneAcknowledged(taken)));
-        }
-        return JobOutcome::unknown(reason::withWhat(why, reason::someAcknowledged(taken, unacknowledged)));
+        return zt7310::line::cutShort(taken, unacknowledged, HeldBy::printer, why);
     }
 
     // Empty with the addresses, or why there are none.

@@ -14,14 +14,19 @@
 // |                        |                            | ("" for the system's own, else "host:port")                |
 // | nativeSerialRefusal    | (IIIIII)Ljava/lang/String; | the settings of nativeCreateSerial: null when this system  |
 // |                        |                            | can set them, else why not                                 |
-// | nativeOpen             | (JI)I                      | 0 opened, -1 failed (nativeFailure); a job still open is   |
-// |                        |                            | ended first, unconfirmed                                   |
+// | nativeOpen             | (JI)I                      | 0 opened, -1 failed (nativeFailure): a job not printed; a  |
+// |                        |                            | job still open is ended first, unconfirmed; a retired line |
+// |                        |                            | fails                                                      |
+// | nativeRefuse           | (JLjava/lang/String;)V     | an open that failed before the line was asked: ends a job  |
+// |                        |                            | still open, and the job it would have started is not       |
+// |                        |                            | printed, for the reason given                              |
 // | nativeWrite            | (J[BIII)I                  | array, offset, length, timeout: the bytes taken; fewer     |
 // |                        |                            | than length when it failed (nativeFailure)                 |
-// | nativeClose            | (JI)I                      | 0 confirmed or not open; not confirmed (nativeFailure):    |
-// |                        |                            | -1 not printed, -2 unknown                                 |
-// | nativeAbandon          | (J)I                       | ends an open job unconfirmed: 0 when none was open, else   |
-// |                        |                            | -1 or -2 as nativeClose (nativeFailure)                    |
+// | nativeClose            | (JI)I                      | ends the open job: 0 confirmed; not confirmed              |
+// |                        |                            | (nativeFailure): -1 not printed, -2 unknown. No job open:  |
+// |                        |                            | the last job's outcome again (-1 when never opened)        |
+// | nativeAbandon          | (J)I                       | ends an open job unconfirmed, answering as nativeClose     |
+// | nativeJobOpen          | (J)Z                       | whether a job is open: its close or abandon ends it        |
 // | nativeStatus           | (JII)I                     | query, timeout: 0 ready, -1 not ready (nativeStatusText)   |
 // | nativeFailure          | (J)Ljava/lang/String;      | why the last open, write or close failed                   |
 // | nativeStatusText       | (J)Ljava/lang/String;      | what the last status question found                        |
@@ -223,6 +228,24 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeOpen(
             return opened.ok ? jint{0} : jint{-1};
         },
         jint{-1});
+}
+
+JNIEXPORT void JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeRefuse(JNIEnv* env, jclass, jlong line,
+                                                                                  jstring why) {
+    LineHandle* handle = handleOf(line);
+    const std::string reason = utf8(env, why);
+    guarded(
+        handle,
+        [&] {
+            handle->session.refuse(reason);
+            handle->failure = reason;
+            return 0;
+        },
+        0);
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeJobOpen(JNIEnv*, jclass, jlong line) {
+    return handleOf(line)->session.isOpen() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeWrite(JNIEnv* env, jclass, jlong line,

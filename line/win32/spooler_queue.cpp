@@ -81,6 +81,10 @@ public:
             job.state = SpooledJob::State::ended;
         } else if (status & (JOB_STATUS_ERROR | JOB_STATUS_PAUSED | JOB_STATUS_BLOCKED_DEVQ)) {
             job.state = SpooledJob::State::stopped;
+        } else if (status & JOB_STATUS_RESTART) {
+            // Sent again from its start: what printed before is on paper.
+            job.state = SpooledJob::State::waiting;
+            job.started = true;
         } else if (status & JOB_STATUS_PRINTING) {
             job.state = SpooledJob::State::printing;
         } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,23 @@ struct FakeDevice : Device {
     bool interrupted() const override { return interruptedFlag; }
 };
 
+// A session on its own fake device, for cases that each need a new one.
+struct FreshLine {
+    FreshLine() {
+        auto owned = std::make_unique<FakeDevice>();
+        device = owned.get();
+        session = std::make_unique<Session>(std::move(owned));
+    }
+
+    WriteOutcome write(std::size_t length) {
+        const std::vector<unsigned char> bytes(length, 'x');
+        return session->write(bytes.data(), bytes.size(), 1000);
+    }
+
+    FakeDevice* device;
+    std::unique_ptr<Session> session;
+};
+
 class SessionTest : public ::testing::Test {
 protected:
     SessionTest() {
@@ -90,7 +108,6 @@ TEST_F(SessionTest, WritesOutsideAJobFailWithoutReachingTheDevice) {
 // A job is never continued by a later open: what it wrote is dropped and counted apart,
 // and the new job's count starts at nothing.
 TEST_F(SessionTest, OpeningAnOpenLineEndsItsJobAndStartsANewOne) {
-    EXPECT_TRUE(session->close(1000).delivered());
     ASSERT_TRUE(session->open(1000).ok);
     EXPECT_TRUE(write(2).ok);
     ASSERT_TRUE(session->open(1000).ok);
@@ -181,7 +198,6 @@ TEST_F(SessionTest, ACancelThatComesWhileOpeningEndsTheJobAtOnce) {
 }
 
 TEST_F(SessionTest, AbandonEndsAnOpenJobUnconfirmed) {
-    EXPECT_TRUE(session->abandon().delivered());
     ASSERT_TRUE(session->open(1000).ok);
     EXPECT_TRUE(write(4).ok);
     const JobOutcome abandoned = session->abandon();
@@ -196,6 +212,83 @@ TEST_F(SessionTest, TheDeviceIsToldWhetherTheLineIsOpenWhenAsked) {
     ASSERT_TRUE(session->open(1000).ok);
     session->status(101, 1000);
     EXPECT_EQ((std::vector<std::string>{"status 100 closed", "open", "status 101 open"}), device->calls);
+}
+
+// A close with no job open answers the outcome of the job that the last open started or
+// tried to start, as often as it is asked, until the next open: never a delivered that
+// belongs to no job. The driver closes on PAUSE and again at the end; an application that
+// released the driver asks the port itself.
+TEST_F(SessionTest, CloseWithoutAnOpenJobAnswersTheLastJobsOutcomeAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(FreshLine&)> job;
+        Delivery delivery;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"never opened", [](FreshLine&) {}, Delivery::notPrinted, reason::kNeverOpened},
+        {"open failed",
+         [](FreshLine& t) {
+             t.device->opens = false;
+             EXPECT_FALSE(t.session->open(1000).ok);
+         },
+         Delivery::notPrinted, "refused"},
+        {"open refused before the line was asked",
+         [](FreshLine& t) { t.session->refuse("the journal cannot be written"); }, Delivery::notPrinted,
+         "the journal cannot be written"},
+        {"delivered",
+         [](FreshLine& t) {
+             ASSERT_TRUE(t.session->open(1000).ok);
+             EXPECT_TRUE(t.write(2).ok);
+             EXPECT_TRUE(t.session->close(1000).delivered());
+         },
+         Delivery::delivered, ""},
+        {"abandoned after bytes went",
+         [](FreshLine& t) {
+             ASSERT_TRUE(t.session->open(1000).ok);
+             EXPECT_TRUE(t.write(2).ok);
+             EXPECT_EQ(Delivery::unknown, t.session->abandon().delivery);
+         },
+         Delivery::unknown, reason::withWhat(reason::kAbandoned, "dropped")},
+        {"a delivered job, then a failed open",
+         [](FreshLine& t) {
+             ASSERT_TRUE(t.session->open(1000).ok);
+             EXPECT_TRUE(t.session->close(1000).delivered());
+             t.device->opens = false;
+             EXPECT_FALSE(t.session->open(1000).ok);
+         },
+         Delivery::notPrinted, "refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLine fresh;
+        c.job(fresh);
+        for (int asked = 0; asked < 3; ++asked) {
+            const JobOutcome again = fresh.session->close(1000);
+            EXPECT_EQ(c.delivery, again.delivery);
+            EXPECT_EQ(c.reason, again.reason);
+            EXPECT_EQ(c.delivery, fresh.session->abandon().delivery);
+        }
+        // The next open starts a job of its own.
+        fresh.device->opens = true;
+        ASSERT_TRUE(fresh.session->open(1000).ok);
+        EXPECT_TRUE(fresh.session->close(1000).delivered());
+    }
+}
+
+// A refused open ends a job still open, as every open does, and the refused job is the
+// one a close answers.
+TEST_F(SessionTest, ARefusedOpenEndsTheOpenJobFirst) {
+    ASSERT_TRUE(session->open(1000).ok);
+    EXPECT_TRUE(write(3).ok);
+    session->refuse("interrupted");
+    EXPECT_FALSE(session->isOpen());
+    EXPECT_EQ(0u, session->taken());
+    EXPECT_FALSE(write(1).ok);
+    const JobOutcome refused = session->close(1000);
+    EXPECT_EQ(Delivery::notPrinted, refused.delivery);
+    EXPECT_EQ("interrupted", refused.reason);
+    EXPECT_EQ((std::vector<std::string>{"open", "write 3", "discard 3"}), device->calls);
 }
 
 }  // namespace

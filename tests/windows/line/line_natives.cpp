@@ -22,6 +22,8 @@ const struct {
     {"nativeWrite", "J[BIII"},
     {"nativeClose", "JI"},
     {"nativeAbandon", "J"},
+    {"nativeRefuse", "JLjava/lang/String;"},
+    {"nativeJobOpen", "J"},
     {"nativeStatus", "JII"},
     {"nativeFailure", "J"},
     {"nativeStatusText", "J"},

@@ -90,7 +90,8 @@ public final class Zt7310JobOutcome {
      * The job's number: its number in the port's journal, or counted by the port when it
      * keeps none.
      *
-     * @return the number, from 1
+     * @return the number, from 1; 0 for an open refused because the journal could not
+     *     record the job's start
      */
     public long job() {
         return job;

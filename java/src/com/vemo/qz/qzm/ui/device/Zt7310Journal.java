@@ -2,7 +2,7 @@ package com.vemo.qz.qzm.ui.device;
 
 import java.io.Closeable;
 import java.io.IOException;
-import java.nio.ByteBuffer;
+import java.io.RandomAccessFile;
 import java.nio.channels.FileChannel;
 import java.nio.channels.FileLock;
 import java.nio.channels.OverlappingFileLockException;
@@ -17,6 +17,8 @@ import java.util.Collections;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /**
  * A journal of print jobs, kept by a {@link Zt7310LinePort} (see
@@ -32,16 +34,22 @@ import java.util.Map;
  * <p>So after a crash or a power loss, a job with a start and no end reads as unknown:
  * some of it may be on paper. Jobs are numbered from 1 in each journal. One port writes a
  * journal at a time; {@link #read(Path)} reads one for people and programs.
+ *
+ * <p>An interrupt of the writing thread does not close the journal: it is written with
+ * plain file writes, which an interrupt does not stop. A last line cut short by a power
+ * loss is ended when the journal is opened again, so that the next record starts on a
+ * line of its own.
  */
 public final class Zt7310Journal implements Closeable {
     private final Path file;
-    private final FileChannel channel;
+    // Written through the file, not its channel: an interrupt closes a channel for good.
+    private final RandomAccessFile out;
     private final FileLock lock;
     private long lastJob;
 
-    private Zt7310Journal(Path file, FileChannel channel, FileLock lock, long lastJob) {
+    private Zt7310Journal(Path file, RandomAccessFile out, FileLock lock, long lastJob) {
         this.file = file;
-        this.channel = channel;
+        this.out = out;
         this.lock = lock;
         this.lastJob = lastJob;
     }
@@ -59,26 +67,45 @@ public final class Zt7310Journal implements Closeable {
         for (Entry entry : read(file)) {
             last = Math.max(last, entry.job());
         }
-        FileChannel channel = FileChannel.open(file, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
-                StandardOpenOption.APPEND);
+        RandomAccessFile out = new RandomAccessFile(file.toFile(), "rw");
         FileLock lock;
         try {
-            lock = channel.tryLock();
+            lock = out.getChannel().tryLock();
         } catch (OverlappingFileLockException e) {
             lock = null;
         } catch (IOException e) {
-            channel.close();
+            out.close();
             throw e;
         }
         if (lock == null) {
-            channel.close();
+            out.close();
             throw new IOException(file + ": the journal is in use by another port");
         }
+        try {
+            endCutLine(out);
+        } catch (IOException e) {
+            lock.release();
+            out.close();
+            throw e;
+        }
         if (made) {
-            channel.force(true);
             syncFolder(file);
         }
-        return new Zt7310Journal(file, channel, lock, last);
+        return new Zt7310Journal(file, out, lock, last);
+    }
+
+    // A last line without its end was cut short while it was written: it is ended here, so
+    // that it stays one cut line and the next record is read.
+    private static void endCutLine(RandomAccessFile out) throws IOException {
+        long length = out.length();
+        if (length > 0) {
+            out.seek(length - 1);
+            if (out.read() != '\n') {
+                out.seek(length);
+                out.write('\n');
+            }
+        }
+        out.getFD().sync();
     }
 
     /**
@@ -117,11 +144,10 @@ public final class Zt7310Journal implements Closeable {
     }
 
     private void append(Map<String, Object> record) throws IOException {
-        ByteBuffer bytes = ByteBuffer.wrap((JsonLine.write(record) + "\n").getBytes(StandardCharsets.UTF_8));
-        while (bytes.hasRemaining()) {
-            channel.write(bytes);
-        }
-        channel.force(true);
+        byte[] bytes = (JsonLine.write(record) + "\n").getBytes(StandardCharsets.UTF_8);
+        out.seek(out.length());
+        out.write(bytes);
+        out.getFD().sync();
     }
 
     // A new file is there after a power loss only once its folder is synced; systems that
@@ -144,29 +170,41 @@ public final class Zt7310Journal implements Closeable {
         try {
             lock.release();
         } finally {
-            channel.close();
+            out.close();
         }
     }
 
     /**
      * Reads a journal: each job with its start and, once it ended, its end. A job that
      * started and has no end is {@link Zt7310JobOutcome.Result#UNKNOWN}. A line that is not
-     * a whole record (cut by a crash while it was written) is passed over.
+     * a whole record was cut short by a power loss while it was written, and the job it
+     * names is listed with a reason that says so: a cut end leaves the job unknown; a cut
+     * start means the job never began (its first byte waits for its start to be on the
+     * disk), so it is not printed. A record written onto the cut line (by a journal of an
+     * earlier release) is read all the same.
      *
      * @param file the journal
      * @return the jobs in the order they started; none for a missing file
      * @throws IOException if it cannot be read
      */
     public static List<Entry> read(Path file) throws IOException {
-        List<String> lines;
+        String text;
         try {
-            lines = Files.readAllLines(file, StandardCharsets.UTF_8);
+            // Bytes cut inside a character read as a replacement character, not as a failure.
+            text = new String(Files.readAllBytes(file), StandardCharsets.UTF_8);
         } catch (NoSuchFileException e) {
             return Collections.emptyList();
         }
         Map<Long, Entry> jobs = new LinkedHashMap<>();
-        for (String line : lines) {
+        for (String line : text.split("\n")) {
+            if (line.trim().isEmpty()) {
+                continue;
+            }
             Map<String, Object> record = JsonLine.read(line);
+            if (record == null) {
+                cut(jobs, line);
+                record = recordAfterCut(line);
+            }
             if (record == null || !(record.get("job") instanceof Long)) {
                 continue;
             }
@@ -178,6 +216,47 @@ public final class Zt7310Journal implements Closeable {
             }
         }
         return new ArrayList<>(jobs.values());
+    }
+
+    private static final Pattern CUT_RECORD = Pattern.compile("^\\s*\\{\"job\":(\\d{1,18}),\"event\":\"(start|end)\"");
+
+    /** Notes a cut record on the job it names, when it names one. */
+    private static void cut(Map<Long, Entry> jobs, String line) {
+        Matcher named = CUT_RECORD.matcher(line);
+        if (!named.find()) {
+            return;
+        }
+        long job = Long.parseLong(named.group(1));
+        String event = named.group(2);
+        Entry entry = jobs.get(job);
+        if (entry == null) {
+            entry = new Entry(job, null, null);
+            jobs.put(job, entry);
+        }
+        if (entry.ended != null) {
+            return;
+        }
+        if (entry.started == null && event.equals("start")) {
+            // A job's first byte goes to the printer only once its start is on the disk.
+            entry.result = Zt7310JobOutcome.Result.NOT_PRINTED;
+            entry.cut = "the journal's start record of this job was cut short (a crash or a power loss while it"
+                    + " was written): the job never began, as its first byte waits for that record";
+        } else {
+            entry.result = Zt7310JobOutcome.Result.UNKNOWN;
+            entry.cut = "the journal's end record of this job was cut short (a crash or a power loss while it was"
+                    + " written): some of it may be on paper";
+        }
+    }
+
+    /** A whole record written after a cut one on the same line, or null. */
+    private static Map<String, Object> recordAfterCut(String line) {
+        for (int at = line.indexOf("{\"job\":", 1); at > 0; at = line.indexOf("{\"job\":", at + 1)) {
+            Map<String, Object> record = JsonLine.read(line.substring(at));
+            if (record != null) {
+                return record;
+            }
+        }
+        return null;
     }
 
     private static String text(Map<String, Object> record, String key) {
@@ -196,6 +275,8 @@ public final class Zt7310Journal implements Closeable {
         private final String started;
         private final String line;
         private String ended;
+        // Why its record could not be read, when it was cut short.
+        private String cut;
         private Zt7310JobOutcome.Result result = Zt7310JobOutcome.Result.UNKNOWN;
         private String reason;
         private long sent;
@@ -232,7 +313,7 @@ public final class Zt7310Journal implements Closeable {
         /**
          * When the job started, as written (ISO 8601, UTC).
          *
-         * @return the time
+         * @return the time, or null when its start record was cut short
          */
         public String started() {
             return started;
@@ -241,7 +322,7 @@ public final class Zt7310Journal implements Closeable {
         /**
          * The line the job went to, as the port names it.
          *
-         * @return the description
+         * @return the description, or null when its start record was cut short
          */
         public String line() {
             return line;
@@ -271,7 +352,10 @@ public final class Zt7310Journal implements Closeable {
          * @return the reason, or null when delivered
          */
         public String reason() {
-            return ended == null ? "the journal has no end for this job: it may have been cut off by a crash" : reason;
+            if (ended == null) {
+                return cut != null ? cut : "the journal has no end for this job: it may have been cut off by a crash";
+            }
+            return reason;
         }
 
         /**

@@ -164,15 +164,14 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     // Guards the handle against being freed while cancel() uses it; the other native
     // calls run under the object's own lock, which close() takes before freeing.
     private final Object handleLock = new Object();
+    // The native line, which owns the job: whether one is open, and how the last one
+    // ended. 0 once the port is closed: then lastOutcome is the last job's outcome.
     private long line;
     private volatile int writeTimeoutMillis = DEFAULT_WRITE_TIMEOUT_MILLIS;
     private volatile long bytesTaken;
     private volatile String lastFailure;
     private volatile String lastStatus;
     private volatile Zt7310JobOutcome lastOutcome;
-    // The job between open and close; jobs ended by close() answer the next close(byte).
-    private boolean jobOpen;
-    private Zt7310JobOutcome endedUnreported;
     private long jobNumber;
     private long bytesSent;
     private final MessageDigest digest = sha256();
@@ -565,17 +564,17 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     /**
      * Lets go of the line: a job still open is ended without waiting and without
      * confirmation (what was not sent is dropped; a queued job that has not started
-     * printing is withdrawn), and its outcome is what the next {@code close(byte)} answers
-     * (so {@code deviceClose} is never 0 for it). From then on the port answers -1 to
-     * {@code open} and its status questions throw. A call in progress on another thread is
-     * cancelled first.
+     * printing is withdrawn), and its outcome is what {@code close(byte)} answers from then
+     * on (so {@code deviceClose} is never 0 for it). From then on the port's {@code open}
+     * answers -1 (a job not printed) and its status questions throw. A call in progress on
+     * another thread is cancelled first.
      */
     @Override
     public void close() {
         cancel();
         synchronized (this) {
-            if (line != 0 && jobOpen) {
-                endedUnreported = ended(nativeAbandon(line));
+            if (line != 0 && nativeJobOpen(line)) {
+                ended(nativeAbandon(line));
             }
             synchronized (handleLock) {
                 if (line != 0) {
@@ -596,88 +595,120 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
 
     /**
      * Opens the line for a new job. A job still open from before is ended first, without
-     * confirmation; its outcome goes to {@link #lastOutcome()} and the journal.
+     * confirmation; its outcome goes to {@link #lastOutcome()} and the journal. An open
+     * that fails is a job not printed: {@code close(byte)} answers -1 for it.
+     *
+     * <p>An interrupt of the calling thread ({@link Thread#interrupt()}, as an executor's
+     * {@code cancel(true)} does) fails this open, naming the interrupt, and is taken: the
+     * thread's next open goes ahead.
      *
      * @param port the driver's port number, not used
-     * @return 0; -1 when the line cannot be opened or the journal cannot be written
-     *     ({@link #lastFailure()} says why)
+     * @return 0; -1 when the line cannot be opened, the journal cannot be written, the
+     *     thread was interrupted or the port has been closed ({@link #lastFailure()} says
+     *     why)
      */
     @Override
     public synchronized byte open(byte port) {
         if (line == 0) {
+            // The line is gone with its session: the refused job is this port's to record.
+            bytesTaken = 0;
+            bytesSent = 0;
+            jobNumber++;
+            lastOutcome = new Zt7310JobOutcome(jobNumber, Zt7310JobOutcome.Result.NOT_PRINTED,
+                    "the port has been closed", 0, 0, 0);
             lastFailure = "the port has been closed";
             return -1;
         }
-        if (jobOpen) {
+        if (nativeJobOpen(line)) {
             ended(nativeAbandon(line));
         }
-        endedUnreported = null;
         bytesTaken = 0;
         bytesSent = 0;
         digest.reset();
-        try {
-            jobNumber = journal == null ? jobNumber + 1 : journal.start(description);
-        } catch (IOException e) {
-            lastFailure = "cannot write the journal: " + e.getMessage();
-            return -1;
+        String refused = null;
+        if (Thread.interrupted()) {
+            refused = "the printing thread was interrupted (Thread.interrupt()) as the line was to be opened";
         }
-        String notFound = identity == null ? null : follow();
-        if (notFound != null || nativeOpen(line, writeTimeoutMillis) < 0) {
-            String why = notFound != null ? notFound : nativeFailure(line);
-            jobOpen = true;
-            ended(Zt7310JobOutcome.Result.NOT_PRINTED.code(), why);
-            lastFailure = why;
-            return -1;
+        long job = jobNumber + 1;
+        if (refused == null && journal != null) {
+            try {
+                job = journal.start(description);
+            } catch (IOException e) {
+                refused = "cannot write the journal: " + journalFailure(e);
+                job = 0;
+            }
         }
-        jobOpen = true;
-        lastFailure = null;
-        return 0;
+        if (refused == null && identity != null) {
+            refused = follow();
+        }
+        // A job the journal could not record has no number.
+        jobNumber = job;
+        if (refused != null) {
+            nativeRefuse(line, refused);
+        } else if (nativeOpen(line, writeTimeoutMillis) == 0) {
+            lastFailure = null;
+            return 0;
+        }
+        String why = nativeFailure(line);
+        ended(Zt7310JobOutcome.Result.NOT_PRINTED.code(), why, job != 0);
+        lastFailure = why;
+        return -1;
+    }
+
+    private static String journalFailure(IOException e) {
+        String message = e.getMessage();
+        return message != null ? message : e.getClass().getSimpleName();
     }
 
     /**
      * Ends the job and confirms it as far as the line can (see the class description).
+     * With no job open it answers the outcome of the job that the last {@code open} started
+     * or tried to start, as often as it is asked until the next {@code open}: a job ended by
+     * {@link #close()} or cancelled answers its outcome, a failed open -1, a port never
+     * opened -1. It never answers 0 for a job that was not delivered.
      *
      * @param port the driver's port number, not used
-     * @return 0 when delivered, or when no job was open; -1 not printed, -2 unknown
-     *     ({@link #lastFailure()} says why, {@link #lastOutcome()} has the details). A job
-     *     that {@link #close()} ended meanwhile answers its outcome here, once.
+     * @return 0 delivered; -1 not printed, -2 unknown ({@link #lastFailure()} says why,
+     *     {@link #lastOutcome()} has the details)
      */
     @Override
     public synchronized int close(byte port) {
-        if (!jobOpen || line == 0) {
-            Zt7310JobOutcome unreported = endedUnreported;
-            endedUnreported = null;
-            if (unreported != null) {
-                lastFailure = unreported.reason();
-                return unreported.result().code();
-            }
-            return 0;
+        if (line == 0) {
+            // The line is gone with its session; its last job's outcome was kept here.
+            Zt7310JobOutcome last = lastOutcome;
+            lastFailure = last == null ? "the line has not been opened" : last.reason();
+            return last == null ? Zt7310JobOutcome.Result.NOT_PRINTED.code() : last.result().code();
         }
-        return ended(nativeClose(line, writeTimeoutMillis)).result().code();
+        boolean ending = nativeJobOpen(line);
+        int code = nativeClose(line, writeTimeoutMillis);
+        if (ending) {
+            return ended(code).result().code();
+        }
+        lastFailure = code == 0 ? null : nativeFailure(line);
+        return code;
     }
 
     /** The open job's outcome from a native answer: kept, journaled and reported. */
     private Zt7310JobOutcome ended(int code) {
-        return ended(code, code == 0 ? null : nativeFailure(line));
+        return ended(code, code == 0 ? null : nativeFailure(line), true);
     }
 
-    private Zt7310JobOutcome ended(int code, String why) {
-        jobOpen = false;
+    private Zt7310JobOutcome ended(int code, String why, boolean journaled) {
         Zt7310JobOutcome.Result result = Zt7310JobOutcome.Result.of(code);
         String reason = result == Zt7310JobOutcome.Result.DELIVERED ? null
                 : why + " (the line took " + bytesTaken + " bytes)";
         Zt7310JobOutcome outcome = new Zt7310JobOutcome(jobNumber, result, reason, bytesSent, bytesTaken,
-                nativeSpoolerJob(line));
+                line == 0 ? 0 : nativeSpoolerJob(line));
         lastOutcome = outcome;
         lastFailure = reason;
-        if (journal != null) {
+        if (journal != null && journaled) {
             try {
                 journal.end(outcome, hex(digest.digest()));
             } catch (IOException e) {
                 // The job is over whatever the journal says; its start without an end reads as
                 // unknown, which is never wrong.
                 lastFailure = (reason == null ? "" : reason + "; ") + "the journal's end of job " + jobNumber
-                        + " could not be written: " + e.getMessage();
+                        + " could not be written: " + journalFailure(e);
             }
         }
         return outcome;
@@ -707,7 +738,7 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         if (line == 0) {
             throw failure("the port has been closed", 0, length);
         }
-        if (jobOpen) {
+        if (nativeJobOpen(line)) {
             bytesSent += length;
             digest.update(data, 0, length);
         }
@@ -999,6 +1030,11 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native int nativeClose(long line, int timeoutMillis);
 
     private static native int nativeAbandon(long line);
+
+    private static native void nativeRefuse(long line, String why);
+
+    private static native boolean nativeJobOpen(long line);
+
 
     private static native int nativeSpoolerJob(long line);
 

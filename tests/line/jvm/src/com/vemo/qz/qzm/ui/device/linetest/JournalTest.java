@@ -101,16 +101,20 @@ class JournalTest {
 
     /** A record cut short by a crash while it was written is passed over. */
     @Test
-    void aCutRecordIsPassedOver() throws Exception {
+    void aCutStartRecordIsReportedAsNeverBegun() throws Exception {
         Path journal = folder.resolve("cut.jsonl");
         Files.writeString(journal, "{\"job\":4,\"event\":\"start\",\"time\":\"t\",\"line\":\"printer port x:1\"}\n"
                 + "{\"job\":4,\"event\":\"end\",\"time\":\"u\",\"outcome\":\"not printed\",\"reason\":\"a \\\"b\\\"\\n\","
                 + "\"sent\":3,\"taken\":0,\"sha256\":null,\"spoolerJob\":0}\n"
                 + "{\"job\":5,\"event\":\"start\",\"time\":\"v\",\"li");
         List<Zt7310Journal.Entry> jobs = Zt7310Journal.read(journal);
-        assertEquals(1, jobs.size());
+        assertEquals(2, jobs.size());
         assertEquals(Zt7310JobOutcome.Result.NOT_PRINTED, jobs.get(0).result());
         assertEquals("a \"b\"\n", jobs.get(0).reason());
         assertEquals(3, jobs.get(0).sent());
+        // The cut start is reported: the job never began, its first byte waiting for it.
+        assertEquals(5, jobs.get(1).job());
+        assertEquals(Zt7310JobOutcome.Result.NOT_PRINTED, jobs.get(1).result());
+        assertTrue(jobs.get(1).reason().contains("start record of this job was cut short"), jobs.get(1).reason());
     }
 }

@@ -262,7 +262,9 @@ class SerialLineTest {
         UncheckedIOException failure = assertThrows(UncheckedIOException.class, () -> driver.run("BOLDFONT", ""));
         assertTrue(failure.getCause().getMessage().contains(": the line is not open (the line took 0 of these 2 bytes"),
                 failure.getCause().getMessage());
-        assertEquals(0, driver.native_.deviceClose());
+        // No job was ever opened, so none was delivered.
+        assertEquals(-1, driver.native_.deviceClose());
+        assertEquals("the line has not been opened", port.lastFailure());
 
         port.close();
         assertEquals(-1, driver.native_.deviceOpen());
@@ -295,8 +297,9 @@ class SerialLineTest {
         }
         assertEquals(-1, driver.native_.deviceClose(), port::lastFailure);
         assertTrue(port.lastFailure().startsWith("ended without confirmation"), port.lastFailure());
-        // Once: the job's outcome is answered, then a closed line answers 0 as ever.
-        assertEquals(0, driver.native_.deviceClose());
+        // As often as asked: the job's outcome, never a 0 it did not earn.
+        assertEquals(-1, driver.native_.deviceClose());
+        assertTrue(port.lastFailure().startsWith("ended without confirmation"), port.lastFailure());
 
         long waiting = System.nanoTime();
         assertThrows(IllegalStateException.class, () -> driver.run("INP", ""));
