@@ -626,17 +626,18 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         bytesSent = 0;
         digest.reset();
         String refused = null;
-        if (Thread.interrupted()) {
-            refused = "the printing thread was interrupted (Thread.interrupt()) as the line was to be opened";
-        }
         long job = jobNumber + 1;
-        if (refused == null && journal != null) {
+        if (journal != null) {
             try {
                 job = journal.start(description);
             } catch (IOException e) {
                 refused = "cannot write the journal: " + journalFailure(e);
                 job = 0;
             }
+        }
+        // Taken here, so that the thread's next open goes ahead.
+        if (Thread.interrupted() && refused == null) {
+            refused = "the printing thread was interrupted (Thread.interrupt()) as the line was to be opened";
         }
         if (refused == null && identity != null) {
             refused = follow();

@@ -194,6 +194,47 @@ class QueueLineTest {
         assertEquals("", spooler.run("lpstat", "-o", QUEUE).trim());
     }
 
+    /**
+     * The queue is paused while its printer has the whole entry and holds the job: the
+     * spooler stops the job and puts it back in the queue, to send it again from its start
+     * once the queue goes on. The port withdraws it at once and answers unknown; resumed
+     * 2 s later, the queue sends nothing again, and the entry is on paper once.
+     */
+    @Test
+    void aJobPutBackInTheQueueAfterItStartedIsWithdrawnAndPrintsOnce() throws Exception {
+        String queue = "busy";
+        try (RawPrinter busy = new RawPrinter(Long.MAX_VALUE, true)) {
+            spooler.addRawQueue(queue, "socket://127.0.0.1:" + busy.port());
+            port = Zt7310LinePort.queue(queue, spooler.server).writeTimeout(30_000);
+            assertEquals(0, driver.native_.initialize(port, (byte) 0, 0));
+            ExecutorService desk = Executors.newSingleThreadExecutor();
+            try {
+                assertEquals(0, driver.native_.deviceOpen(), () -> port.lastFailure());
+                assertEquals(0, driver.run("", "ENTRY-7;"));
+                Future<Integer> closing = desk.submit(driver.native_::deviceClose);
+                long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(30);
+                while (busy.read() < 8 && System.nanoTime() < deadline) Thread.sleep(20);
+                assertEquals(8, busy.read(), spooler::log);
+
+                spooler.run("cupsdisable", queue);
+                assertEquals(-2, (int) closing.get(10, TimeUnit.SECONDS), () -> port.lastFailure() + "\n" + spooler.log());
+                assertTrue(port.lastFailure().matches("job (\\d+) had started printing and went back to the queue .*; job"
+                        + " \\1 was withdrawn from the queue so that it does not print again.*"), port.lastFailure());
+                assertEquals(Zt7310JobOutcome.Result.UNKNOWN, port.lastOutcome().result());
+                Thread.sleep(2000);
+                spooler.run("cupsenable", queue);
+                Thread.sleep(3000);
+                assertEquals(1, busy.jobs().size(), spooler::log);
+                assertEquals("ENTRY-7;", new String(busy.jobs().get(0), java.nio.charset.StandardCharsets.US_ASCII));
+                assertEquals("", spooler.run("lpstat", "-o", queue).trim());
+            } finally {
+                desk.shutdownNow();
+                spooler.run("cupsenable", queue);
+                spooler.run("cancel", "-a", queue);
+            }
+        }
+    }
+
     @Test
     void aQueueThatRefusesJobsFailsTheOpen() throws Exception {
         spooler.run("cupsreject", QUEUE);
