@@ -490,6 +490,24 @@ public final class Zt7310LineAddress {
             port = portText == null ? DEFAULT_TCP_PORT : tcpPort(portText);
         }
 
+        /** Refuses a spooler's HOST[:PORT] without its host, or with a port that is not one. */
+        private void serverHost(String given) {
+            int close = given.startsWith("[") ? given.indexOf(']') : -1;
+            int colon = given.indexOf(':', Math.max(close, 0));
+            String host = given.startsWith("[") ? given.substring(1, Math.max(close, 1))
+                    : colon < 0 ? given : given.substring(0, colon);
+            if (host.isEmpty()) {
+                throw bad("no server host before \"" + given + "\", give queue://SERVER[:PORT]/NAME");
+            }
+            if (colon >= 0) {
+                String portText = given.substring(colon + 1);
+                if (portText.isEmpty() || portText.length() > 5 || !portText.chars().allMatch(c -> c >= '0' && c <= '9')
+                        || Integer.parseInt(portText) < 1 || Integer.parseInt(portText) > 65535) {
+                    throw bad("the spooler's port \"" + portText + "\" is not 1 to 65535");
+                }
+            }
+        }
+
         private int tcpPort(String given) {
             if (!given.isEmpty() && given.length() <= 5 && given.chars().allMatch(c -> c >= '0' && c <= '9')) {
                 int value = Integer.parseInt(given);
@@ -511,6 +529,7 @@ public final class Zt7310LineAddress {
                 if (server.isEmpty()) {
                     throw bad("no server before the queue's name, give queue:NAME for this computer's spooler");
                 }
+                serverHost(server);
                 rest = rest.substring(slash + 1);
             } else {
                 server = "";

@@ -95,6 +95,10 @@ class LineAddressTest {
         "queue://printserver|no / before the name",
         "queue:///passbook|no server before the queue",
         "queue://printserver:631/|no queue name",
+        "queue://:631/passbook|no server host before \":631\"",
+        "queue://[]:631/passbook|no server host",
+        "queue://printserver:0/passbook|port \"0\" is not 1 to 65535",
+        "queue://printserver:/passbook|port \"\" is not 1 to 65535",
     })
     void refusesNamingTheBadPart(String text, String named) {
         IllegalArgumentException refused = assertThrows(IllegalArgumentException.class,
