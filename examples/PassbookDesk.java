@@ -17,6 +17,7 @@ import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
+import java.util.concurrent.locks.ReentrantLock;
 
 /**
  * A counter application's passbook printing, reduced to its core: the teller enters the
@@ -187,19 +188,28 @@ public final class PassbookDesk {
         }
     }
 
-    /** The application's printer: the driver bound to one port, one section loaded. */
+    /**
+     * The application's printer: the driver bound to one port, one section loaded, for one
+     * job. The driver is one per process (its bound port included), so a desk that prints
+     * to two printers from two threads holds one lock over each whole job, from initialize
+     * to the port's outcome: otherwise one thread's initialize sends the other's entries to
+     * its printer.
+     */
     static final class PassbookPrinter implements AutoCloseable {
         // The columns of the passbook's table, counted from 1.
         static final int DATE = 5, MEMO = 17, PAID_OUT = 35, PAID_IN = 50, BALANCE = 63;
+        private static final ReentrantLock ONE_JOB_AT_A_TIME = new ReentrantLock();
 
         private final Zt7310 driver = new Zt7310();
         private final Output port;
 
         PassbookPrinter(Output port, String section) throws PrintFailure, IOException {
             this.port = port;
+            ONE_JOB_AT_A_TIME.lock();
             // Code 10: port 1.
             int bound = driver.initialize(port.port, (byte) 10, 0);
             if (bound != 0) {
+                ONE_JOB_AT_A_TIME.unlock();
                 port.close();
                 throw new PrintFailure("initialize answered " + bound);
             }
@@ -217,8 +227,12 @@ public final class PassbookDesk {
 
         /** Lets go of the driver and the port after a failure at the start; the failure to throw. */
         private PrintFailure giveUp(String why) throws IOException {
-            driver.release();
-            port.close();
+            try {
+                driver.release();
+                port.close();
+            } finally {
+                ONE_JOB_AT_A_TIME.unlock();
+            }
             return new PrintFailure(why);
         }
 
@@ -246,14 +260,21 @@ public final class PassbookDesk {
         @Override
         public void close() throws PrintFailure, IOException {
             try {
-                // The job is confirmed, or not, when the port closes.
-                int closed = driver.deviceClose();
+                // The driver ends the job; its outcome is the port's to tell. Once released,
+                // the driver answers Zt7310.NO_PORT, which says nothing of the job, while the
+                // port's close ends a job still open and answers its outcome as often as asked.
+                driver.deviceClose();
+                int closed = port.port.close((byte) 0);
                 if (closed < 0) {
                     throw new PrintFailure("the printer's port did not close (" + closed + ")" + port.why());
                 }
             } finally {
-                driver.release();
-                port.close();
+                try {
+                    driver.release();
+                    port.close();
+                } finally {
+                    ONE_JOB_AT_A_TIME.unlock();
+                }
             }
         }
 
@@ -268,7 +289,8 @@ public final class PassbookDesk {
 
         static String meaning(int result) {
             switch (result) {
-                case -1: return "-1, the printer is not ready or no port is bound";
+                case -1: return "-1, the printer answered not ready";
+                case Zt7310.NO_PORT: return Zt7310.NO_PORT + ", the driver has no port bound";
                 case -2: return "-2, a keyword lacks its number";
                 case -3: return "-3, a number is out of range";
                 default: return result + ", the port's answer";

@@ -30,9 +30,13 @@ import java.util.Locale;
  * the job failed, throws: bytes never go out with a hole before them. Every open starts a
  * new job: a job still open from before (after {@link Zt7310#release()}, a failed
  * request, a cancel) is first ended without confirmation, its outcome kept in
- * {@link #lastOutcome()} and the journal, and never continued. Closing a closed line
- * answers 0, unless the job was ended meanwhile by {@link #close()}: then it answers that
- * job's outcome, once.
+ * {@link #lastOutcome()} and the journal, and never continued. Closing a line with no job
+ * open answers the outcome of the job that the last {@code open} started or tried to
+ * start, as often as it is asked until the next {@code open}: a failed open, or a port
+ * never opened, answers -1; a job ended meanwhile ({@link #close()}, a cancel) its own.
+ * So after {@link Zt7310#release()}, when the driver's {@code deviceClose} reaches no port
+ * ({@link Zt7310#NO_PORT}), the port's own {@code close((byte) 0)} ends the job and answers
+ * its outcome.
  *
  * <p><b>Outcomes.</b> Every job ends one of three ways ({@link Zt7310JobOutcome}), and
  * {@code close} (so {@code deviceClose}) answers which: 0, delivered (confirmed, below);
@@ -89,8 +93,10 @@ import java.util.Locale;
  * the connection after the end of the job, as raw-port printers do once they have taken it
  * (not that the ink reached paper); a queue's job completed. What the line cannot confirm
  * makes {@code close} answer -1 or -2. A queued job not confirmed within the write timeout
- * is withdrawn from the queue when it has not started printing (-1); one that has is left
- * to finish (-2).
+ * is withdrawn from the queue when it has not started printing (-1); one that is printing
+ * is left to finish (-2). One that started and went back to the queue (the printer paused
+ * or stopped, the spooler to send it again) is withdrawn at once, so that it cannot print
+ * twice (-2).
  *
  * <p><b>Threads.</b> The port's methods may be called from any thread; all but
  * {@link #cancel()}, {@link #bytesTaken()}, {@link #lastFailure()}, {@link #lastOutcome()}
@@ -375,9 +381,11 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * within the write timeout, for the printer to close the connection, as raw-port
      * printers do once they have taken the job: only then is the job confirmed. A reset, a
      * write that fails, bytes the printer did not acknowledge, or a printer that keeps the
-     * connection open past the wait make {@code close} answer -1. A job that is cancelled or
-     * abandoned is cut off with a reset, so the printer knows it is incomplete. What the
-     * printer sends back is kept ({@link #received()}).
+     * connection open past the wait make {@code close} answer -1 when the printer
+     * acknowledged none of the job's bytes (not printed), else -2 (unknown: look at the
+     * paper). A job that is cancelled or abandoned is cut off with a reset, so the printer
+     * knows it is incomplete, and answers the same way. What the printer sends back is kept
+     * ({@link #received()}).
      *
      * @param host the printer's host name or address (an IPv6 address with or without brackets)
      * @param port the TCP port, 1 to 65535
@@ -413,10 +421,14 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * A port on a queue of a print spooler. Each job, from {@link #open(byte)} to
      * {@link #close(byte)}, is one raw job of the queue: the spooler passes its bytes to the
      * printer as they are. {@code close} waits, within the write timeout, for the spooler to
-     * report the job's end: completed is confirmed; cancelled, aborted or stopped by the
-     * spooler, or not ended within the wait, answers -1 ({@link #lastFailure()} says which;
-     * a job still waiting stays in the queue). A job that is cancelled or abandoned is
-     * cancelled at the spooler, so that no part of it prints. The spooler's client library
+     * report the job's end: completed is confirmed. A job cancelled, aborted or stopped by
+     * the spooler, or not ended within the wait, answers -1 when the printer never began on
+     * it (a job still waiting is withdrawn from the queue, so it will not print), else -2:
+     * it had started printing, and one still printing is left to finish
+     * ({@link #lastFailure()} says which). A job that started and went back to the queue is
+     * withdrawn at once, -2, so that the spooler cannot print it twice. A job that is
+     * cancelled or abandoned is cancelled at the spooler: -1 when it had not started
+     * printing, else -2, as part of it may be on paper. The spooler's client library
      * gathers the bytes before sending them on, so each write to a queue is bounded by the
      * write timeout as a whole. The status comes from the queue's state and the reasons the
      * spooler gives (see the class description).

@@ -86,7 +86,9 @@ public class Zt7310StreamPort implements Zt7310Port, Closeable {
      * the connection after part of it, goes unnoticed. For a job that is confirmed, with
      * bounded connects and writes and {@code cancel()}, use
      * {@link Zt7310LinePort#tcp(String, int)}, which waits for the printer to close the
-     * connection at the end of the job and answers -1 to {@code deviceClose} when it does not.
+     * connection at the end of the job, and when it does not answers {@code deviceClose} -1
+     * (the printer acknowledged none of the job: not printed) or -2 (unknown: look at the
+     * paper before printing again).
      *
      * @param host the printer's host name or address
      * @param port the TCP port
