@@ -3,6 +3,7 @@ package com.vemo.qz.qzm.ui.device.linetest;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
 import com.vemo.qz.qzm.ui.device.jvmtest.Bytes;
 import com.vemo.qz.qzm.ui.device.jvmtest.ConfigFile;
 import zt7310.testsupport.PrivateSpooler;
@@ -219,5 +220,33 @@ class ToolLineTest {
             Thread.sleep(2000);
             assertTrue(!served.logged().contains("job 1 from "), served.logged());
         }
+    }
+
+    /**
+     * A journal whose last record a power loss cut: the port's next job starts on a line of
+     * its own, and the tool lists both, the cut one as cut.
+     */
+    @Test
+    void theJournalListsTheJobAfterACutRecord() throws Exception {
+        Path journal = folder.resolve("cut.jsonl");
+        Files.writeString(journal, "{\"job\":1,\"event\":\"start\",\"time\":\"2026-03-08T09:14:02Z\",\"line\":\"x\"}\n"
+                + "{\"job\":1,\"event\":\"end\",\"time\":\"2026-03-08T09:1", StandardCharsets.UTF_8);
+        try (RawPrinter printer = new RawPrinter(Long.MAX_VALUE)) {
+            Zt7310LinePort port = Zt7310LinePort.tcp("127.0.0.1", printer.port()).journal(journal);
+            try {
+                assertEquals(0, port.open((byte) 1), port::lastFailure);
+                port.write((byte) 1, Bytes.ascii("ENTRY;"), 6);
+                assertEquals(0, port.close((byte) 1), port::lastFailure);
+            } finally {
+                port.close();
+            }
+        }
+        Run listing = tool("journal", journal.toString());
+        assertEquals(0, listing.status, listing::toString);
+        String[] rows = listing.out.split("\n");
+        assertEquals(4, rows.length, listing.out);
+        assertTrue(rows[1].matches("  1  .*  unknown .*end record of this job was cut short.*"), rows[1]);
+        assertTrue(rows[2].matches("  2  \\S+Z  printer port 127\\.0\\.0\\.1:\\d+  delivered +6 +6 .*"), rows[2]);
+        assertTrue(rows[3].startsWith("journal " + journal + ": 2 jobs; 1 delivered, 0 not printed, 1 unknown"), rows[3]);
     }
 }
