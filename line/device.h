@@ -47,6 +47,16 @@ public:
 
     // What the printer sent back during the job, bounded (see ReceivedBytes).
     virtual std::vector<unsigned char> received() const { return {}; }
+
+    // After a job that ended unknown, whether the line can still learn how it ended (a
+    // printer that may yet close the connection in order, a queued job still printing).
+    virtual bool watching() const { return false; }
+    // Waits, bounded and interruptible, for what the line can still learn of the last
+    // job: delivered, or not printed, or unknown for good once there is nothing left to
+    // watch; unknown while watching() still holds (nothing learnt yet).
+    virtual JobOutcome settle(int) { return JobOutcome::unknown(""); }
+    // Lets go of what settle() watches, as a new job starts.
+    virtual void stopWatching() {}
 };
 
 }  // namespace zt7310::line

@@ -24,6 +24,8 @@ inline constexpr char kCancelledDropped[] = "cancelled; what was not yet sent is
 inline constexpr char kAbandoned[] = "ended without confirmation (the port was let go of or opened again)";
 inline constexpr char kNeverOpened[] = "the line has not been opened";
 inline constexpr char kStillOpen[] = "the job is still open";
+inline constexpr char kNothingToWatch[] = "the line can tell nothing more of this job";
+inline constexpr char kStillWatching[] = "the printer has not yet said how the job ended";
 // A reason with what the line found when it dropped the job: "cancelled; ...; 12 bytes
 // were still queued".
 std::string withWhat(const std::string& why, const std::string& found);

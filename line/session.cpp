@@ -100,6 +100,25 @@ JobOutcome Session::abandon() {
     return abandoned;
 }
 
+JobOutcome Session::settle(int timeoutMillis) {
+    {
+        const std::lock_guard<LineMutex> lock(phaseMutex_);
+        if (phase_ != Phase::closed || !device_->watching()) return last_;
+        phase_ = Phase::settling;
+        device_->clearInterrupt();
+    }
+    const JobOutcome learnt = device_->settle(timeoutMillis);
+    // A cancel meant for the watch ends with it.
+    const std::lock_guard<LineMutex> lock(phaseMutex_);
+    phase_ = Phase::closed;
+    device_->clearInterrupt();
+    return learnt;
+}
+
+bool Session::watching() const {
+    return phase() == Phase::closed && device_->watching();
+}
+
 std::vector<unsigned char> Session::received() const {
     return device_->received();
 }

@@ -12,7 +12,10 @@
 // - the session owns the outcome of the job that the last open started or tried to start:
 //   a failed or refused open is a job not printed; closing a line that is not open answers
 //   that outcome again, as often as asked until the next open (the driver closes on PAUSE
-//   and again at the end); a line never opened answers not printed.
+//   and again at the end); a line never opened answers not printed;
+// - after a job that ended unknown, settle() watches what the line can still tell of it,
+//   without changing the outcome close() answers; cancel() ends that watch too, and the
+//   next open lets go of it.
 // The calls other than cancel() come one at a time (the Java object serialises them).
 #pragma once
 
@@ -46,6 +49,11 @@ public:
     // Ends an open job without waiting or confirming, as when the application lets go of
     // the port or opens the line again; when no job was open, the last job's outcome.
     JobOutcome abandon();
+    // What the line learns of the last job within timeoutMillis (see Device::settle);
+    // the last job's outcome when no job is watched.
+    JobOutcome settle(int timeoutMillis);
+    // Whether the last job, ended unknown, is still watched.
+    bool watching() const;
     std::vector<unsigned char> received() const;
     bool isOpen() const { return phase() == Phase::open; }
     // The bytes the line took in the current (or last) job.
@@ -53,7 +61,7 @@ public:
     int spoolerJob() const { return device_->spoolerJob(); }
 
 private:
-    enum class Phase { closed, opening, open };
+    enum class Phase { closed, opening, open, settling };
 
     void setPhase(Phase phase);
     Phase phase() const;

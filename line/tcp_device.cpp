@@ -1,5 +1,7 @@
 #include "tcp_device.h"
 
+#include <atomic>
+
 #include "line_device.h"
 #include "reasons.h"
 
@@ -18,6 +20,7 @@ public:
     ~TcpDevice() override { line_.close(); }
 
     Outcome open(int timeoutMillis) override {
+        stopWatching();
         if (!line_.unusable().empty()) return Outcome::failure(line_.unusable());
         line_.received.clear();
         const Deadline deadline(timeoutMillis);
@@ -41,15 +44,66 @@ public:
     }
 
     JobOutcome finish(int timeoutMillis, std::size_t taken) override {
-        const Outcome confirmed = confirm(timeoutMillis);
+        bool stillWaiting = false;
+        const Outcome confirmed = confirm(timeoutMillis, &stillWaiting);
         if (confirmed.ok) {
             line_.close();
             return JobOutcome::confirmed();
         }
+        // The whole job went and the printer has acknowledged some of it, but has not
+        // closed yet (a stopped printer): the connection is kept, for settle() to learn
+        // whether the printer ends the job in order after all.
+        if (stillWaiting) {
+            const long unacknowledged = system_->unacknowledged();
+            if (JobOutcome::unconfirmed(taken, unacknowledged) == Delivery::unknown) {
+                watching_ = true;
+                return zt7310::line::cutShort(taken, unacknowledged, HeldBy::printer, confirmed.reason);
+            }
+        }
         return cutShort(taken, confirmed.reason);
     }
 
-    JobOutcome discard(std::size_t taken) override { return cutShort(taken, ""); }
+    bool watching() const override { return watching_; }
+
+    JobOutcome settle(int timeoutMillis) override {
+        if (!watching_) return JobOutcome::unknown(reason::kNothingToWatch);
+        const Deadline deadline(timeoutMillis);
+        std::string why;
+        for (;;) {
+            line_.readAvailable();
+            if (!system_->peerFailure().empty()) {
+                stopWatching();
+                return JobOutcome::unknown(reason::brokeBeforeConfirmed(system_->peerFailure()));
+            }
+            if (system_->peerEnded()) break;
+            const Waiter::Wake wake = system_->awaitInput(deadline, &why);
+            if (wake == Waiter::Wake::ready) continue;
+            if (wake == Waiter::Wake::failed) {
+                stopWatching();
+                return JobOutcome::unknown(reason::cannotWaitForPrinter(why));
+            }
+            return JobOutcome::unknown(reason::kStillWatching);
+        }
+        const Outcome all = acknowledged(deadline, timeoutMillis, false);
+        if (!all.ok) {
+            if (!line_.waiter().interrupted()) stopWatching();
+            return JobOutcome::unknown(all.reason);
+        }
+        watching_ = false;
+        line_.close();
+        return JobOutcome::confirmed();
+    }
+
+    void stopWatching() override {
+        if (!watching_) return;
+        watching_ = false;
+        system_->reset();
+    }
+
+    JobOutcome discard(std::size_t taken) override {
+        stopWatching();
+        return cutShort(taken, "");
+    }
 
     StatusAnswer status(int, bool open, int) override {
         if (!open) return StatusAnswer::notReady(reason::kConnectionNotOpen);
@@ -100,7 +154,8 @@ private:
         }
     }
 
-    Outcome confirm(int timeoutMillis) {
+    // stillWaiting: it failed only for want of time, the connection whole.
+    Outcome confirm(int timeoutMillis, bool* stillWaiting) {
         const Deadline deadline(timeoutMillis);
         line_.readAvailable();
         if (!system_->peerFailure().empty()) return Outcome::failure(reason::brokeBeforeConfirmed(system_->peerFailure()));
@@ -112,7 +167,9 @@ private:
             switch (system_->awaitInput(deadline, &why)) {
                 case Waiter::Wake::ready: break;
                 case Waiter::Wake::interrupted: return Outcome::failure(reason::kCancelledConfirming);
-                case Waiter::Wake::timedOut: return Outcome::failure(reason::keptOpen(timeoutMillis));
+                case Waiter::Wake::timedOut:
+                    *stillWaiting = true;
+                    return Outcome::failure(reason::keptOpen(timeoutMillis));
                 case Waiter::Wake::failed: return Outcome::failure(reason::cannotWaitForPrinter(why));
             }
             line_.readAvailable();
@@ -120,7 +177,9 @@ private:
                 return Outcome::failure(reason::brokeBeforeConfirmed(system_->peerFailure()));
             }
         }
-        return acknowledged(deadline, timeoutMillis, endedFirst);
+        const Outcome all = acknowledged(deadline, timeoutMillis, endedFirst);
+        *stillWaiting = !all.ok && !line_.waiter().interrupted() && system_->unacknowledged() > 0;
+        return all;
     }
 
     // The printer has closed; every byte sent must have been acknowledged by it. Where the
@@ -143,6 +202,8 @@ private:
     const std::unique_ptr<TcpSystem> system_;
     const std::string host_;
     const int port_;
+    // Read by the application's thread while settle() runs on the port's watcher.
+    std::atomic<bool> watching_{false};
 };
 
 }  // namespace

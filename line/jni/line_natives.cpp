@@ -27,6 +27,12 @@
 // |                        |                            | the last job's outcome again (-1 when never opened)        |
 // | nativeAbandon          | (J)I                       | ends an open job unconfirmed, answering as nativeClose     |
 // | nativeJobOpen          | (J)Z                       | whether a job is open: its close or abandon ends it        |
+// | nativeWatching         | (J)Z                       | whether the last job, ended unknown, is still watched      |
+// | nativeSettle           | (JI)I                      | timeout: what the line learnt of the last job, as          |
+// |                        |                            | nativeClose answers (nativeSettleText says why); -2 while  |
+// |                        |                            | it is still watched. The port's watcher thread calls it;   |
+// |                        |                            | nativeCancel ends it                                       |
+// | nativeSettleText       | (J)Ljava/lang/String;      | the reason of the last nativeSettle, for its caller alone  |
 // | nativeStatus           | (JII)I                     | query, timeout: 0 ready, -1 not ready (nativeStatusText)   |
 // | nativeFailure          | (J)Ljava/lang/String;      | why the last open, write or close failed                   |
 // | nativeStatusText       | (J)Ljava/lang/String;      | what the last status question found                        |
@@ -78,6 +84,8 @@ struct LineHandle {
     Session session;
     std::string failure;
     std::string statusText;
+    // Written and read by the thread that settles only.
+    std::string settleText;
 };
 
 LineHandle* handleOf(jlong line) {
@@ -228,6 +236,29 @@ JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeOpen(
             return opened.ok ? jint{0} : jint{-1};
         },
         jint{-1});
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeWatching(JNIEnv*, jclass,
+                                                                                      jlong line) {
+    return handleOf(line)->session.watching() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jint JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeSettle(JNIEnv*, jclass, jlong line,
+                                                                                jint timeoutMillis) {
+    LineHandle* handle = handleOf(line);
+    try {
+        const JobOutcome learnt = handle->session.settle(timeoutMillis);
+        handle->settleText = learnt.reason;
+        return outcomeCode(learnt);
+    } catch (const std::exception& e) {
+        handle->settleText = std::string("internal failure: ") + e.what();
+    }
+    return -2;
+}
+
+JNIEXPORT jstring JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeSettleText(JNIEnv* env, jclass,
+                                                                                       jlong line) {
+    return javaString(env, handleOf(line)->settleText);
 }
 
 JNIEXPORT void JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeRefuse(JNIEnv* env, jclass, jlong line,

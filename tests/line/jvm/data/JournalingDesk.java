@@ -11,8 +11,10 @@ public class JournalingDesk {
     public static void main(String[] args) throws Exception {
         try (Zt7310LinePort port = Zt7310LinePort.tcp("127.0.0.1", Integer.parseInt(args[1])).writeTimeout(600_000)) {
             port.journal(Paths.get(args[0]));
+            int line = 0;
             for (String entry : new String[] {"ENTRY-1;", "ENTRY-2;"}) {
                 byte[] bytes = entry.getBytes(StandardCharsets.US_ASCII);
+                port.jobReference("passbook 6222-01 \u00b7 line " + ++line);
                 if (port.open((byte) 0) != 0) throw new IllegalStateException(port.lastFailure());
                 port.write((byte) 0, bytes, bytes.length);
                 System.out.println("sent " + entry);

@@ -18,9 +18,10 @@ import zt7310.tool.common.ToolError;
  * and no end is unknown), listed for a person as a table or for a program as JSON Lines.
  */
 public final class JournalListing {
-    private static final String[] HEADINGS = {"job", "started", "line", "outcome", "sent", "taken", "spooler", "reason"};
+    private static final String[] HEADINGS = {"job", "started", "line", "outcome", "sent", "taken", "spooler", "reference",
+        "reason"};
     /** The columns whose numbers are aligned to the right. */
-    private static final boolean[] RIGHT = {true, false, false, false, true, true, true, false};
+    private static final boolean[] RIGHT = {true, false, false, false, true, true, true, false, false};
 
     private final String shown;
     private final List<Zt7310Journal.Entry> all;
@@ -32,7 +33,7 @@ public final class JournalListing {
         this.all = all;
         this.unknownOnly = unknownOnly;
         for (Zt7310Journal.Entry entry : all) {
-            if (!unknownOnly || entry.result() == Result.UNKNOWN) listed.add(entry);
+            if (!unknownOnly || entry.finalResult() == Result.UNKNOWN) listed.add(entry);
         }
     }
 
@@ -65,9 +66,23 @@ public final class JournalListing {
 
     private static String[] row(Zt7310Journal.Entry entry) {
         boolean ended = entry.ended() != null;
-        return new String[] {Long.toString(entry.job()), orDash(entry.started()), orDash(entry.line()),
-            entry.result().words(), ended ? Long.toString(entry.sent()) : "?", ended ? Long.toString(entry.taken()) : "?",
-            entry.spoolerJob() == 0 ? "-" : Long.toString(entry.spoolerJob()), orDash(entry.reason())};
+        return new String[] {Long.toString(entry.job()), orDash(entry.started()), orDash(entry.line()), outcome(entry),
+            ended ? Long.toString(entry.sent()) : "?", ended ? Long.toString(entry.taken()) : "?",
+            entry.spoolerJob() == 0 ? "-" : Long.toString(entry.spoolerJob()), orDash(entry.reference()),
+            orDash(reason(entry))};
+    }
+
+    /** The outcome as last known, and how it became known when not by the job's end. */
+    private static String outcome(Zt7310Journal.Entry entry) {
+        if (entry.resolution() != null) return entry.finalResult().words() + " (resolved)";
+        if (entry.settledResult() != null) return entry.finalResult().words() + " (settled)";
+        return entry.result().words();
+    }
+
+    private static String reason(Zt7310Journal.Entry entry) {
+        if (entry.resolution() != null) return "resolved " + entry.resolution() + "; at the end: " + entry.reason();
+        if (entry.settledResult() != null) return entry.settledReason() + "; at the end: " + entry.reason();
+        return entry.reason();
     }
 
     private static String line(String[] row, int[] widths) {
@@ -86,7 +101,7 @@ public final class JournalListing {
 
     private String summary() {
         int[] counts = new int[Result.values().length];
-        for (Zt7310Journal.Entry entry : all) counts[entry.result().ordinal()]++;
+        for (Zt7310Journal.Entry entry : all) counts[entry.finalResult().ordinal()]++;
         int unknown = counts[Result.UNKNOWN.ordinal()];
         String jobs = all.size() + (all.size() == 1 ? " job" : " jobs");
         if (unknownOnly) {
@@ -108,7 +123,10 @@ public final class JournalListing {
                     + quoted(entry.result().words()) + ",\"reason\":" + quoted(entry.reason()) + ",\"sent\":"
                     + (ended ? Long.toString(entry.sent()) : "null") + ",\"taken\":"
                     + (ended ? Long.toString(entry.taken()) : "null") + ",\"sha256\":" + quoted(entry.sha256())
-                    + ",\"spoolerJob\":" + entry.spoolerJob() + "}");
+                    + ",\"spoolerJob\":" + entry.spoolerJob() + ",\"reference\":" + quoted(entry.reference())
+                    + ",\"settled\":" + quoted(entry.settledResult() == null ? null : entry.settledResult().words())
+                    + ",\"settledReason\":" + quoted(entry.settledReason()) + ",\"resolution\":"
+                    + quoted(entry.resolution()) + ",\"finalOutcome\":" + quoted(entry.finalResult().words()) + "}");
         }
     }
 

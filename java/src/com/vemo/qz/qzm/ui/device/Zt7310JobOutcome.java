@@ -76,14 +76,22 @@ public final class Zt7310JobOutcome {
     private final long bytesSent;
     private final long bytesTaken;
     private final int spoolerJob;
+    private final String reference;
 
-    Zt7310JobOutcome(long job, Result result, String reason, long bytesSent, long bytesTaken, int spoolerJob) {
+    Zt7310JobOutcome(long job, Result result, String reason, long bytesSent, long bytesTaken, int spoolerJob,
+            String reference) {
         this.job = job;
         this.result = result;
         this.reason = reason;
         this.bytesSent = bytesSent;
         this.bytesTaken = bytesTaken;
         this.spoolerJob = spoolerJob;
+        this.reference = reference;
+    }
+
+    /** The same job with what was learnt of it later: another result and its reason. */
+    Zt7310JobOutcome settledAs(Result settled, String why) {
+        return new Zt7310JobOutcome(job, settled, why, bytesSent, bytesTaken, spoolerJob, reference);
     }
 
     /**
@@ -140,6 +148,16 @@ public final class Zt7310JobOutcome {
      */
     public int spoolerJob() {
         return spoolerJob;
+    }
+
+    /**
+     * The application's own reference for the job, as given to
+     * {@link Zt7310LinePort#jobReference(String)} before its open.
+     *
+     * @return the reference, or null when none was given
+     */
+    public String reference() {
+        return reference;
     }
 
     /**

@@ -1,8 +1,11 @@
 package com.vemo.qz.qzm.ui.device;
 
 import java.io.Closeable;
+import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.RandomAccessFile;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
 import java.nio.channels.FileChannel;
 import java.nio.channels.FileLock;
 import java.nio.channels.OverlappingFileLockException;
@@ -46,12 +49,17 @@ public final class Zt7310Journal implements Closeable {
     private final RandomAccessFile out;
     private final FileLock lock;
     private long lastJob;
+    // The SHA-256 of the last line, which the next record names (hex); null in a new file.
+    private String lastLine;
+    // The bytes of the job in progress, as they go to the printer.
+    private FileOutputStream jobBytes;
 
-    private Zt7310Journal(Path file, RandomAccessFile out, FileLock lock, long lastJob) {
+    private Zt7310Journal(Path file, RandomAccessFile out, FileLock lock, long lastJob, String lastLine) {
         this.file = file;
         this.out = out;
         this.lock = lock;
         this.lastJob = lastJob;
+        this.lastLine = lastLine;
     }
 
     /**
@@ -91,7 +99,59 @@ public final class Zt7310Journal implements Closeable {
         if (made) {
             syncFolder(file);
         }
-        return new Zt7310Journal(file, out, lock, last);
+        String lastLine;
+        try {
+            lastLine = lastLineHash(file);
+        } catch (IOException e) {
+            lock.release();
+            out.close();
+            throw e;
+        }
+        return new Zt7310Journal(file, out, lock, last, lastLine);
+    }
+
+    /** The SHA-256 of the file's last line, or null when it has none. */
+    private static String lastLineHash(Path file) throws IOException {
+        byte[] bytes = Files.readAllBytes(file);
+        int end = bytes.length;
+        while (end > 0 && bytes[end - 1] == '\n') {
+            end--;
+        }
+        if (end == 0) {
+            return null;
+        }
+        int start = end;
+        while (start > 0 && bytes[start - 1] != '\n') {
+            start--;
+        }
+        return sha256(bytes, start, end - start);
+    }
+
+    static String sha256(byte[] bytes, int offset, int length) {
+        MessageDigest digest;
+        try {
+            digest = MessageDigest.getInstance("SHA-256");
+        } catch (NoSuchAlgorithmException e) {
+            throw new IllegalStateException("every Java runtime has SHA-256", e);
+        }
+        digest.update(bytes, offset, length);
+        StringBuilder hex = new StringBuilder(64);
+        for (byte b : digest.digest()) {
+            hex.append(Character.forDigit((b >> 4) & 0xF, 16)).append(Character.forDigit(b & 0xF, 16));
+        }
+        return hex.toString();
+    }
+
+    /**
+     * The file in which a journal keeps the bytes of one of its jobs, as they went to the
+     * printer: {@code JOURNAL.jobs/JOB.prn} beside it.
+     *
+     * @param journal the journal
+     * @param job the job's number
+     * @return the path; the file may have gone (see {@link Zt7310LinePort#journal(Path)})
+     */
+    public static Path jobBytes(Path journal, long job) {
+        return journal.resolveSibling(journal.getFileName() + ".jobs").resolve(job + ".prn");
     }
 
     // A last line without its end was cut short while it was written: it is ended here, so
@@ -117,16 +177,55 @@ public final class Zt7310Journal implements Closeable {
         return file;
     }
 
-    synchronized long start(String line) throws IOException {
+    synchronized long start(String line, String reference) throws IOException {
         long job = lastJob + 1;
         Map<String, Object> record = new LinkedHashMap<>();
         record.put("job", job);
         record.put("event", "start");
         record.put("time", Instant.now().toString());
         record.put("line", line);
+        if (reference != null) {
+            record.put("reference", reference);
+        }
         append(record);
         lastJob = job;
+        startBytes(job);
         return job;
+    }
+
+    // The job's bytes go beside the journal as they are sent, so that a job cut off by a
+    // crash can still be looked at; they are not synced (the records are the evidence).
+    private void startBytes(long job) {
+        closeBytes();
+        Path kept = jobBytes(file, job);
+        try {
+            Files.createDirectories(kept.getParent());
+            jobBytes = new FileOutputStream(kept.toFile());
+        } catch (IOException | RuntimeException e) {
+            jobBytes = null;  // the job prints all the same; only its picture is missing
+        }
+    }
+
+    synchronized void keep(byte[] data, int length) {
+        if (jobBytes == null) {
+            return;
+        }
+        try {
+            jobBytes.write(data, 0, length);
+        } catch (IOException e) {
+            closeBytes();
+        }
+    }
+
+    private void closeBytes() {
+        if (jobBytes != null) {
+            try {
+                jobBytes.close();
+            } catch (IOException e) {
+                // what was written stays
+            }
+            jobBytes = null;
+        }
     }
 
     synchronized void end(Zt7310JobOutcome outcome, String sha256) throws IOException {
@@ -140,14 +239,102 @@ public final class Zt7310Journal implements Closeable {
         record.put("taken", outcome.bytesTaken());
         record.put("sha256", sha256);
         record.put("spoolerJob", outcome.spoolerJob());
+        closeBytes();
+        append(record);
+        pruneBytes();
+    }
+
+    /** How many bytes of jobs a journal keeps beside it, at most: 64 MiB. */
+    public static final long KEPT_JOB_BYTES = 64L << 20;
+
+    // Past the bound, the bytes of the oldest jobs whose outcome is known go first; those of
+    // a job still unknown stay until it is resolved.
+    private void pruneBytes() {
+        Path folder = jobBytes(file, 0).getParent();
+        try (java.util.stream.Stream<Path> files = Files.list(folder)) {
+            long total = 0;
+            for (Path kept : (Iterable<Path>) files::iterator) {
+                total += Files.size(kept);
+            }
+            if (total <= KEPT_JOB_BYTES) {
+                return;
+            }
+            for (Entry entry : read(file)) {
+                if (total <= KEPT_JOB_BYTES) {
+                    break;
+                }
+                Path kept = jobBytes(file, entry.job());
+                if (entry.finalResult() != Zt7310JobOutcome.Result.UNKNOWN && Files.exists(kept)) {
+                    total -= Files.size(kept);
+                    Files.delete(kept);
+                }
+            }
+        } catch (IOException | RuntimeException e) {
+            // The bytes are for looking at; the records stand whatever becomes of them.
+        }
+    }
+
+    synchronized void settle(Zt7310JobOutcome learnt) throws IOException {
+        Map<String, Object> record = new LinkedHashMap<>();
+        record.put("job", learnt.job());
+        record.put("event", "settle");
+        record.put("time", Instant.now().toString());
+        record.put("outcome", learnt.result().words());
+        record.put("reason", learnt.reason());
         append(record);
     }
 
+    /**
+     * Records a person's decision on a job whose outcome is unknown, once they have looked
+     * at the paper: a resolution record, synced, added after every line there is. The
+     * journal is opened for it, so no port may hold it meanwhile.
+     *
+     * @param file the journal
+     * @param job the job's number
+     * @param printed whether the job is on paper
+     * @param by who decided, or null
+     * @param note what they saw, or null
+     * @throws IOException if the journal cannot be read or written, or a port holds it
+     * @throws IllegalArgumentException if the journal has no such job, or its outcome is
+     *     not unknown
+     */
+    public static void resolve(Path file, long job, boolean printed, String by, String note) throws IOException {
+        Entry found = null;
+        for (Entry entry : read(file)) {
+            if (entry.job() == job) {
+                found = entry;
+            }
+        }
+        if (found == null) {
+            throw new IllegalArgumentException(file + " has no job " + job);
+        }
+        if (found.finalResult() != Zt7310JobOutcome.Result.UNKNOWN) {
+            throw new IllegalArgumentException("job " + job + " of " + file + " is " + found.finalResult().words()
+                    + ", not unknown: there is nothing to resolve");
+        }
+        try (Zt7310Journal journal = open(file)) {
+            Map<String, Object> record = new LinkedHashMap<>();
+            record.put("job", job);
+            record.put("event", "resolve");
+            record.put("time", Instant.now().toString());
+            record.put("resolution", printed ? "printed" : "not-printed");
+            record.put("by", by);
+            record.put("note", note);
+            synchronized (journal) {
+                journal.append(record);
+            }
+        }
+    }
+
+    // Each record names the line before it by its SHA-256, so that a line changed, removed
+    // or moved after the fact breaks the chain (see verify).
     private void append(Map<String, Object> record) throws IOException {
+        record.put("prev", lastLine);
         byte[] bytes = (JsonLine.write(record) + "\n").getBytes(StandardCharsets.UTF_8);
         out.seek(out.length());
         out.write(bytes);
         out.getFD().sync();
+        lastLine = sha256(bytes, 0, bytes.length - 1);
     }
 
     // A new file is there after a power loss only once its folder is synced; systems that
@@ -167,6 +354,7 @@ public final class Zt7310Journal implements Closeable {
     /** Lets go of the journal. */
     @Override
     public synchronized void close() throws IOException {
+        closeBytes();
         try {
             lock.release();
         } finally {
@@ -210,9 +398,15 @@ public final class Zt7310Journal implements Closeable {
             }
             long job = (Long) record.get("job");
             if ("start".equals(record.get("event"))) {
-                jobs.put(job, new Entry(job, text(record, "time"), text(record, "line")));
+                Entry started = new Entry(job, text(record, "time"), text(record, "line"));
+                started.reference = text(record, "reference");
+                jobs.put(job, started);
             } else if ("end".equals(record.get("event")) && jobs.containsKey(job)) {
                 jobs.get(job).ended(record);
+            } else if ("settle".equals(record.get("event")) && jobs.containsKey(job)) {
+                jobs.get(job).settled(record);
+            } else if ("resolve".equals(record.get("event")) && jobs.containsKey(job)) {
+                jobs.get(job).resolved(record);
             }
         }
         return new ArrayList<>(jobs.values());
@@ -259,6 +453,138 @@ public final class Zt7310Journal implements Closeable {
         return null;
     }
 
+    /**
+     * Checks that no line of a journal was changed, removed or moved since it was written:
+     * each record names the line before it by its SHA-256. Lines written before records
+     * did so (by an earlier release) are passed over, as is a record that a power loss cut
+     * short and the journal ended. A change to the last line cannot be seen: no record
+     * names it yet.
+     *
+     * @param file the journal
+     * @return what was found
+     * @throws IOException if it cannot be read
+     */
+    public static Verification verify(Path file) throws IOException {
+        byte[] bytes = Files.readAllBytes(file);
+        List<String> cut = new ArrayList<>();
+        String before = null;
+        boolean chained = false;
+        int lineNumber = 0;
+        int lines = 0;
+        for (int start = 0; start < bytes.length;) {
+            int end = start;
+            while (end < bytes.length && bytes[end] != '\n') {
+                end++;
+            }
+            lineNumber++;
+            String text = new String(bytes, start, end - start, StandardCharsets.UTF_8);
+            String hash = sha256(bytes, start, end - start);
+            boolean last = end >= bytes.length;
+            start = end + 1;
+            if (text.trim().isEmpty()) {
+                continue;
+            }
+            lines++;
+            Map<String, Object> record = JsonLine.read(text);
+            if (record == null) {
+                if (last) {
+                    return new Verification(Verification.Status.ENDS_CUT, lineNumber, lines, cut,
+                            "line " + lineNumber + ", the last, is a record cut short (a crash or a power loss while"
+                            + " it was written, or the file was cut)");
+                }
+                cut.add("line " + lineNumber + " is a record cut short by a power loss");
+            } else if (record.containsKey("prev")) {
+                Object named = record.get("prev");
+                if ((chained || before != null) && !java.util.Objects.equals(named, before)) {
+                    return new Verification(Verification.Status.BROKEN, lineNumber - 1, lines, cut,
+                            "line " + lineNumber + " does not follow the line before it: line " + (lineNumber - 1)
+                            + " was changed, or lines were removed or moved there");
+                }
+                chained = true;
+            } else if (chained) {
+                return new Verification(Verification.Status.BROKEN, lineNumber, lines, cut,
+                        "line " + lineNumber + " names no line before it, within the chain: it was put in or"
+                        + " changed after the fact");
+            }
+            before = hash;
+        }
+        return new Verification(Verification.Status.INTACT, 0, lines, cut,
+                chained ? "every record follows the one before it" : "no record is chained (an earlier release)");
+    }
+
+    /** What {@link #verify(Path)} found. */
+    public static final class Verification {
+        /** Whether the chain holds. */
+        public enum Status {
+            /** Every chained record follows the line before it. */
+            INTACT,
+            /** A line was changed, removed or moved. */
+            BROKEN,
+            /** The file ends in a record cut short. */
+            ENDS_CUT,
+        }
+
+        private final Status status;
+        private final int line;
+        private final int records;
+        private final List<String> cut;
+        private final String words;
+
+        Verification(Status status, int line, int records, List<String> cut, String words) {
+            this.status = status;
+            this.line = line;
+            this.records = records;
+            this.cut = cut;
+            this.words = words;
+        }
+
+        /**
+         * Whether the chain holds.
+         *
+         * @return the status
+         */
+        public Status status() {
+            return status;
+        }
+
+        /**
+         * The line where the chain breaks, or the cut last line.
+         *
+         * @return its number, from 1; 0 when the chain holds
+         */
+        public int line() {
+            return line;
+        }
+
+        /**
+         * The lines read, up to the break.
+         *
+         * @return the count
+         */
+        public int records() {
+            return records;
+        }
+
+        /**
+         * Records within the file that a power loss cut short, which the chain passes over.
+         *
+         * @return their descriptions
+         */
+        public List<String> cut() {
+            return Collections.unmodifiableList(cut);
+        }
+
+        /**
+         * What was found, in words.
+         *
+         * @return the text
+         */
+        @Override
+        public String toString() {
+            return words;
+        }
+    }
+
     private static String text(Map<String, Object> record, String key) {
         Object value = record.get(key);
         return value instanceof String ? (String) value : null;
@@ -283,6 +609,14 @@ public final class Zt7310Journal implements Closeable {
         private long taken;
         private String sha256;
         private long spoolerJob;
+        private String reference;
+        private Zt7310JobOutcome.Result settledResult;
+        private String settledReason;
+        private String settledTime;
+        private String resolution;
+        private String resolvedBy;
+        private String resolvedNote;
+        private String resolvedTime;
 
         Entry(long job, String started, String line) {
             this.job = job;
@@ -299,6 +633,75 @@ public final class Zt7310Journal implements Closeable {
             taken = number(record, "taken");
             sha256 = text(record, "sha256");
             spoolerJob = number(record, "spoolerJob");
+        }
+
+        void settled(Map<String, Object> record) {
+            Zt7310JobOutcome.Result given = Zt7310JobOutcome.Result.ofWords(text(record, "outcome"));
+            settledResult = given == null ? Zt7310JobOutcome.Result.UNKNOWN : given;
+            settledReason = text(record, "reason");
+            settledTime = text(record, "time");
+        }
+
+        void resolved(Map<String, Object> record) {
+            String given = text(record, "resolution");
+            if ("printed".equals(given) || "not-printed".equals(given)) {
+                resolution = given;
+                resolvedBy = text(record, "by");
+                resolvedNote = text(record, "note");
+                resolvedTime = text(record, "time");
+            }
+        }
+
+        /**
+         * The application's reference for the job, as its start record holds it.
+         *
+         * @return the reference, or null when none was given
+         */
+        public String reference() {
+            return reference;
+        }
+
+        /**
+         * What the port learnt of the job after it ended unknown (a settle record).
+         *
+         * @return the settled result, or null when there is none
+         */
+        public Zt7310JobOutcome.Result settledResult() {
+            return settledResult;
+        }
+
+        /**
+         * Why the job settled as it did, with when.
+         *
+         * @return the reason, or null when it did not settle
+         */
+        public String settledReason() {
+            return settledResult == null ? null : settledTime + ": " + settledReason;
+        }
+
+        /**
+         * A person's decision on the job after looking at the paper (a resolve record):
+         * {@code "printed"} or {@code "not-printed"}, with who and what they noted.
+         *
+         * @return the decision, or null when there is none
+         */
+        public String resolution() {
+            return resolution == null ? null : resolution + (resolvedBy == null ? "" : " by " + resolvedBy)
+                    + " at " + resolvedTime + (resolvedNote == null ? "" : ": " + resolvedNote);
+        }
+
+        /**
+         * The job's outcome as last known: a person's resolution, else what the port
+         * learnt when it settled, else its end record ({@link #result()}).
+         *
+         * @return the result
+         */
+        public Zt7310JobOutcome.Result finalResult() {
+            if (resolution != null) {
+                return resolution.equals("printed") ? Zt7310JobOutcome.Result.DELIVERED
+                        : Zt7310JobOutcome.Result.NOT_PRINTED;
+            }
+            return settledResult != null ? settledResult : result;
         }
 
         /**

@@ -10,6 +10,7 @@ import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
+import java.util.concurrent.TimeUnit;
 
 /**
  * A port that drives a real printer line: a serial line, a printer-class device (a USB or
@@ -109,6 +110,12 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     /** The longest write timeout accepted, in milliseconds: one day. */
     public static final int MAX_WRITE_TIMEOUT_MILLIS = 86_400_000;
 
+    /** How long a new port watches a job that ended unknown, in milliseconds: two minutes. */
+    public static final int DEFAULT_SETTLE_WINDOW_MILLIS = 120_000;
+
+    /** The longest reference a job takes ({@link #jobReference(String)}), in characters. */
+    public static final int MAX_REFERENCE_LENGTH = 200;
+
     static {
         loadLibrary();
     }
@@ -179,6 +186,15 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private volatile String lastStatus;
     private volatile Zt7310JobOutcome lastOutcome;
     private long jobNumber;
+    // The application's reference: for the next open, and of the job it started.
+    private String nextReference;
+    private String reference;
+    private volatile int settleWindowMillis = DEFAULT_SETTLE_WINDOW_MILLIS;
+    // The thread that watches a job ended unknown (see settle), and its final word.
+    private Thread watcher;
+    private volatile boolean stopWatching;
+    private final Object settleLock = new Object();
+    private Zt7310JobOutcome settled;
     private long bytesSent;
     private final MessageDigest digest = sha256();
     private Zt7310Journal journal;
@@ -560,6 +576,7 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * @return a copy; empty when nothing came or the line carries nothing back
      */
     public synchronized byte[] received() {
+        stopWatcher();
         return line == 0 ? new byte[0] : nativeReceived(line);
     }
 
@@ -585,6 +602,7 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     public void close() {
         cancel();
         synchronized (this) {
+            stopWatcher();
             if (line != 0 && nativeJobOpen(line)) {
                 ended(nativeAbandon(line));
             }
@@ -621,18 +639,24 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      */
     @Override
     public synchronized byte open(byte port) {
+        stopWatcher();
+        reference = nextReference;
+        nextReference = null;
         if (line == 0) {
             // The line is gone with its session: the refused job is this port's to record.
             bytesTaken = 0;
             bytesSent = 0;
             jobNumber++;
             lastOutcome = new Zt7310JobOutcome(jobNumber, Zt7310JobOutcome.Result.NOT_PRINTED,
-                    "the port has been closed", 0, 0, 0);
+                    "the port has been closed", 0, 0, 0, reference);
+            settledWith(lastOutcome);
             lastFailure = "the port has been closed";
             return -1;
         }
         if (nativeJobOpen(line)) {
+            String kept = reference;
             ended(nativeAbandon(line));
+            reference = kept;
         }
         bytesTaken = 0;
         bytesSent = 0;
@@ -641,7 +665,7 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         long job = jobNumber + 1;
         if (journal != null) {
             try {
-                job = journal.start(description);
+                job = journal.start(description, reference);
             } catch (IOException e) {
                 refused = "cannot write the journal: " + journalFailure(e);
                 job = 0;
@@ -711,7 +735,7 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         String reason = result == Zt7310JobOutcome.Result.DELIVERED ? null
                 : why + " (the line took " + bytesTaken + " bytes)";
         Zt7310JobOutcome outcome = new Zt7310JobOutcome(jobNumber, result, reason, bytesSent, bytesTaken,
-                line == 0 ? 0 : nativeSpoolerJob(line));
+                line == 0 ? 0 : nativeSpoolerJob(line), reference);
         lastOutcome = outcome;
         lastFailure = reason;
         if (journal != null && journaled) {
@@ -724,7 +748,162 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
                         + " could not be written: " + journalFailure(e);
             }
         }
+        if (result == Zt7310JobOutcome.Result.UNKNOWN && line != 0 && nativeWatching(line)) {
+            startWatcher(outcome);
+        } else {
+            settledWith(outcome);
+        }
         return outcome;
+    }
+
+    /**
+     * Waits up to {@code millis} for the last job's final word. A job that ended unknown is
+     * watched for a while after ({@link #settleWindow(int)}, two minutes unless set) where the
+     * line can still tell how it ended: a raw TCP port's printer that closes the connection
+     * in order after acknowledging every byte settles it delivered. What the watch learns is
+     * added to the journal as a settle record; the job's first answer ({@code close},
+     * {@link #lastOutcome()}, the journal's end record) stays as it was. Call it before
+     * asking the teller to look at the passbook ("checking the printer").
+     *
+     * @param millis the longest wait, 0 to ask what is known now
+     * @return the last job's outcome as now known: settled (delivered, not printed, or
+     *     unknown for good), or the job's first answer while the watch goes on; null before
+     *     the first job. An interrupt ends the wait early, and stays set.
+     */
+    public Zt7310JobOutcome settle(long millis) {
+        long deadline = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(Math.max(0, millis));
+        synchronized (settleLock) {
+            try {
+                for (long left = millis; settled == null && left > 0;
+                        left = TimeUnit.NANOSECONDS.toMillis(deadline - System.nanoTime())) {
+                    settleLock.wait(left);
+                }
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+            return settled != null ? settled : lastOutcome;
+        }
+    }
+
+    /**
+     * Sets how long a job that ended unknown is watched for its final word (see
+     * {@link #settle(long)}); it applies from the next job on.
+     *
+     * @param millis 0 (not watched) to {@value #MAX_WRITE_TIMEOUT_MILLIS}
+     * @return this port
+     * @throws IllegalArgumentException if millis is out of range
+     */
+    public Zt7310LinePort settleWindow(int millis) {
+        if (millis < 0 || millis > MAX_WRITE_TIMEOUT_MILLIS) {
+            throw new IllegalArgumentException("the settle window is 0 to " + MAX_WRITE_TIMEOUT_MILLIS + " ms, not "
+                    + millis);
+        }
+        settleWindowMillis = millis;
+        return this;
+    }
+
+    /**
+     * Gives the next job the application's own reference (an account and entry, say): it
+     * is written into the job's start record in the journal, and the job's outcome carries
+     * it ({@link Zt7310JobOutcome#reference()}). It applies to the next {@code open} only.
+     *
+     * @param reference up to {@value #MAX_REFERENCE_LENGTH} characters, any Unicode; null for none
+     * @return this port
+     * @throws IllegalArgumentException if it is longer
+     */
+    public synchronized Zt7310LinePort jobReference(String reference) {
+        if (reference != null && reference.length() > MAX_REFERENCE_LENGTH) {
+            throw new IllegalArgumentException("a job's reference is at most " + MAX_REFERENCE_LENGTH
+                    + " characters, not " + reference.length());
+        }
+        nextReference = reference;
+        return this;
+    }
+
+    private void settledWith(Zt7310JobOutcome outcome) {
+        synchronized (settleLock) {
+            settled = outcome;
+            settleLock.notifyAll();
+        }
+    }
+
+    /** Watches the job that just ended unknown on a thread of its own. */
+    private void startWatcher(Zt7310JobOutcome first) {
+        synchronized (settleLock) {
+            settled = null;
+        }
+        long watched = line;
+        int window = settleWindowMillis;
+        Zt7310Journal journaled = journal;
+        stopWatching = false;
+        watcher = new Thread(() -> watch(first, watched, window, journaled), "zt7310 settle " + description);
+        watcher.setDaemon(true);
+        watcher.start();
+    }
+
+    // The watcher alone calls the line here; the port's other calls that reach the device
+    // first stop it (stopWatcher), and close(byte) only reads the first answer.
+    private void watch(Zt7310JobOutcome first, long watched, int window, Zt7310Journal journaled) {
+        long started = System.nanoTime();
+        long deadline = started + TimeUnit.MILLISECONDS.toNanos(window);
+        int code = Zt7310JobOutcome.Result.UNKNOWN.code();
+        String why = null;
+        while (!stopWatching && nativeWatching(watched)) {
+            long left = TimeUnit.NANOSECONDS.toMillis(deadline - System.nanoTime());
+            if (left <= 0) {
+                break;
+            }
+            code = nativeSettle(watched, (int) Math.min(left, Integer.MAX_VALUE));
+            why = nativeSettleText(watched);
+        }
+        long after = TimeUnit.NANOSECONDS.toMillis(System.nanoTime() - started);
+        Zt7310JobOutcome.Result result = Zt7310JobOutcome.Result.of(code);
+        String reason;
+        if (nativeWatching(watched)) {
+            // Nothing learnt in time: the connection is let go of, the job unknown for good.
+            reason = (stopWatching ? "the port went on to another job" : "the printer said nothing within the " + window
+                    + " ms watch") + " after the job ended unknown: look at the paper";
+            if (!stopWatching) {
+                nativeAbandon(watched);
+            }
+            result = Zt7310JobOutcome.Result.UNKNOWN;
+        } else if (result == Zt7310JobOutcome.Result.DELIVERED) {
+            reason = "settled " + after + " ms after the job ended: the printer ended the job in order, having"
+                    + " acknowledged every byte";
+        } else {
+            reason = "settled " + after + " ms after the job ended: " + why;
+        }
+        Zt7310JobOutcome learnt = first.settledAs(result, reason);
+        if (journaled != null) {
+            try {
+                journaled.settle(learnt);
+            } catch (IOException e) {
+                // The journal's end record stands: unknown, which is never wrong.
+            }
+        }
+        settledWith(learnt);
+    }
+
+    /** Ends the watch of the last job, if any, before the line is used again. */
+    private void stopWatcher() {
+        Thread running = watcher;
+        if (running == null) {
+            return;
+        }
+        stopWatching = true;
+        boolean interrupted = false;
+        while (running.isAlive()) {
+            nativeCancel(line);
+            try {
+                running.join(50);
+            } catch (InterruptedException e) {
+                interrupted = true;
+            }
+        }
+        if (interrupted) {
+            Thread.currentThread().interrupt();
+        }
+        watcher = null;
     }
 
     /**
@@ -754,6 +933,9 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         if (nativeJobOpen(line)) {
             bytesSent += length;
             digest.update(data, 0, length);
+            if (journal != null) {
+                journal.keep(data, length);
+            }
         }
         int taken = nativeWrite(line, data, 0, length, writeTimeoutMillis);
         bytesTaken += taken;
@@ -782,6 +964,7 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      */
     @Override
     public synchronized int getPTermsStatus(byte port, int query) {
+        stopWatcher();
         if (line == 0) {
             lastStatus = "the port has been closed";
             throw new IllegalStateException(description + ": the port has been closed");
@@ -1047,6 +1230,12 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native void nativeRefuse(long line, String why);
 
     private static native boolean nativeJobOpen(long line);
+
+    private static native boolean nativeWatching(long line);
+
+    private static native int nativeSettle(long line, int timeoutMillis);
+
+    private static native String nativeSettleText(long line);
 
 
     private static native int nativeSpoolerJob(long line);

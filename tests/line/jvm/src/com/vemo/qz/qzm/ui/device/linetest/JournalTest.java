@@ -97,6 +97,12 @@ class JournalTest {
         assertNull(second.ended());
         assertEquals(Zt7310JobOutcome.Result.UNKNOWN, second.result());
         assertTrue(second.reason().contains("no end"), second.reason());
+        // The desk's reference, and the bytes that went, for the teller to compare.
+        assertEquals("passbook 6222-01 \u00b7 line 2", second.reference());
+        assertEquals("passbook 6222-01 \u00b7 line 1", first.reference());
+        assertEquals("ENTRY-2;", Files.readString(Zt7310Journal.jobBytes(journal, 2), StandardCharsets.US_ASCII));
+        Zt7310Journal.Verification chain = Zt7310Journal.verify(journal);
+        assertEquals(Zt7310Journal.Verification.Status.INTACT, chain.status(), chain::toString);
     }
 
     /** A record cut short by a crash while it was written is passed over. */

@@ -193,4 +193,82 @@ class PassbookOnceTest {
     private static List<String> paper(RawPrinter printer) {
         return printer.jobs().stream().map(job -> new String(job, StandardCharsets.US_ASCII)).toList();
     }
+
+    /**
+     * A raw-port printer stopped past the write timeout: the job ends unknown; once the
+     * printer goes on and closes the connection in order, settle says delivered, and the
+     * journal holds the end and the settle, the desk's reference with them.
+     */
+    @Test
+    void anUnknownJobSettlesWhenThePrinterGoesOn() throws Exception {
+        Path journal = folder.resolve("settle.jsonl");
+        try (RawPrinter printer = new RawPrinter(Long.MAX_VALUE).stopped()) {
+            port = Zt7310LinePort.tcp("127.0.0.1", printer.port()).writeTimeout(1500).journal(journal);
+            assertEquals(0, driver.native_.initialize(port, (byte) 0, 0));
+            port.jobReference("6222-01 \u6c34\u7535\u8d39 line 4");
+            assertEquals(0, driver.native_.deviceOpen(), () -> port.lastFailure());
+            assertEquals(0, driver.run("", "ENTRY-4;"));
+            assertEquals(-2, driver.native_.deviceClose(), () -> port.lastFailure());
+            Zt7310JobOutcome first = port.lastOutcome();
+            assertEquals(Zt7310JobOutcome.Result.UNKNOWN, first.result());
+            assertEquals("6222-01 \u6c34\u7535\u8d39 line 4", first.reference());
+            // Nothing learnt yet: the first answer.
+            assertEquals(first, port.settle(0));
+
+            printer.resume();
+            long resumed = System.nanoTime();
+            Zt7310JobOutcome settled = port.settle(10_000);
+            long took = TimeUnit.NANOSECONDS.toMillis(System.nanoTime() - resumed);
+            assertEquals(Zt7310JobOutcome.Result.DELIVERED, settled.result(), settled::toString);
+            assertTrue(took < 1000, "settled " + took + " ms after the printer went on");
+            assertTrue(settled.reason().contains("in order"), settled.reason());
+            assertEquals(List.of("ENTRY-4;"), paper(printer));
+            // The job's first answer stands.
+            assertEquals(-2, port.close((byte) 0));
+        }
+        List<Zt7310Journal.Entry> jobs = Zt7310Journal.read(journal);
+        assertEquals(1, jobs.size());
+        Zt7310Journal.Entry job = jobs.get(0);
+        assertEquals(Zt7310JobOutcome.Result.UNKNOWN, job.result());
+        assertEquals(Zt7310JobOutcome.Result.DELIVERED, job.settledResult());
+        assertEquals(Zt7310JobOutcome.Result.DELIVERED, job.finalResult());
+        assertEquals("6222-01 \u6c34\u7535\u8d39 line 4", job.reference());
+        List<String> lines = Files.readAllLines(journal, StandardCharsets.UTF_8);
+        assertEquals(3, lines.size(), lines::toString);
+        assertTrue(lines.get(2).contains("\"event\":\"settle\""), lines.get(2));
+        assertEquals(Zt7310Journal.Verification.Status.INTACT, Zt7310Journal.verify(journal).status());
+    }
+
+    /** The next job lets go of a watch in progress at once, and the watch is recorded as such. */
+    @Test
+    void theNextJobEndsTheWatch() throws Exception {
+        Path journal = folder.resolve("watch.jsonl");
+        try (RawPrinter stopped = new RawPrinter(Long.MAX_VALUE).stopped()) {
+            port = Zt7310LinePort.tcp("127.0.0.1", stopped.port()).writeTimeout(1000).journal(journal);
+            assertEquals(0, driver.native_.initialize(port, (byte) 0, 0));
+            assertEquals(0, driver.native_.deviceOpen(), () -> port.lastFailure());
+            assertEquals(0, driver.run("", "ENTRY-5;"));
+            assertEquals(-2, driver.native_.deviceClose());
+            long started = System.nanoTime();
+            assertTrue(driver.native_.deviceOpen() <= 0);
+            assertTrue(TimeUnit.NANOSECONDS.toMillis(System.nanoTime() - started) < 2000);
+            assertEquals(Zt7310JobOutcome.Result.UNKNOWN, port.settle(5000).result());
+            stopped.resume();
+        }
+        Zt7310Journal.Entry first = Zt7310Journal.read(journal).get(0);
+        assertEquals(Zt7310JobOutcome.Result.UNKNOWN, first.finalResult());
+        assertTrue(first.settledReason().contains("another job"), first.settledReason());
+    }
+
+    /** A reference longer than the bound is refused at once. */
+    @Test
+    void aReferenceTooLongIsRefused() throws Exception {
+        try (RawPrinter printer = new RawPrinter(Long.MAX_VALUE)) {
+            bind(printer.port());
+            IllegalArgumentException refused = assertThrows(IllegalArgumentException.class,
+                    () -> port.jobReference("x".repeat(201)));
+            assertTrue(refused.getMessage().contains("at most 200"), refused.getMessage());
+            port.jobReference("x".repeat(200));
+        }
+    }
 }

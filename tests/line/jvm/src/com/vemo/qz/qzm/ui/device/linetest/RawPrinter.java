@@ -23,6 +23,8 @@ final class RawPrinter implements AutoCloseable {
     private final List<ByteArrayOutputStream> jobs = new ArrayList<>();
     private final List<Socket> held = new ArrayList<>();
     private final Thread taker;
+    // Open until resume(): a stopped printer reads nothing.
+    private final java.util.concurrent.CountDownLatch running = new java.util.concurrent.CountDownLatch(1);
 
     RawPrinter(long readAtMost) throws IOException {
         this(readAtMost, false);
@@ -35,6 +37,19 @@ final class RawPrinter implements AutoCloseable {
         this.taker = new Thread(this::take, "raw printer");
         taker.setDaemon(true);
         taker.start();
+    }
+
+    /** Stops reading until resume(): for a printer made stopped, call before its first job. */
+    RawPrinter stopped() {
+        stopped = true;
+        return this;
+    }
+
+    private volatile boolean stopped;
+
+    /** A stopped printer goes on. */
+    void resume() {
+        running.countDown();
     }
 
     int port() {
@@ -63,6 +78,9 @@ final class RawPrinter implements AutoCloseable {
         byte[] buffer = new byte[4096];
         long read = 0;
         try (InputStream in = job.getInputStream()) {
+            if (stopped) {
+                running.await();
+            }
             while (read < readAtMost) {
                 int n = in.read(buffer, 0, (int) Math.min(buffer.length, readAtMost - read));
                 if (n < 0 && holds) {
