@@ -249,4 +249,57 @@ class ToolLineTest {
         assertTrue(rows[2].matches("  2  \\S+Z  printer port 127\\.0\\.0\\.1:\\d+  delivered +6 +6 .*"), rows[2]);
         assertTrue(rows[3].startsWith("journal " + journal + ": 2 jobs; 1 delivered, 0 not printed, 1 unknown"), rows[3]);
     }
+
+    /**
+     * An unknown job, as the teller meets it: --unknown names it with the desk's
+     * reference, --preview draws what it sent, resolve closes it out, and --verify finds
+     * any earlier line changed after the fact.
+     */
+    @Test
+    void anUnknownJobIsSeenResolvedAndTheJournalVerified() throws Exception {
+        Path journal = folder.resolve("desk.jsonl");
+        try (RawPrinter jammed = new RawPrinter(Long.MAX_VALUE).stopped()) {
+            Zt7310LinePort port = Zt7310LinePort.tcp("127.0.0.1", jammed.port()).writeTimeout(1000).settleWindow(0)
+                    .journal(journal);
+            try {
+                port.jobReference("6222-01 entry 9");
+                assertEquals(0, port.open((byte) 1), port::lastFailure);
+                byte[] entry = Bytes.ascii("ENTRY-9 2024-03-08 -318.40");
+                port.write((byte) 1, entry, entry.length);
+                assertEquals(-2, port.close((byte) 1));
+            } finally {
+                port.close();
+                jammed.resume();
+            }
+        }
+        Run unknown = tool("journal", journal.toString(), "--unknown");
+        assertEquals(0, unknown.status, unknown::toString);
+        String[] rows = unknown.out.split("\n");
+        assertEquals(3, rows.length, unknown.out);
+        assertTrue(rows[1].matches("  1  .*  unknown .*  6222-01 entry 9  .*"), rows[1]);
+
+        Run drawn = tool("journal", journal.toString(), "--preview", "1", folder.resolve("job1.pdf").toString());
+        assertEquals(0, drawn.status, drawn::toString);
+        assertTrue(Files.size(folder.resolve("job1.pdf")) > 1000, drawn::toString);
+        assertTrue(drawn.out.contains("ENTRY-9 2024-03-08 -318.40"), drawn.out);
+
+        Run resolved = tool("journal", journal.toString(), "resolve", "1", "printed", "--by", "teller 7", "--note",
+                "on the passbook");
+        assertEquals(0, resolved.status, resolved::toString);
+        Run none = tool("journal", journal.toString(), "--unknown");
+        assertTrue(none.out.contains("no job to check"), none.out);
+        Run again = tool("journal", journal.toString(), "resolve", "1", "not-printed");
+        assertEquals(2, again.status, again::toString);
+        assertTrue(again.err.contains("is delivered, not unknown"), again.err);
+
+        Run intact = tool("journal", journal.toString(), "--verify");
+        assertEquals(0, intact.status, intact::toString);
+        // A byte of the first line changed after the fact: the second names it no more.
+        List<String> lines = new ArrayList<>(Files.readAllLines(journal, StandardCharsets.UTF_8));
+        lines.set(0, lines.get(0).replace("entry 9", "entry 8"));
+        Files.write(journal, lines, StandardCharsets.UTF_8);
+        Run broken = tool("journal", journal.toString(), "--verify");
+        assertEquals(6, broken.status, broken::toString);
+        assertTrue(broken.out.contains("line 1 was changed"), broken.out);
+    }
 }
