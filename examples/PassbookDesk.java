@@ -1,5 +1,6 @@
 import com.vemo.qz.qzm.ui.device.Zt7310;
 import com.vemo.qz.qzm.ui.device.Zt7310JobOutcome;
+import com.vemo.qz.qzm.ui.device.Zt7310Journal;
 import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
 import com.vemo.qz.qzm.ui.device.Zt7310Port;
 import com.vemo.qz.qzm.ui.device.Zt7310StreamPort;
@@ -42,7 +43,12 @@ import java.util.concurrent.locks.ReentrantLock;
  * beside libZt7310.so; a file through {@link Zt7310StreamPort}. The entry counts as
  * printed only when the port confirms the job when it closes. When it does not, the
  * port's outcome decides what the teller is told: not printed (print again) or unknown
- * (look at the passbook first: a line is never printed twice).
+ * (look at the passbook first: a line is never printed twice). Before asking the teller,
+ * an unknown job is given the printer's last word ("checking the printer": the port's
+ * settle). With a journal, each job carries the entries as its reference, so after a
+ * crash the desk resumes from the journal alone: entries already printed are not printed
+ * again, and entries whose job is unknown wait until the teller has looked and resolved
+ * it ({@code ./zt7310 journal FILE resolve JOB printed|not-printed}).
  */
 public final class PassbookDesk {
     /** Exit status: nothing of the entries can reach the passbook; printing them again is safe. */
@@ -67,7 +73,7 @@ public final class PassbookDesk {
             "  2 unusable command line or set-up;",
             "  " + NOT_PRINTED + " not printed: nothing of the entries can reach the passbook, print them again;",
             "  " + CHECK_PASSBOOK + " unknown: some of them may be on the passbook, ask the teller to look at it",
-            "  before printing again.");
+            "  before printing again (with --journal, until the job is resolved in the journal).");
 
     public static void main(String[] args) {
         try {
@@ -98,7 +104,13 @@ public final class PassbookDesk {
             return 2;
         }
         if (options.journal != null) {
+            Integer resumed = resume(Paths.get(options.journal), options);
+            if (resumed != null) {
+                port.line.close();
+                return resumed;
+            }
             try {
+                port.line.jobReference(options.reference());
                 port.line.journal(Paths.get(options.journal));
             } catch (IOException e) {
                 System.err.println("PassbookDesk: cannot keep the journal " + options.journal + ": " + e.getMessage());
@@ -106,7 +118,7 @@ public final class PassbookDesk {
                 return 2;
             }
         }
-        try (PassbookPrinter printer = new PassbookPrinter(port, options.section)) {
+        try (PassbookPrinter printer = new PassbookPrinter(port, options.section, options.timeoutSeconds * 1000)) {
             printer.waitForPassbook();
             int line = options.firstLine;
             for (Entry entry : options.entries) {
@@ -123,6 +135,35 @@ public final class PassbookDesk {
         System.out.printf("printed %d %s from line %d: %d bytes to %s%n", options.entries.size(),
                 options.entries.size() == 1 ? "entry" : "entries", options.firstLine, port.bytes(), options.output);
         return 0;
+    }
+
+    /**
+     * What the journal says of these entries, from an earlier run (one that crashed, say):
+     * the exit status when they must not be printed now, or null to print them.
+     */
+    static Integer resume(java.nio.file.Path journal, Options options) {
+        Zt7310Journal.Entry earlier = null;
+        try {
+            for (Zt7310Journal.Entry job : Zt7310Journal.read(journal)) {
+                if (options.reference().equals(job.reference())) earlier = job;
+            }
+        } catch (IOException e) {
+            System.err.println("PassbookDesk: cannot read the journal " + journal + ": " + e.getMessage());
+            return 2;
+        }
+        if (earlier == null) return null;
+        switch (earlier.finalResult()) {
+            case DELIVERED:
+                System.out.println("already printed: job " + earlier.job() + " of " + journal + " delivered these entries");
+                return 0;
+            case UNKNOWN:
+                System.err.println("PassbookDesk: job " + earlier.job() + " of " + journal + " printed these entries with"
+                        + " an unknown outcome (" + earlier.reason() + "); look at the passbook, then record what it"
+                        + " shows: ./zt7310 journal " + journal + " resolve " + earlier.job() + " printed|not-printed");
+                return CHECK_PASSBOOK;
+            default:
+                return null;
+        }
     }
 
     /**
@@ -168,9 +209,13 @@ public final class PassbookDesk {
             return line != null ? line.bytesTaken() : file.bytesWritten();
         }
 
-        /** How the printer's last job ended, or null for a file or before any job. */
+        // What the printer said of the last job once it ended unknown, if asked.
+        Zt7310JobOutcome settled;
+
+        /** How the printer's last job ended, as last known; null for a file or before any job. */
         Zt7310JobOutcome outcome() {
-            return line != null ? line.lastOutcome() : null;
+            if (line == null) return null;
+            return settled != null ? settled : line.lastOutcome();
         }
 
         /** Why the port's last open or close failed, when the port can tell. */
@@ -202,9 +247,11 @@ public final class PassbookDesk {
 
         private final Zt7310 driver = new Zt7310();
         private final Output port;
+        private final int settleMillis;
 
-        PassbookPrinter(Output port, String section) throws PrintFailure, IOException {
+        PassbookPrinter(Output port, String section, int settleMillis) throws PrintFailure, IOException {
             this.port = port;
+            this.settleMillis = settleMillis;
             ONE_JOB_AT_A_TIME.lock();
             // Code 10: port 1.
             int bound = driver.initialize(port.port, (byte) 10, 0);
@@ -265,6 +312,14 @@ public final class PassbookDesk {
                 // port's close ends a job still open and answers its outcome as often as asked.
                 driver.deviceClose();
                 int closed = port.port.close((byte) 0);
+                if (closed == -2 && port.line != null) {
+                    System.err.println("PassbookDesk: the printer has not confirmed the job: checking the printer");
+                    port.settled = port.line.settle(settleMillis);
+                    if (port.settled.result() == Zt7310JobOutcome.Result.DELIVERED) {
+                        System.err.println("PassbookDesk: the printer took the job after all: " + port.settled.reason());
+                        return;
+                    }
+                }
                 if (closed < 0) {
                     throw new PrintFailure("the printer's port did not close (" + closed + ")" + port.why());
                 }
@@ -338,6 +393,29 @@ public final class PassbookDesk {
         int firstLine = 1;
         int timeoutSeconds = 10;
         final List<Entry> entries = new ArrayList<>();
+
+        /**
+         * The job's reference in the journal: the page's lines and the entries, so that a
+         * later run knows them again.
+         */
+        String reference() {
+            StringBuilder text = new StringBuilder("lines " + firstLine + "-" + (firstLine + entries.size() - 1) + ":");
+            for (Entry entry : entries) {
+                text.append(' ').append(entry.date).append(' ').append(entry.memo).append(' ')
+                        .append(entry.amount.toPlainString()).append(' ').append(entry.balance.toPlainString()).append(';');
+            }
+            if (text.length() <= Zt7310LinePort.MAX_REFERENCE_LENGTH) return text.toString();
+            // Too long to keep whole: a part to read, and a digest of the whole to match.
+            try {
+                byte[] digest = java.security.MessageDigest.getInstance("SHA-256")
+                        .digest(text.toString().getBytes(java.nio.charset.StandardCharsets.UTF_8));
+                StringBuilder hex = new StringBuilder();
+                for (int i = 0; i < 8; i++) hex.append(String.format("%02x", digest[i]));
+                return text.substring(0, Zt7310LinePort.MAX_REFERENCE_LENGTH - 20) + " ... #" + hex;
+            } catch (java.security.NoSuchAlgorithmException e) {
+                throw new IllegalStateException("every Java runtime has SHA-256", e);
+            }
+        }
 
         static Options parse(String[] args) throws UsageError {
             Options options = new Options();

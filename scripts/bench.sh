@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks into build/bench and prints their tables: execute against its floor
-# and a pure-Java writer, readCfg against a plain read, and the interpreter alone.
+# and a pure-Java writer, readCfg against a plain read, a line port's journal against two
+# synced appends, and the interpreter alone.
 # Exits with 3 when a target is missed. --quick runs everything briefly and checks no
 # target (the CI stage, scripts/test-bench.sh, uses it).
 set -euo pipefail
@@ -12,7 +13,7 @@ quick=()
 [ "${1:-}" = "--quick" ] && quick=(--quick)
 build=${ZT7310_BENCH_BUILD:-$root/build/bench}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT7310_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target core_bench zt7310_bench Zt7310 Zt7310Floor >/dev/null
+cmake --build "$build" -j"$(nproc)" --target core_bench zt7310_bench Zt7310 Zt7310Floor Zt7310Line >/dev/null
 # shellcheck source=/dev/null
 source "$build/bench/bench_paths.sh"
 

@@ -32,6 +32,7 @@ public final class BenchMain {
 
         boolean met = printRequests(requests, settings);
         printLoads(loads, settings);
+        met &= printJournal(settings);
         System.out.println();
         if (settings.quick) {
             System.out.println("(--quick: no target is checked)");
@@ -72,6 +73,22 @@ public final class BenchMain {
                     row.loadNanos.median / 1e6, ratio(row.overPlain), row.plainNanos.median / row.lines,
                     row.loadNanos.median / row.lines);
         }
+    }
+
+    private static boolean printJournal(Settings settings) throws java.io.IOException {
+        int jobs = settings.quick ? 20 : 300;
+        int rounds = settings.quick ? 1 : 7;
+        double[] result = new JournalBench(jobs, rounds).run();
+        double journal = result[1] - result[0];
+        boolean met = journal <= JournalBench.TARGET * result[2];
+        System.out.printf("%n### a line port's journal against its floor, two synced appends (wall time, %d jobs x %d"
+                + " rounds)%n%n", jobs, rounds);
+        System.out.println("| job without journal ms | with journal ms | journal ms | floor ms | journal ÷ floor | target"
+                + " | met |");
+        System.out.println("|--:|--:|--:|--:|--:|--:|:-:|");
+        System.out.printf("| %.3f | %.3f | %.3f | %.3f | %.2f | ≤ %.1f | %s |%n", result[0], result[1], journal, result[2],
+                journal / result[2], JournalBench.TARGET, met ? "yes" : "NO");
+        return met || settings.quick;
     }
 
     private static String micros(double nanos) {

@@ -53,6 +53,9 @@ public final class Zt7310Journal implements Closeable {
     private String lastLine;
     // The bytes of the job in progress, as they go to the printer.
     private FileOutputStream jobBytes;
+    // The bytes kept beside the journal; -1 until measured.
+    private long keptBytes = -1;
+    private boolean bytesFolderMade;
 
     private Zt7310Journal(Path file, RandomAccessFile out, FileLock lock, long lastJob, String lastLine) {
         this.file = file;
@@ -199,7 +202,10 @@ public final class Zt7310Journal implements Closeable {
         closeBytes();
         Path kept = jobBytes(file, job);
         try {
-            Files.createDirectories(kept.getParent());
+            if (!bytesFolderMade) {
+                Files.createDirectories(kept.getParent());
+                bytesFolderMade = true;
+            }
             jobBytes = new FileOutputStream(kept.toFile());
         } catch (IOException | RuntimeException e) {
             jobBytes = null;  // the job prints all the same; only its picture is missing
@@ -247,30 +253,38 @@ public final class Zt7310Journal implements Closeable {
     /** How many bytes of jobs a journal keeps beside it, at most: 64 MiB. */
     public static final long KEPT_JOB_BYTES = 64L << 20;
 
-    // Past the bound, the bytes of the oldest jobs whose outcome is known go first; those of
-    // a job still unknown stay until it is resolved.
+    // Past the bound, the bytes of the oldest jobs whose outcome is known go first, down to
+    // three quarters of it, so that this is rare; those of a job still unknown stay until it
+    // is resolved. The folder is measured once, then counted as jobs add to it.
     private void pruneBytes() {
         Path folder = jobBytes(file, 0).getParent();
-        try (java.util.stream.Stream<Path> files = Files.list(folder)) {
-            long total = 0;
-            for (Path kept : (Iterable<Path>) files::iterator) {
-                total += Files.size(kept);
+        try {
+            if (keptBytes < 0) {
+                keptBytes = 0;
+                try (java.util.stream.Stream<Path> files = Files.list(folder)) {
+                    for (Path kept : (Iterable<Path>) files::iterator) {
+                        keptBytes += Files.size(kept);
+                    }
+                }
+            } else {
+                keptBytes += Files.size(jobBytes(file, lastJob));
             }
-            if (total <= KEPT_JOB_BYTES) {
+            if (keptBytes <= KEPT_JOB_BYTES) {
                 return;
             }
             for (Entry entry : read(file)) {
-                if (total <= KEPT_JOB_BYTES) {
+                if (keptBytes <= KEPT_JOB_BYTES / 4 * 3) {
                     break;
                 }
                 Path kept = jobBytes(file, entry.job());
                 if (entry.finalResult() != Zt7310JobOutcome.Result.UNKNOWN && Files.exists(kept)) {
-                    total -= Files.size(kept);
+                    keptBytes -= Files.size(kept);
                     Files.delete(kept);
                 }
             }
         } catch (IOException | RuntimeException e) {
             // The bytes are for looking at; the records stand whatever becomes of them.
+            keptBytes = -1;
         }
     }
 

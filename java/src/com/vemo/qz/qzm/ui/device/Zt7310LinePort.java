@@ -861,8 +861,9 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         String reason;
         if (nativeWatching(watched)) {
             // Nothing learnt in time: the connection is let go of, the job unknown for good.
-            reason = (stopWatching ? "the port went on to another job" : "the printer said nothing within the " + window
-                    + " ms watch") + " after the job ended unknown: look at the paper";
+            reason = (stopWatching ? "the port let go of the line (another job began, or the port was closed)"
+                    : "the printer said nothing within the " + window + " ms watch")
+                    + " before the printer said how the job ended: look at the paper";
             if (!stopWatching) {
                 nativeAbandon(watched);
             }

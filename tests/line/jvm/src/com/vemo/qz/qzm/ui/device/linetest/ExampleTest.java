@@ -100,7 +100,9 @@ class ExampleTest {
         try (P910nd printer = P910nd.start(folder, fifo)) {
             Run run = example("--tcp", printer.host + ":" + printer.port, "--timeout", "2", "--journal", journal.toString());
             assertEquals(5, run.status, run.out);
-            assertTrue(run.out.startsWith("PassbookDesk: printing failed: the printer's port did not close (-2): "
+            // The printer is given its last word first: it says nothing more.
+            assertTrue(run.out.startsWith("PassbookDesk: the printer has not confirmed the job: checking the printer\n"
+                    + "PassbookDesk: printing failed: the printer's port did not close (-2): "
                     + "the printer kept the connection open for 2000 ms after the end of the job"), run.out);
             assertTrue(run.out.contains("\nPassbookDesk: unknown: some of the entries may be on the passbook (job 1: unknown: "
                     + "the printer kept"), run.out);
@@ -111,6 +113,15 @@ class ExampleTest {
         try (ServerSocket free = new ServerSocket(0, 1, InetAddress.getLoopbackAddress())) {
             refusing = free.getLocalPort();
         }
+        // Run again, the desk finds the entry's job unknown in the journal, and waits for the
+        // teller's word rather than print it a second time.
+        Run waiting = example("--tcp", "127.0.0.1:" + refusing, "--journal", journal.toString());
+        assertEquals(5, waiting.status, waiting.out);
+        assertTrue(waiting.out.startsWith("PassbookDesk: job 1 of " + journal + " printed these entries with an unknown"
+                + " outcome"), waiting.out);
+        assertTrue(waiting.out.contains("resolve 1 printed|not-printed"), waiting.out);
+        Zt7310Journal.resolve(journal, 1, false, "teller 7", "the line is blank");
+
         Run refused = example("--tcp", "127.0.0.1:" + refusing, "--journal", journal.toString());
         assertEquals(4, refused.status, refused.out);
         assertTrue(refused.out.startsWith("PassbookDesk: printing failed: the printer's port did not open (-1): "), refused.out);
