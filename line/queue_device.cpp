@@ -1,5 +1,7 @@
 #include "queue_device.h"
 
+#include <atomic>
+
 #include "reasons.h"
 
 namespace zt7310::line {
@@ -12,10 +14,12 @@ public:
 
     // A job left open is withdrawn as far as it can be; nobody reads its outcome.
     ~QueueDevice() override {
+        stopWatching();
         if (system_->hasJob()) discard(0);
     }
 
     Outcome open(int timeoutMillis) override {
+        stopWatching();
         const std::string refusal = system_->refusal();
         if (!refusal.empty()) return Outcome::failure(refusal);
         if (!system_->waiter().unusable().empty()) return Outcome::failure(system_->waiter().unusable());
@@ -65,6 +69,43 @@ public:
 
     StatusAnswer status(int query, bool, int timeoutMillis) override { return system_->status(query, timeoutMillis); }
 
+    bool watching() const override { return watching_; }
+
+    // The job left to finish: completed is delivered; ended at the spooler, or put back
+    // in the queue (withdrawn at once, as ever), is unknown for good: it had started.
+    JobOutcome settle(int timeoutMillis) override {
+        if (!watching_) return JobOutcome::unknown(reason::kNothingToWatch);
+        const std::string job = system_->jobName();
+        Deadline stall(timeoutMillis);
+        for (;;) {
+            const SpooledJob now = asked();
+            switch (now.state) {
+                case SpooledJob::State::completed:
+                case SpooledJob::State::gone:
+                    stopWatching();
+                    return JobOutcome::confirmed();
+                case SpooledJob::State::ended:
+                    stopWatching();
+                    return JobOutcome::unknown(reason::withWhat(reason::endedAtSpooler(job, now.words), reason::kHadStarted));
+                case SpooledJob::State::printing: break;
+                default: {
+                    watching_ = false;
+                    const JobOutcome withdrawn = unconfirmed(0, reason::backToWaiting(job, now.words));
+                    return JobOutcome::unknown(withdrawn.reason);
+                }
+            }
+            if (system_->waiter().pause(system_->pollMillis(), stall) != Waiter::Wake::ready) {
+                return JobOutcome::unknown(reason::kStillWatching);
+            }
+        }
+    }
+
+    void stopWatching() override {
+        if (!watching_) return;
+        watching_ = false;
+        system_->letGo();
+    }
+
     void interrupt() override { system_->interrupt(); }
     // Called as each job starts.
     void clearInterrupt() override {
@@ -109,7 +150,8 @@ private:
             return settled(taken, why, false);
         }
         if (now.state == SpooledJob::State::printing) {
-            system_->letGo();
+            // Left to finish, and watched: settle() learns how it ends.
+            watching_ = true;
             return settled(taken, why, true);
         }
         std::string refused;
@@ -128,6 +170,8 @@ private:
 
     const std::unique_ptr<QueueSystem> system_;
     bool startedSeen_ = false;
+    // Read by the application's thread while settle() runs on the port's watcher.
+    std::atomic<bool> watching_{false};
 };
 
 }  // namespace

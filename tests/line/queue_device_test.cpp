@@ -48,6 +48,11 @@ class ScriptedQueue : public QueueSystem {
 public:
     explicit ScriptedQueue(std::vector<SpooledJob> script) : script_(std::move(script)) {}
 
+    void answerFromNowOn(std::vector<SpooledJob> script) {
+        script_ = std::move(script);
+        next_ = 0;
+    }
+
     Waiter& waiter() override { return waiter_; }
     const Waiter& waiter() const override { return waiter_; }
     int pollMillis() const override { return 1; }
@@ -135,6 +140,42 @@ TEST(QueueDevice, ARequeuedJobThatCannotBeWithdrawnSaysItMayPrintAgain) {
     EXPECT_EQ(Delivery::unknown, ended.delivery);
     EXPECT_NE(std::string::npos, ended.reason.find("could not be withdrawn")) << ended.reason;
     EXPECT_NE(std::string::npos, ended.reason.find("may print later")) << ended.reason;
+}
+
+// A job left to finish is watched: settle() learns that it completed, or withdraws it
+// when it goes back to the queue, and says it still watches while it prints on.
+TEST(QueueDevice, AJobLeftToFinishSettles) {
+    const SpooledJob printing = reported(State::printing, true, "processing");
+    struct Case {
+        const char* name;
+        std::vector<SpooledJob> later;
+        Delivery delivery;
+        bool stillWatching;
+        int withdrawals;
+    };
+    const std::vector<Case> cases = {
+        {"completes", {printing, reported(State::completed, true, "completed")}, Delivery::delivered, false, 0},
+        {"goes back to the queue", {reported(State::waiting, true, "pending")}, Delivery::unknown, false, 1},
+        {"is aborted", {reported(State::ended, true, "aborted")}, Delivery::unknown, false, 0},
+        {"prints on", {printing}, Delivery::unknown, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owned = std::make_unique<ScriptedQueue>(std::vector<SpooledJob>{printing});
+        ScriptedQueue* queue = owned.get();
+        const std::unique_ptr<Device> device = makeQueueDevice(std::move(owned));
+        ASSERT_TRUE(device->open(1000).ok);
+        EXPECT_EQ(Delivery::unknown, device->finish(20, 12).delivery);
+        ASSERT_TRUE(device->watching());
+        queue->answerFromNowOn(c.later);
+        const JobOutcome learnt = device->settle(30);
+        EXPECT_EQ(c.delivery, learnt.delivery) << learnt.reason;
+        EXPECT_EQ(c.stillWatching, device->watching());
+        EXPECT_EQ(c.withdrawals, queue->withdrawals);
+        // The next job lets go of the watch.
+        ASSERT_TRUE(device->open(1000).ok);
+        EXPECT_FALSE(device->watching());
+    }
 }
 
 }  // namespace

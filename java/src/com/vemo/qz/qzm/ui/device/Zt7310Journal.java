@@ -46,8 +46,10 @@ import java.util.regex.Pattern;
 public final class Zt7310Journal implements Closeable {
     private final Path file;
     // Written through the file, not its channel: an interrupt closes a channel for good.
-    private final RandomAccessFile out;
-    private final FileLock lock;
+    private RandomAccessFile out;
+    private FileLock lock;
+    // Past this size the file is set aside (FILE.1, FILE.2, ...) and a new one begins.
+    private final long maxBytes;
     private long lastJob;
     // The SHA-256 of the last line, which the next record names (hex); null in a new file.
     private String lastLine;
@@ -57,10 +59,11 @@ public final class Zt7310Journal implements Closeable {
     private long keptBytes = -1;
     private boolean bytesFolderMade;
 
-    private Zt7310Journal(Path file, RandomAccessFile out, FileLock lock, long lastJob, String lastLine) {
+    private Zt7310Journal(Path file, RandomAccessFile out, FileLock lock, long maxBytes, long lastJob, String lastLine) {
         this.file = file;
         this.out = out;
         this.lock = lock;
+        this.maxBytes = maxBytes;
         this.lastJob = lastJob;
         this.lastLine = lastLine;
     }
@@ -73,11 +76,62 @@ public final class Zt7310Journal implements Closeable {
      * @throws IOException if it cannot be read, made or written, or another port holds it
      */
     public static Zt7310Journal open(Path file) throws IOException {
-        boolean made = !Files.exists(file);
+        return open(file, Long.MAX_VALUE);
+    }
+
+    /**
+     * Opens a journal for writing that is set aside once it reaches a size: a job that
+     * starts past it first renames the file to the next of {@code FILE.1}, {@code FILE.2},
+     * ... and begins a new one, whose first record names the last line of the one set aside,
+     * so the chain goes on. {@link #read(Path)} and {@link #verify(Path)} take the whole set.
+     *
+     * @param file the journal
+     * @param maxBytes the size past which the file is set aside, from 4096
+     * @return the journal, held for this process until closed
+     * @throws IOException if it cannot be read, made or written, or another port holds it
+     * @throws IllegalArgumentException if maxBytes is below 4096
+     */
+    public static Zt7310Journal open(Path file, long maxBytes) throws IOException {
+        if (maxBytes < 4096) {
+            throw new IllegalArgumentException("a journal file holds at least 4096 bytes, not " + maxBytes);
+        }
         long last = 0;
         for (Entry entry : read(file)) {
             last = Math.max(last, entry.job());
         }
+        Held held = openLocked(file);
+        RandomAccessFile out = held.out;
+        FileLock lock = held.lock;
+        String lastLine;
+        try {
+            endCutLine(out);
+            List<Path> set = files(file);
+            lastLine = null;
+            for (int i = set.size() - 1; i >= 0 && lastLine == null; i--) {
+                lastLine = lastLineHash(set.get(i));
+            }
+        } catch (IOException e) {
+            lock.release();
+            out.close();
+            throw e;
+        }
+        return new Zt7310Journal(file, out, lock, maxBytes, last, lastLine);
+    }
+
+    /** A journal file open for writing, and this process's lock on it. */
+    private static final class Held {
+        final RandomAccessFile out;
+        final FileLock lock;
+
+        Held(RandomAccessFile out, FileLock lock) {
+            this.out = out;
+            this.lock = lock;
+        }
+    }
+
+    // The file, made when missing, with this process's lock on it.
+    private static Held openLocked(Path file) throws IOException {
+        boolean made = !Files.exists(file);
         RandomAccessFile out = new RandomAccessFile(file.toFile(), "rw");
         FileLock lock;
         try {
@@ -92,25 +146,63 @@ public final class Zt7310Journal implements Closeable {
             out.close();
             throw new IOException(file + ": the journal is in use by another port");
         }
-        try {
-            endCutLine(out);
-        } catch (IOException e) {
-            lock.release();
-            out.close();
-            throw e;
-        }
         if (made) {
             syncFolder(file);
         }
-        String lastLine;
-        try {
-            lastLine = lastLineHash(file);
-        } catch (IOException e) {
-            lock.release();
-            out.close();
-            throw e;
+        return new Held(out, lock);
+    }
+
+    /**
+     * The files of a journal's set, oldest first: those set aside ({@code FILE.1},
+     * {@code FILE.2}, ...), then the file itself when it is there.
+     *
+     * @param file the journal
+     * @return the paths
+     * @throws IOException if its folder cannot be listed
+     */
+    public static List<Path> files(Path file) throws IOException {
+        Path folder = file.toAbsolutePath().getParent();
+        String name = file.getFileName().toString();
+        List<long[]> numbered = new ArrayList<>();
+        if (folder != null && Files.isDirectory(folder)) {
+            try (java.util.stream.Stream<Path> siblings = Files.list(folder)) {
+                for (Path sibling : (Iterable<Path>) siblings::iterator) {
+                    String other = sibling.getFileName().toString();
+                    String rest = other.startsWith(name + ".") ? other.substring(name.length() + 1) : "";
+                    if (!rest.isEmpty() && rest.length() <= 9 && rest.chars().allMatch(c -> c >= '0' && c <= '9')) {
+                        numbered.add(new long[] {Long.parseLong(rest)});
+                    }
+                }
+            }
         }
-        return new Zt7310Journal(file, out, lock, last, lastLine);
+        numbered.sort((a, b) -> Long.compare(a[0], b[0]));
+        List<Path> set = new ArrayList<>();
+        for (long[] number : numbered) {
+            set.add(file.resolveSibling(name + "." + number[0]));
+        }
+        if (Files.exists(file)) {
+            set.add(file);
+        }
+        return set;
+    }
+
+    // Sets the full file aside under the next number and begins a new one, held as before.
+    private void rotate() throws IOException {
+        List<Path> set = files(file);
+        long next = 1;
+        String name = file.getFileName().toString();
+        for (Path part : set) {
+            String other = part.getFileName().toString();
+            if (!other.equals(name)) {
+                next = Math.max(next, Long.parseLong(other.substring(name.length() + 1)) + 1);
+            }
+        }
+        lock.release();
+        out.close();
+        Files.move(file, file.resolveSibling(name + "." + next));
+        Held held = openLocked(file);
+        out = held.out;
+        lock = held.lock;
     }
 
     /** The SHA-256 of the file's last line, or null when it has none. */
@@ -181,6 +273,9 @@ public final class Zt7310Journal implements Closeable {
     }
 
     synchronized long start(String line, String reference) throws IOException {
+        if (out.length() >= maxBytes) {
+            rotate();
+        }
         long job = lastJob + 1;
         Map<String, Object> record = new LinkedHashMap<>();
         record.put("job", job);
@@ -390,14 +485,21 @@ public final class Zt7310Journal implements Closeable {
      * @throws IOException if it cannot be read
      */
     public static List<Entry> read(Path file) throws IOException {
-        String text;
-        try {
-            // Bytes cut inside a character read as a replacement character, not as a failure.
-            text = new String(Files.readAllBytes(file), StandardCharsets.UTF_8);
-        } catch (NoSuchFileException e) {
-            return Collections.emptyList();
-        }
         Map<Long, Entry> jobs = new LinkedHashMap<>();
+        for (Path part : files(file)) {
+            String text;
+            try {
+                // Bytes cut inside a character read as a replacement character, not as a failure.
+                text = new String(Files.readAllBytes(part), StandardCharsets.UTF_8);
+            } catch (NoSuchFileException e) {
+                continue;
+            }
+            readLines(text, jobs);
+        }
+        return new ArrayList<>(jobs.values());
+    }
+
+    private static void readLines(String text, Map<Long, Entry> jobs) {
         for (String line : text.split("\n")) {
             if (line.trim().isEmpty()) {
                 continue;
@@ -423,7 +525,6 @@ public final class Zt7310Journal implements Closeable {
                 jobs.get(job).resolved(record);
             }
         }
-        return new ArrayList<>(jobs.values());
     }
 
     private static final Pattern CUT_RECORD = Pattern.compile("^\\s*\\{\"job\":(\\d{1,18}),\"event\":\"(start|end)\"");
@@ -479,51 +580,62 @@ public final class Zt7310Journal implements Closeable {
      * @throws IOException if it cannot be read
      */
     public static Verification verify(Path file) throws IOException {
-        byte[] bytes = Files.readAllBytes(file);
         List<String> cut = new ArrayList<>();
+        List<Path> set = files(file);
+        if (set.isEmpty()) {
+            throw new NoSuchFileException(file.toString());
+        }
         String before = null;
         boolean chained = false;
-        int lineNumber = 0;
         int lines = 0;
-        for (int start = 0; start < bytes.length;) {
-            int end = start;
-            while (end < bytes.length && bytes[end] != '\n') {
-                end++;
-            }
-            lineNumber++;
-            String text = new String(bytes, start, end - start, StandardCharsets.UTF_8);
-            String hash = sha256(bytes, start, end - start);
-            boolean last = end >= bytes.length;
-            start = end + 1;
-            if (text.trim().isEmpty()) {
-                continue;
-            }
-            lines++;
-            Map<String, Object> record = JsonLine.read(text);
-            if (record == null) {
-                if (last) {
-                    return new Verification(Verification.Status.ENDS_CUT, lineNumber, lines, cut,
-                            "line " + lineNumber + ", the last, is a record cut short (a crash or a power loss while"
-                            + " it was written, or the file was cut)");
+        for (int part = 0; part < set.size(); part++) {
+            Path path = set.get(part);
+            // In a set, each line is named with its file.
+            String in = set.size() > 1 ? " of " + path.getFileName() : "";
+            byte[] bytes = Files.readAllBytes(path);
+            int lineNumber = 0;
+            for (int start = 0; start < bytes.length;) {
+                int end = start;
+                while (end < bytes.length && bytes[end] != '\n') {
+                    end++;
                 }
-                cut.add("line " + lineNumber + " is a record cut short by a power loss");
-            } else if (record.containsKey("prev")) {
-                Object named = record.get("prev");
-                if ((chained || before != null) && !java.util.Objects.equals(named, before)) {
-                    return new Verification(Verification.Status.BROKEN, lineNumber - 1, lines, cut,
-                            "line " + lineNumber + " does not follow the line before it: line " + (lineNumber - 1)
-                            + " was changed, or lines were removed or moved there");
+                lineNumber++;
+                String text = new String(bytes, start, end - start, StandardCharsets.UTF_8);
+                String hash = sha256(bytes, start, end - start);
+                boolean last = end >= bytes.length && part == set.size() - 1;
+                start = end + 1;
+                if (text.trim().isEmpty()) {
+                    continue;
                 }
-                chained = true;
-            } else if (chained) {
-                return new Verification(Verification.Status.BROKEN, lineNumber, lines, cut,
-                        "line " + lineNumber + " names no line before it, within the chain: it was put in or"
-                        + " changed after the fact");
+                lines++;
+                Map<String, Object> record = JsonLine.read(text);
+                if (record == null) {
+                    if (last) {
+                        return new Verification(Verification.Status.ENDS_CUT, lineNumber, lines, cut,
+                                "line " + lineNumber + in + ", the last, is a record cut short (a crash or a power loss"
+                                + " while it was written, or the file was cut)");
+                    }
+                    cut.add("line " + lineNumber + in + " is a record cut short by a power loss");
+                } else if (record.containsKey("prev")) {
+                    Object named = record.get("prev");
+                    if ((chained || before != null) && !java.util.Objects.equals(named, before)) {
+                        String previous = lineNumber > 1 ? "line " + (lineNumber - 1) + in : "the last line before it";
+                        return new Verification(Verification.Status.BROKEN, lineNumber - 1, lines, cut,
+                                "line " + lineNumber + in + " does not follow the line before it: " + previous
+                                + " was changed, or lines were removed or moved there");
+                    }
+                    chained = true;
+                } else if (chained) {
+                    return new Verification(Verification.Status.BROKEN, lineNumber, lines, cut,
+                            "line " + lineNumber + in + " names no line before it, within the chain: it was put in or"
+                            + " changed after the fact");
+                }
+                before = hash;
             }
-            before = hash;
         }
         return new Verification(Verification.Status.INTACT, 0, lines, cut,
-                chained ? "every record follows the one before it" : "no record is chained (an earlier release)");
+                chained ? "every record follows the one before it (" + lines + " lines)"
+                        : "no record is chained (an earlier release)");
     }
 
     /** What {@link #verify(Path)} found. */

@@ -562,10 +562,27 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
      * @throws IllegalStateException if the port keeps a journal already
      */
     public synchronized Zt7310LinePort journal(Path file) throws IOException {
+        return journal(file, Long.MAX_VALUE);
+    }
+
+    /**
+     * Keeps a journal as {@link #journal(Path)} does, set aside once it reaches a size: a
+     * job that starts past it renames the file to the next of {@code FILE.1},
+     * {@code FILE.2}, ... and begins a new one that goes on with the same chain and
+     * numbers (see {@link Zt7310Journal#open(Path, long)}). Files set aside are kept: they
+     * are the bank's to archive.
+     *
+     * @param file the journal
+     * @param maxBytes the size past which the file is set aside, from 4096
+     * @return this port
+     * @throws IOException if the journal cannot be opened, or another port holds it
+     * @throws IllegalStateException if the port keeps a journal already
+     */
+    public synchronized Zt7310LinePort journal(Path file, long maxBytes) throws IOException {
         if (journal != null) {
             throw new IllegalStateException("this port keeps a journal already: " + journal.file());
         }
-        journal = Zt7310Journal.open(file);
+        journal = Zt7310Journal.open(file, maxBytes);
         return this;
     }
 

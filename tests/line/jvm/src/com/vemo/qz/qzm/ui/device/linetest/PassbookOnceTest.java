@@ -271,4 +271,45 @@ class PassbookOnceTest {
             port.jobReference("x".repeat(200));
         }
     }
+
+    /**
+     * A journal set aside by size: every job is read once across the files, the chain runs
+     * from one file into the next, and a line changed in a file set aside breaks it there.
+     */
+    @Test
+    void aJournalSetAsideBySizeIsReadAndVerifiedWhole() throws Exception {
+        Path journal = folder.resolve("desk.jsonl");
+        try (RawPrinter printer = new RawPrinter(Long.MAX_VALUE)) {
+            bind(printer.port()).journal(journal, 4096);
+            for (int entry = 1; entry <= 30; entry++) {
+                port.jobReference("entry " + entry);
+                assertEquals(0, driver.native_.deviceOpen(), () -> port.lastFailure());
+                assertEquals(0, driver.run("", "ENTRY-" + entry + ";"));
+                assertEquals(0, driver.native_.deviceClose(), () -> port.lastFailure());
+            }
+        }
+        List<Path> files = Zt7310Journal.files(journal);
+        assertTrue(files.size() >= 3, files::toString);
+        for (Path part : files.subList(0, files.size() - 1)) {
+            assertTrue(Files.size(part) < 4096 + 1024, part + " holds " + Files.size(part) + " bytes");
+        }
+        List<Zt7310Journal.Entry> jobs = Zt7310Journal.read(journal);
+        assertEquals(30, jobs.size());
+        for (int i = 0; i < 30; i++) {
+            assertEquals(i + 1, jobs.get(i).job());
+            assertEquals("entry " + (i + 1), jobs.get(i).reference());
+            assertEquals(Zt7310JobOutcome.Result.DELIVERED, jobs.get(i).result());
+        }
+        Zt7310Journal.Verification whole = Zt7310Journal.verify(journal);
+        assertEquals(Zt7310Journal.Verification.Status.INTACT, whole.status(), whole::toString);
+
+        Path first = files.get(0);
+        List<String> lines = new java.util.ArrayList<>(Files.readAllLines(first, StandardCharsets.UTF_8));
+        lines.set(2, lines.get(2).replace("ENTRY", "ENTRX").replace("entry 2", "entry 9"));
+        Files.write(first, lines, StandardCharsets.UTF_8);
+        Zt7310Journal.Verification broken = Zt7310Journal.verify(journal);
+        assertEquals(Zt7310Journal.Verification.Status.BROKEN, broken.status(), broken::toString);
+        assertEquals(3, broken.line());
+        assertTrue(broken.toString().contains("line 3 of desk.jsonl.1 was changed"), broken::toString);
+    }
 }
