@@ -203,4 +203,8 @@ std::string spoolerNotRunning(const std::string& where) {
     return "the print spooler at " + where + " is not running";
 }
 
+std::string agentSaysNotReady(const std::string& said) {
+    return "the printer is not ready, not sent: " + said;
+}
+
 }  // namespace zt7310::line::reason

@@ -89,6 +89,8 @@ std::string unacknowledged(long bytes, int timeoutMillis);
 std::string noneAcknowledged(std::size_t taken);
 // unacknowledged -1: the system cannot tell.
 std::string someAcknowledged(std::size_t taken, long unacknowledged);
+// An open refused before connecting: what the printer's status source said.
+std::string agentSaysNotReady(const std::string& said);
 
 // A print queue.
 inline constexpr char kNeverStarted[] = "it never started printing";
