@@ -51,6 +51,8 @@ public:
     // The bytes the line took in the current (or last) job.
     std::size_t taken() const { return taken_; }
     int spoolerJob() const { return device_->spoolerJob(); }
+    // See Device::askSnmp.
+    bool askSnmp(const SnmpSettings& settings) { return device_->askSnmp(settings); }
 
 private:
     enum class Phase { closed, opening, open };

@@ -10,6 +10,8 @@
 // |                        |                            | memory                                                     |
 // | nativeCreatePrinter    | (Ljava/lang/String;)J      | a handle for a printer-class device                        |
 // | nativeCreateTcp        | (Ljava/lang/String;I)J     | a handle for a raw TCP port: host, port                    |
+// | nativeSnmpStatus       | (JLjava/lang/String;I)Z    | community, UDP port: the printer's SNMP agent answers the  |
+// |                        |                            | status questions of a TCP line; false for other lines      |
 // | nativeCreateQueue      | (Ljava/lang/String;Ljava/lang/String;)J | a handle for a spooler's queue: name, server   |
 // |                        |                            | ("" for the system's own, else "host:port")                |
 // | nativeSerialRefusal    | (IIIIII)Ljava/lang/String; | the settings of nativeCreateSerial: null when this system  |
@@ -62,6 +64,7 @@
 #include "../backend.h"
 #include "../listing.h"
 #include "../session.h"
+#include "../snmp_status.h"
 #include "java_text.h"
 
 // The build names the release; the Java class refuses a library of another one.
@@ -208,6 +211,17 @@ JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCrea
                                                                                    jstring host, jint port) {
     const std::string name = utf8(env, host);
     return guarded(nullptr, [&] { return created(makeTcpDevice(name, port)); }, jlong{0});
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeSnmpStatus(JNIEnv* env, jclass,
+                                                                                       jlong line, jstring community,
+                                                                                       jint port) {
+    LineHandle* handle = handleOf(line);
+    SnmpSettings settings;
+    settings.community = utf8(env, community);
+    settings.port = port;
+    return guarded(
+        handle, [&] { return handle->session.askSnmp(settings) ? JNI_TRUE : JNI_FALSE; }, jboolean{JNI_FALSE});
 }
 
 JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCreateQueue(JNIEnv* env, jclass,

@@ -17,6 +17,7 @@ const struct {
     {"nativeSerialRefusal", "IIIIII"},
     {"nativeCreatePrinter", "Ljava/lang/String;"},
     {"nativeCreateTcp", "Ljava/lang/String;I"},
+    {"nativeSnmpStatus", "JLjava/lang/String;I"},
     {"nativeCreateQueue", "Ljava/lang/String;Ljava/lang/String;"},
     {"nativeOpen", "JI"},
     {"nativeWrite", "J[BIII"},

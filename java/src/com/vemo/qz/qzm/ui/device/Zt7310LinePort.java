@@ -80,7 +80,8 @@ import java.util.Locale;
  * <li>printer-class device: the printer's status lines. 101 is -1 when the printer is not
  * selected (offline) or signals an error with paper in; 100 is -1 when it is out of paper,
  * not selected or in error. A file, or a device without status lines, cannot tell: 0.</li>
- * <li>raw TCP port: cannot tell; 0.</li>
+ * <li>raw TCP port: cannot tell; 0. With {@link #snmpStatus(String, int)} (or an address's
+ * {@code ?snmp}): the printer's SNMP agent, answered whether or not the port is open.</li>
  * <li>print queue: the queue's state as the spooler knows it (stopped, not accepting jobs,
  * offline, paused, jammed, open or in error: -1 to either question; out of paper: -1 to
  * 100).</li>
@@ -244,7 +245,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
                 printer.identity = new Identity(parsed, systemRoot, Zt7310LinePort::nativeCreatePrinter);
                 return printer;
             case TCP:
-                return tcp(parsed.host(), parsed.port());
+                Zt7310LinePort tcp = tcp(parsed.host(), parsed.port());
+                return parsed.snmpCommunity() == null ? tcp : tcp.snmpStatus(parsed.snmpCommunity(), parsed.snmpPort());
             default:
                 return queue(parsed.queue(), parsed.server());
         }
@@ -403,6 +405,37 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         checkName(bare, "host");
         String shown = bare.indexOf(':') >= 0 ? "[" + bare + "]" : bare;
         return made("printer port " + shown + ":" + port, nativeCreateTcp(bare, port));
+    }
+
+    /**
+     * Asks a raw TCP port's printer for its status through its SNMP agent (version 1, the
+     * Printer MIB's device and printer status and detected error state). From then on
+     * {@link #getPTermsStatus} answers from the agent whether or not a job is open: 101 is
+     * -1 when the printer is down, off-line, jammed, its door open or it needs service; 100
+     * also when it has no paper. Each question to the agent waits at most a second. An
+     * agent that does not answer, or answers what cannot be read, leaves the port answering
+     * 0 as without it, and {@link #lastStatus()} says so ("cannot tell"). {@link #open(byte)}
+     * first asks the agent, and fails (-1, not printed) while it says the printer is not
+     * ready for question 101, naming the state.
+     *
+     * @param community the SNMP community, such as {@code public}
+     * @param agentPort the agent's UDP port, commonly 161
+     * @return this port
+     * @throws IllegalArgumentException if the community is empty or the port out of range
+     * @throws IllegalStateException if this is not a raw TCP port, or it has been closed
+     */
+    public synchronized Zt7310LinePort snmpStatus(String community, int agentPort) {
+        checkName(community, "community");
+        if (agentPort < 1 || agentPort > 65535) {
+            throw new IllegalArgumentException("the SNMP port is 1 to 65535, not " + agentPort);
+        }
+        if (line == 0) {
+            throw new IllegalStateException(description + ": the port has been closed");
+        }
+        if (!nativeSnmpStatus(line, community, agentPort)) {
+            throw new IllegalStateException(description + ": only a raw TCP port's printer is asked through SNMP");
+        }
+        return this;
     }
 
     /**
@@ -1035,6 +1068,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native long nativeCreateTcp(String host, int port);
 
     private static native long nativeCreateQueue(String name, String server);
+
+    private static native boolean nativeSnmpStatus(long line, String community, int port);
 
     private static native int nativeOpen(long line, int timeoutMillis);
 
