@@ -11,6 +11,7 @@
 namespace zt7310::line {
 
 struct SnmpSettings;
+class SystemLine;
 
 class Device {
 public:
@@ -41,6 +42,10 @@ public:
     // From now on the printer's SNMP agent answers the status questions, and an open is
     // refused while it says the printer is off-line; false for a line that cannot ask one.
     virtual bool askSnmp(const SnmpSettings&) { return false; }
+
+    // The line bytes go through while open, for a status request; null for a device
+    // without one (a queue).
+    virtual SystemLine* systemLine() { return nullptr; }
 
     // Called from any thread: the wait in progress, or the next one, ends at once.
     virtual void interrupt() = 0;

@@ -100,6 +100,13 @@ JobOutcome Session::abandon() {
     return abandoned;
 }
 
+bool Session::useStatusRequest(const StatusRequest& request) {
+    if (!device_->systemLine() || phase() != Phase::closed) return false;
+    const std::lock_guard<LineMutex> lock(phaseMutex_);
+    device_ = withStatusRequest(std::move(device_), request);
+    return true;
+}
+
 std::vector<unsigned char> Session::received() const {
     return device_->received();
 }

@@ -25,6 +25,7 @@
 #include "device.h"
 #include "line_mutex.h"
 #include "outcome.h"
+#include "status_request.h"
 
 namespace zt7310::line {
 
@@ -53,6 +54,9 @@ public:
     int spoolerJob() const { return device_->spoolerJob(); }
     // See Device::askSnmp.
     bool askSnmp(const SnmpSettings& settings) { return device_->askSnmp(settings); }
+    // The status from a request of the printer's own (status_request.h), set before the
+    // first open; false for a line that cannot send one (a queue).
+    bool useStatusRequest(const StatusRequest& request);
 
 private:
     enum class Phase { closed, opening, open };

@@ -83,6 +83,7 @@ public final class Zt7310LineAddress {
     private final String server;
     private final String snmpCommunity;
     private final int snmpPort;
+    private final String statusRequest;
 
     private Zt7310LineAddress(Builder b) {
         text = b.text;
@@ -100,6 +101,7 @@ public final class Zt7310LineAddress {
         server = b.server;
         snmpCommunity = b.snmpCommunity;
         snmpPort = b.snmpPort;
+        statusRequest = b.statusRequest;
     }
 
     /**
@@ -282,6 +284,15 @@ public final class Zt7310LineAddress {
     }
 
     /**
+     * A raw TCP port's status request, as {@link Zt7310LinePort#statusRequest(String)} takes it.
+     *
+     * @return {@code ask=HEX,reply=N,...}, or null when the address gives none
+     */
+    public String statusRequest() {
+        return statusRequest;
+    }
+
+    /**
      * The UDP port of the printer's SNMP agent.
      *
      * @return 1 to 65535, or 0 when the address does not ask
@@ -374,6 +385,7 @@ public final class Zt7310LineAddress {
         String server;
         String snmpCommunity;
         int snmpPort;
+        String statusRequest;
 
         Builder(String text) {
             this.text = text;
@@ -529,14 +541,20 @@ public final class Zt7310LineAddress {
             port = portText == null ? DEFAULT_TCP_PORT : tcpPort(portText);
         }
 
-        /** snmp[,community=NAME][,snmp-port=N], each at most once. */
+        /**
+         * snmp[,community=NAME][,snmp-port=N], each at most once, and a status request's
+         * settings (ask=HEX,reply=N,...).
+         */
         private void tcpOptions(String options) {
             boolean snmp = false;
             String community = null;
             int agentPort = 0;
+            java.util.List<String> request = new java.util.ArrayList<>();
             for (String option : options.split(",", -1)) {
                 String lower = option.toLowerCase(Locale.ROOT);
-                if (lower.equals("snmp") && !snmp) {
+                if (Zt7310StatusRequest.isPart(option)) {
+                    request.add(option);
+                } else if (lower.equals("snmp") && !snmp) {
                     snmp = true;
                 } else if (lower.startsWith("community=") && community == null) {
                     community = decode(option.substring("community=".length()), "community=NAME");
@@ -552,11 +570,22 @@ public final class Zt7310LineAddress {
                     agentPort = Integer.parseInt(portText);
                 } else {
                     throw bad("\"" + option + "\" is not one of a TCP line's options: snmp[,community=NAME]"
-                            + "[,snmp-port=N], each once");
+                            + "[,snmp-port=N], each once, or a status request's " + Zt7310StatusRequest.FORM);
                 }
             }
-            if (!snmp) {
+            if (!request.isEmpty()) {
+                try {
+                    Zt7310StatusRequest.parse(request);
+                } catch (IllegalArgumentException e) {
+                    throw bad(e.getMessage());
+                }
+                statusRequest = String.join(",", request);
+            }
+            if (!snmp && (community != null || agentPort != 0)) {
                 throw bad("community= and snmp-port= go with snmp, such as ?snmp,community=NAME");
+            }
+            if (!snmp) {
+                return;
             }
             snmpCommunity = community == null ? DEFAULT_SNMP_COMMUNITY : community;
             snmpPort = agentPort == 0 ? DEFAULT_SNMP_PORT : agentPort;

@@ -234,7 +234,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
                 Zt7310LinePort serial = serial(named, settings);
                 serial.identity = new Identity(parsed, systemRoot, device -> {
                     SerialSettings s = SerialSettings.parse(settings);
-                    return nativeCreateSerial(device, s.speed, s.dataBits, s.parity, s.stopBits, s.flow, s.ready);
+                    return withRequest(nativeCreateSerial(device, s.speed, s.dataBits, s.parity, s.stopBits, s.flow,
+                            s.ready), s.request);
                 });
                 return serial;
             case PRINTER:
@@ -246,6 +247,7 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
                 return printer;
             case TCP:
                 Zt7310LinePort tcp = tcp(parsed.host(), parsed.port());
+                if (parsed.statusRequest() != null) tcp.statusRequest(parsed.statusRequest());
                 return parsed.snmpCommunity() == null ? tcp : tcp.snmpStatus(parsed.snmpCommunity(), parsed.snmpPort());
             default:
                 return queue(parsed.queue(), parsed.server());
@@ -354,8 +356,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         if (refusal != null) {
             throw new IllegalArgumentException("serial settings \"" + settings + "\": " + refusal);
         }
-        long handle = nativeCreateSerial(device, parsed.speed, parsed.dataBits, parsed.parity, parsed.stopBits,
-                parsed.flow, parsed.ready);
+        long handle = withRequest(nativeCreateSerial(device, parsed.speed, parsed.dataBits, parsed.parity,
+                parsed.stopBits, parsed.flow, parsed.ready), parsed.request);
         return made("serial line " + device + " (" + parsed + ")", handle);
     }
 
@@ -953,6 +955,48 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         return out.toString();
     }
 
+    /** The handle, its status from the request when one is given (a handle made for a serial line takes it). */
+    private static long withRequest(long handle, Zt7310StatusRequest request) {
+        if (handle != 0 && request != null && !nativeStatusRequest(handle, request.ask, request.reply, request.tests)) {
+            nativeDestroy(handle);
+            throw new IllegalStateException("the line cannot send a status request");
+        }
+        return handle;
+    }
+
+    /**
+     * Asks the printer's own status with a request it answers, on a serial line or a raw TCP
+     * port: {@code ask=HEX,reply=N[,online=I:MASK:VALUE][,paper=I:MASK:VALUE]}. The bytes of
+     * {@code ask} are sent on the open line between the job's writes (never after a write of
+     * the job failed), {@code reply} bytes (1 to 8) are read back within the write timeout,
+     * and byte {@code I} of the reply, and-ed with {@code MASK}, equals {@code VALUE} (hex)
+     * when ready: {@code online=} for questions 101 and 100, {@code paper=} for 100. A reply
+     * that does not come answers -1 with the reason. {@link #open(byte)} asks question 101
+     * once the line is open, and fails (-1, not printed) when the reply says off-line. A
+     * serial line's settings and a TCP address's options may give the same settings.
+     *
+     * @param request the settings, such as {@code ask=1005,reply=1,online=0:08:00,paper=0:20:00}
+     * @return this port
+     * @throws IllegalArgumentException if the settings cannot be read, naming what is wrong
+     * @throws IllegalStateException if the line cannot send one (a queue, a printer device),
+     *     it has been opened already or the port has been closed
+     */
+    public synchronized Zt7310LinePort statusRequest(String request) {
+        if (request == null) {
+            throw new NullPointerException("request");
+        }
+        Zt7310StatusRequest parsed = Zt7310StatusRequest.parse(java.util.Arrays.asList(request.split(",", -1)));
+        if (line == 0) {
+            throw new IllegalStateException(description + ": the port has been closed");
+        }
+        if (!description.startsWith("serial line ") && !description.startsWith("printer port ")
+                || !nativeStatusRequest(line, parsed.ask, parsed.reply, parsed.tests)) {
+            throw new IllegalStateException(description + ": a status request is sent on a serial line or a raw TCP"
+                    + " port before its first open");
+        }
+        return this;
+    }
+
     private static Zt7310LinePort made(String description, long handle) {
         if (handle == 0) {
             throw new OutOfMemoryError("no memory for " + description);
@@ -984,16 +1028,24 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         int stopBits;
         int flow = FLOW_NONE;
         int ready = READY_DSR;
+        Zt7310StatusRequest request;
 
         static SerialSettings parse(String text) {
             if (text == null) {
                 throw new NullPointerException("settings");
             }
-            String[] parts = text.split(",", -1);
+            String[] all = text.split(",", -1);
+            SerialSettings settings = new SerialSettings();
+            try {
+                settings.request = Zt7310StatusRequest.among(all);
+            } catch (IllegalArgumentException e) {
+                throw bad(text, e.getMessage());
+            }
+            String[] parts = java.util.Arrays.stream(all).filter(part -> !Zt7310StatusRequest.isPart(part))
+                    .toArray(String[]::new);
             if (parts.length < 2 || parts.length > 4) {
                 throw bad(text, "give " + FORM);
             }
-            SerialSettings settings = new SerialSettings();
             settings.speed = speed(text, parts[0].trim());
             settings.frame(text, parts[1].trim().toUpperCase(Locale.ROOT));
             boolean flowGiven = false;
@@ -1070,6 +1122,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native long nativeCreateQueue(String name, String server);
 
     private static native boolean nativeSnmpStatus(long line, String community, int port);
+
+    private static native boolean nativeStatusRequest(long line, byte[] ask, int reply, int[] tests);
 
     private static native int nativeOpen(long line, int timeoutMillis);
 
