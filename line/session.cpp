@@ -25,6 +25,7 @@ Outcome Session::open(int timeoutMillis) {
         // A cancel() from here on reaches this open.
         const std::lock_guard<LineMutex> lock(phaseMutex_);
         phase_ = Phase::opening;
+        everOpened_ = true;
         device_->clearInterrupt();
     }
     brokenBy_.clear();
@@ -101,9 +102,10 @@ JobOutcome Session::abandon() {
 }
 
 bool Session::useStatusRequest(const StatusRequest& request) {
-    if (!device_->systemLine() || phase() != Phase::closed) return false;
+    if (!device_->systemLine() || everOpened_ || requesting_) return false;
     const std::lock_guard<LineMutex> lock(phaseMutex_);
     device_ = withStatusRequest(std::move(device_), request);
+    requesting_ = true;
     return true;
 }
 

@@ -54,8 +54,8 @@ public:
     int spoolerJob() const { return device_->spoolerJob(); }
     // See Device::askSnmp.
     bool askSnmp(const SnmpSettings& settings) { return device_->askSnmp(settings); }
-    // The status from a request of the printer's own (status_request.h), set before the
-    // first open; false for a line that cannot send one (a queue).
+    // The status from a request of the printer's own (status_request.h), set once before
+    // the first open; false for a line that cannot send one (a queue), or set too late.
     bool useStatusRequest(const StatusRequest& request);
 
 private:
@@ -72,6 +72,9 @@ private:
     std::string brokenBy_;
     std::size_t taken_ = 0;
     JobOutcome last_;
+    // A status request is set once, before the first open.
+    bool everOpened_ = false;
+    bool requesting_ = false;
 };
 
 }  // namespace zt7310::line

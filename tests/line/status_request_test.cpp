@@ -128,6 +128,8 @@ TEST_F(StatusRequestTest, AnOpenIsRefusedWhileThePrinterSaysOffLine) {
               opened.reason);
     EXPECT_FALSE(line.isOpen());
     EXPECT_EQ(Delivery::notPrinted, line.close(1000).delivery);
+    // Set once, before the first open, even one that failed.
+    EXPECT_FALSE(line.useStatusRequest(paperRequest()));
 }
 
 }  // namespace
