@@ -50,12 +50,10 @@ public:
     }
 
     Waiter::Wake receive(const Deadline& deadline, std::vector<unsigned char>* bytes, std::string* why) override {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(socket_, &readable);
-        const int millis = deadline.remainingMillis();
-        timeval wait{millis / 1000, (millis % 1000) * 1000};
-        const int ready = ::select(0, &readable, nullptr, nullptr, &wait);
+        WSAPOLLFD watched{};
+        watched.fd = socket_;
+        watched.events = POLLRDNORM;
+        const int ready = WSAPoll(&watched, 1, deadline.remainingMillis());
         if (ready == SOCKET_ERROR) {
             *why = systemReason(WSAGetLastError());
             return Waiter::Wake::failed;

@@ -1,4 +1,4 @@
-// UDP datagrams as Winsock sends them: a connected socket waited on with select().
+// UDP datagrams as Winsock sends them: a connected socket waited on with WSAPoll().
 #pragma once
 
 #include <memory>

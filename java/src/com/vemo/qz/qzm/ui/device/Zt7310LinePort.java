@@ -76,7 +76,9 @@ import java.util.Locale;
  * <li>serial line: the modem line chosen by the settings' {@code ready=} (default
  * {@code dsr}: the printer raises DSR, from its DTR, when ready; {@code cts}; or
  * {@code none}, not asked: always 0). A device without modem lines (a pseudo-terminal)
- * cannot tell: 0, and the status text says so.</li>
+ * cannot tell: 0, and the status text says so. With a status request of the printer's own
+ * ({@link #statusRequest(String)}, or {@code ask=} in the settings): the printer's reply,
+ * on a serial line or a raw TCP port.</li>
  * <li>printer-class device: the printer's status lines. 101 is -1 when the printer is not
  * selected (offline) or signals an error with paper in; 100 is -1 when it is out of paper,
  * not selected or in error. A file, or a device without status lines, cannot tell: 0.</li>
