@@ -17,6 +17,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,7 +163,10 @@ public:
                 if (got <= 0) continue;
                 snmp::Response request;
                 if (!snmp::decode(buffer, static_cast<std::size_t>(got), &request).empty()) continue;
-                requests.push_back(request);
+                {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    requests_.push_back(request);
+                }
                 if (delayMillis > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMillis));
                 for (const Bytes& datagram : behaviour_(request)) {
                     ::sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
@@ -179,10 +183,15 @@ public:
 
     int port() const { return port_; }
 
-    // Read by the test once the line's question is over.
-    std::vector<snmp::Response> requests;
+    // The requests read so far.
+    std::vector<snmp::Response> requests() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
 
 private:
+    mutable std::mutex mutex_;
+    std::vector<snmp::Response> requests_;
     Behaviour behaviour_;
     int fd_ = -1;
     int port_ = 0;
@@ -201,13 +210,14 @@ TEST(SnmpStatus, AnAgentReportingNoPaperStopsThePaperQuestionOnly) {
     const StatusAnswer online = device->status(101, false, 1000);
     EXPECT_EQ(0, online.answer) << online.explanation;
     // Asked with the line's community, in version 1, the printer's row found first.
-    ASSERT_GE(agent.requests.size(), 3u);
-    EXPECT_EQ("branch7", agent.requests[0].community);
-    EXPECT_EQ(snmp::Version::v1, agent.requests[0].version);
-    EXPECT_EQ(snmp::kGetNext, agent.requests[0].pdu);
-    EXPECT_EQ(snmp::kGet, agent.requests[1].pdu);
+    const std::vector<snmp::Response> requests = agent.requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ("branch7", requests[0].community);
+    EXPECT_EQ(snmp::Version::v1, requests[0].version);
+    EXPECT_EQ(snmp::kGetNext, requests[0].pdu);
+    EXPECT_EQ(snmp::kGet, requests[1].pdu);
     // Each question has a request id of its own.
-    EXPECT_NE(agent.requests[1].id, agent.requests[2].id);
+    EXPECT_NE(requests[1].id, requests[2].id);
 }
 
 TEST(SnmpStatus, ThePrinterIsAskedAtTheRowTheAgentListsIt) {
@@ -216,10 +226,11 @@ TEST(SnmpStatus, ThePrinterIsAskedAtTheRowTheAgentListsIt) {
     const StatusAnswer paper = device->status(100, false, 1000);
     EXPECT_EQ(0, paper.answer) << paper.explanation;
     EXPECT_NE(std::string::npos, paper.explanation.find("printer printing, no errors: ready")) << paper.explanation;
-    ASSERT_EQ(2u, agent.requests.size());
-    ASSERT_EQ(3u, agent.requests[1].bindings.size());
-    EXPECT_EQ(row(kDeviceStatus, 3), agent.requests[1].bindings[0].name);
-    EXPECT_EQ(row(kPrinterErrors, 3), agent.requests[1].bindings[2].name);
+    const std::vector<snmp::Response> requests = agent.requests();
+    ASSERT_EQ(2u, requests.size());
+    ASSERT_EQ(3u, requests[1].bindings.size());
+    EXPECT_EQ(row(kDeviceStatus, 3), requests[1].bindings[0].name);
+    EXPECT_EQ(row(kPrinterErrors, 3), requests[1].bindings[2].name);
 }
 
 TEST(SnmpStatus, EachTroubleAnswersAsTheRulesSay) {
