@@ -10,6 +10,9 @@
 
 namespace zt7310::line {
 
+struct SnmpSettings;
+class SystemLine;
+
 class Device {
 public:
     virtual ~Device() = default;
@@ -35,6 +38,14 @@ public:
     // Answers the driver's status question (101 before initialisation, 100 for paper).
     // A device that must be open to answer is told whether it is.
     virtual StatusAnswer status(int query, bool open, int timeoutMillis) = 0;
+
+    // From now on the printer's SNMP agent answers the status questions, and an open is
+    // refused while it says the printer is off-line; false for a line that cannot ask one.
+    virtual bool askSnmp(const SnmpSettings&) { return false; }
+
+    // The line bytes go through while open, for a status request; null for a device
+    // without one (a queue).
+    virtual SystemLine* systemLine() { return nullptr; }
 
     // Called from any thread: the wait in progress, or the next one, ends at once.
     virtual void interrupt() = 0;

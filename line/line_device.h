@@ -22,6 +22,7 @@ public:
     void clearInterrupt() override { line_.waiter().clear(); }
     bool interrupted() const override { return line_.waiter().interrupted(); }
     std::vector<unsigned char> received() const override { return line_.received.kept(); }
+    SystemLine* systemLine() override { return &line_; }
 
 protected:
     SystemLine& line_;

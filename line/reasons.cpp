@@ -203,4 +203,26 @@ std::string spoolerNotRunning(const std::string& where) {
     return "the print spooler at " + where + " is not running";
 }
 
+std::string agentSaysNotReady(const std::string& said) {
+    return "the printer is not ready, not sent: " + said;
+}
+
+std::string requestNotSent(const std::string& why) {
+    return "the status request could not be sent: " + why;
+}
+
+std::string noReply(std::size_t came, std::size_t wanted, const std::string& bytes, int timeoutMillis) {
+    if (came == 0) return "no reply to the status request within " + millis(timeoutMillis) + ": not ready";
+    return "the reply to the status request was cut short: " + std::to_string(came) + " of " + std::to_string(wanted) +
+           " bytes (" + bytes + ") within " + millis(timeoutMillis) + ": not ready";
+}
+
+std::string replyTooLong(std::size_t came) {
+    return "the printer sent " + std::to_string(came) + " bytes in reply to the status request, too many to tell: not ready";
+}
+
+std::string printerSaysNotReady(const std::string& said) {
+    return "the printer is not ready, not sent: " + said;
+}
+
 }  // namespace zt7310::line::reason

@@ -91,6 +91,16 @@ std::string unacknowledged(long bytes, int timeoutMillis);
 std::string noneAcknowledged(std::size_t taken);
 // unacknowledged -1: the system cannot tell.
 std::string someAcknowledged(std::size_t taken, long unacknowledged);
+// An open refused before connecting: what the printer's status source said.
+std::string agentSaysNotReady(const std::string& said);
+
+// A status request of the printer's own (status_request.h).
+inline constexpr char kNotAskedAfterFailure[] =
+    "not asked: a write of this job failed, and the request could follow part of it";
+std::string requestNotSent(const std::string& why);
+std::string noReply(std::size_t came, std::size_t wanted, const std::string& bytes, int timeoutMillis);
+std::string replyTooLong(std::size_t came);
+std::string printerSaysNotReady(const std::string& said);
 
 // A print queue.
 inline constexpr char kNeverStarted[] = "it never started printing";

@@ -25,6 +25,7 @@ Outcome Session::open(int timeoutMillis) {
         // A cancel() from here on reaches this open.
         const std::lock_guard<LineMutex> lock(phaseMutex_);
         phase_ = Phase::opening;
+        everOpened_ = true;
         device_->clearInterrupt();
     }
     brokenBy_.clear();
@@ -117,6 +118,14 @@ JobOutcome Session::settle(int timeoutMillis) {
 
 bool Session::watching() const {
     return phase() == Phase::closed && device_->watching();
+}
+
+bool Session::useStatusRequest(const StatusRequest& request) {
+    if (!device_->systemLine() || everOpened_ || requesting_) return false;
+    const std::lock_guard<LineMutex> lock(phaseMutex_);
+    device_ = withStatusRequest(std::move(device_), request);
+    requesting_ = true;
+    return true;
 }
 
 std::vector<unsigned char> Session::received() const {

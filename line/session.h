@@ -28,6 +28,7 @@
 #include "device.h"
 #include "line_mutex.h"
 #include "outcome.h"
+#include "status_request.h"
 
 namespace zt7310::line {
 
@@ -59,6 +60,11 @@ public:
     // The bytes the line took in the current (or last) job.
     std::size_t taken() const { return taken_; }
     int spoolerJob() const { return device_->spoolerJob(); }
+    // See Device::askSnmp.
+    bool askSnmp(const SnmpSettings& settings) { return device_->askSnmp(settings); }
+    // The status from a request of the printer's own (status_request.h), set once before
+    // the first open; false for a line that cannot send one (a queue), or set too late.
+    bool useStatusRequest(const StatusRequest& request);
 
 private:
     enum class Phase { closed, opening, open, settling };
@@ -74,6 +80,9 @@ private:
     std::string brokenBy_;
     std::size_t taken_ = 0;
     JobOutcome last_;
+    // A status request is set once, before the first open.
+    bool everOpened_ = false;
+    bool requesting_ = false;
 };
 
 }  // namespace zt7310::line

@@ -133,4 +133,76 @@ StatusAnswer queueStatus(const QueueState& queue, int query) {
     return StatusAnswer::ready(said + ": ready");
 }
 
+namespace {
+
+struct ErrorBit {
+    int byte;
+    unsigned mask;
+    const char* words;
+    bool paper;    // counts for 100 only
+    bool trouble;  // counts for both questions
+};
+
+// hrPrinterDetectedErrorState's bits, in the order the agent sends them.
+constexpr ErrorBit kErrorBits[] = {
+    {0, 0x80, "low paper", false, false},
+    {0, 0x40, "no paper", true, false},
+    {0, 0x20, "low toner", false, false},
+    {0, 0x10, "no toner", false, false},
+    {0, 0x08, "door open", false, true},
+    {0, 0x04, "jammed", false, true},
+    {0, 0x02, "off-line", false, true},
+    {0, 0x01, "service requested", false, true},
+    {1, 0x80, "input tray missing", false, false},
+    {1, 0x40, "output tray missing", false, false},
+    {1, 0x20, "marker supply missing", false, false},
+    {1, 0x10, "output near full", false, false},
+    {1, 0x08, "output full", false, false},
+    {1, 0x04, "input tray empty", true, false},
+    {1, 0x02, "overdue preventive maintenance", false, false},
+};
+
+std::string deviceStatusWords(int status) {
+    switch (status) {
+        case 1: return "unknown";
+        case 2: return "running";
+        case 3: return "warning";
+        case 4: return "testing";
+        case 5: return "down";
+    }
+    return "status " + std::to_string(status);
+}
+
+std::string printerStatusWords(int status) {
+    switch (status) {
+        case 1: return "other";
+        case 2: return "unknown";
+        case 3: return "idle";
+        case 4: return "printing";
+        case 5: return "warming up";
+    }
+    return "status " + std::to_string(status);
+}
+
+}  // namespace
+
+StatusAnswer printerMibStatus(const PrinterMibState& printer, int query) {
+    const std::string source = "SNMP agent " + printer.agent;
+    if (!printer.known) return StatusAnswer::ready(source + ": cannot tell (" + printer.why + "): answered ready");
+    std::string said = source + ": device " + deviceStatusWords(printer.deviceStatus) + ", printer " +
+                       printerStatusWords(printer.printerStatus);
+    std::string errors;
+    std::string trouble;
+    if (printer.deviceStatus == 5) appendItem(trouble, "device down");
+    for (const ErrorBit& bit : kErrorBits) {
+        if (static_cast<std::size_t>(bit.byte) >= printer.errors.size()) continue;
+        if (!(printer.errors[static_cast<std::size_t>(bit.byte)] & bit.mask)) continue;
+        appendItem(errors, bit.words);
+        if (bit.trouble || (bit.paper && query != kQueryOnline)) appendItem(trouble, bit.words);
+    }
+    said += errors.empty() ? ", no errors" : ", errors: " + errors;
+    if (!trouble.empty()) return StatusAnswer::notReady(said + ": not ready: " + trouble);
+    return StatusAnswer::ready(said + ": ready");
+}
+
 }  // namespace zt7310::line

@@ -77,4 +77,19 @@ struct QueueState {
 // when a reason says it is out of paper. Warnings ("-warning") do not count.
 StatusAnswer queueStatus(const QueueState& queue, int query);
 
+// A network printer as its SNMP agent reports it (the Printer MIB's device).
+struct PrinterMibState {
+    bool known = false;
+    std::string why;           // when not known: no answer, a reply that could not be read
+    std::string agent;         // "192.0.2.7:161", for the words
+    int deviceStatus = 0;      // hrDeviceStatus: 1 unknown, 2 running, 3 warning, 4 testing, 5 down
+    int printerStatus = 0;     // hrPrinterStatus: 1 other, 2 unknown, 3 idle, 4 printing, 5 warmup
+    std::vector<unsigned char> errors;  // hrPrinterDetectedErrorState, bit 0 the first byte's 0x80
+};
+
+// Not known: answered ready, the reason said (a printer without an agent still prints).
+// 101: not ready when the device is down, or the agent reports it off-line, jammed, its
+// door open or in need of service. 100: also when it has no paper or its input tray is empty.
+StatusAnswer printerMibStatus(const PrinterMibState& printer, int query);
+
 }  // namespace zt7310::line

@@ -22,6 +22,10 @@ public:
     Outcome open(int timeoutMillis) override {
         stopWatching();
         if (!line_.unusable().empty()) return Outcome::failure(line_.unusable());
+        if (snmp_) {
+            const StatusAnswer said = printerMibStatus(snmp_->ask(line_.waiter()), kQueryOnline);
+            if (said.answer != 0) return Outcome::failure(reason::agentSaysNotReady(said.explanation));
+        }
         line_.received.clear();
         const Deadline deadline(timeoutMillis);
         Addresses addresses;
@@ -105,9 +109,16 @@ public:
         return cutShort(taken, "");
     }
 
-    StatusAnswer status(int, bool open, int) override {
+    StatusAnswer status(int query, bool open, int) override {
+        // The agent answers whether or not a job's connection is open.
+        if (snmp_) return printerMibStatus(snmp_->ask(line_.waiter()), query);
         if (!open) return StatusAnswer::notReady(reason::kConnectionNotOpen);
         return StatusAnswer::ready(reason::kTcpStatus);
+    }
+
+    bool askSnmp(const SnmpSettings& settings) override {
+        snmp_ = std::make_unique<SnmpStatus>(system_->datagrams(), host_, settings);
+        return true;
     }
 
 private:
@@ -204,6 +215,7 @@ private:
     const int port_;
     // Read by the application's thread while settle() runs on the port's watcher.
     std::atomic<bool> watching_{false};
+    std::unique_ptr<SnmpStatus> snmp_;
 };
 
 }  // namespace

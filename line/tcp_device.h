@@ -11,6 +11,7 @@
 #include <string>
 
 #include "device.h"
+#include "snmp_status.h"
 #include "system_line.h"
 
 namespace zt7310::line {
@@ -75,6 +76,9 @@ public:
     virtual long unacknowledged() = 0;
     // Ends the connection at once (a reset), dropping what was not sent.
     virtual void reset() = 0;
+
+    // The datagrams through which the printer's SNMP agent is asked.
+    virtual std::unique_ptr<DatagramSystem> datagrams() = 0;
 };
 
 std::unique_ptr<Device> makeTcpDevice(std::unique_ptr<TcpSystem> system, const std::string& host, int port);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz preset, build/fuzz), replays every file of the seed
 # and regression corpus once, then fuzzes each target for the seconds given (default 60):
-#     scripts/fuzz.sh [SECONDS] [TARGET...]      TARGET: config, escapes, interpreter
+#     scripts/fuzz.sh [SECONDS] [TARGET...]      TARGET: config, escapes, interpreter, snmp
 # New inputs collect in build/fuzz/corpus/<target>; a crash stops the run and leaves its
 # input in build/fuzz/artifacts/. Prints one line of figures per target:
 #     fuzz <target> seconds=<s> executions=<n> exec_per_sec=<n> coverage=<edges> corpus=<files>
@@ -13,9 +13,9 @@ zt7310_install clang-14 libclang-rt-14-dev
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config escapes interpreter)
+[ ${#targets[@]} -gt 0 ] || targets=(config escapes interpreter snmp)
 
-declare -A max_len=([config]=4096 [escapes]=1100 [interpreter]=1024)
+declare -A max_len=([config]=4096 [escapes]=1100 [interpreter]=1024 [snmp]=512)
 
 cd "$root"
 cmake --preset fuzz >/dev/null

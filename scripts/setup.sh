@@ -24,7 +24,7 @@ ZT7310_TOOL_PACKAGES=(fonts-wqy-zenhei fonts-dejavu-core libfontbox2-java libcom
                       libcups2-dev)
 ZT7310_TEST_PACKAGES=(googletest libgtest-dev junit5 libpdfbox2-java chromium
                       socat p910nd cups cups-daemon cups-client libcups2-dev ghostscript cups-ppdc
-                      printer-driver-gutenprint)
+                      printer-driver-gutenprint snmpd snmp)
 
 zt7310_missing_packages() {
     local package

@@ -10,6 +10,12 @@
 // |                        |                            | memory                                                     |
 // | nativeCreatePrinter    | (Ljava/lang/String;)J      | a handle for a printer-class device                        |
 // | nativeCreateTcp        | (Ljava/lang/String;I)J     | a handle for a raw TCP port: host, port                    |
+// | nativeSnmpStatus       | (JLjava/lang/String;I)Z    | community, UDP port: the printer's SNMP agent answers the  |
+// |                        |                            | status questions of a TCP line; false for other lines      |
+// | nativeStatusRequest    | (J[BI[I)Z                  | ask, reply length, tests (online index, mask, value, paper |
+// |                        |                            | index, mask, value; index -1 when not given): the status   |
+// |                        |                            | from the printer's reply (status_request.h); false for a   |
+// |                        |                            | line that cannot send one or has been opened               |
 // | nativeCreateQueue      | (Ljava/lang/String;Ljava/lang/String;)J | a handle for a spooler's queue: name, server   |
 // |                        |                            | ("" for the system's own, else "host:port")                |
 // | nativeSerialRefusal    | (IIIIII)Ljava/lang/String; | the settings of nativeCreateSerial: null when this system  |
@@ -68,6 +74,7 @@
 #include "../backend.h"
 #include "../listing.h"
 #include "../session.h"
+#include "../snmp_status.h"
 #include "java_text.h"
 
 // The build names the release; the Java class refuses a library of another one.
@@ -216,6 +223,48 @@ JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCrea
                                                                                    jstring host, jint port) {
     const std::string name = utf8(env, host);
     return guarded(nullptr, [&] { return created(makeTcpDevice(name, port)); }, jlong{0});
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeSnmpStatus(JNIEnv* env, jclass,
+                                                                                       jlong line, jstring community,
+                                                                                       jint port) {
+    LineHandle* handle = handleOf(line);
+    SnmpSettings settings;
+    settings.community = utf8(env, community);
+    settings.port = port;
+    return guarded(
+        handle, [&] { return handle->session.askSnmp(settings) ? JNI_TRUE : JNI_FALSE; }, jboolean{JNI_FALSE});
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeStatusRequest(
+    JNIEnv* env, jclass, jlong line, jbyteArray ask, jint reply, jintArray tests) {
+    LineHandle* handle = handleOf(line);
+    if (ask == nullptr || tests == nullptr || env->GetArrayLength(tests) != 6 || reply < 1 || reply > 8) return JNI_FALSE;
+    return guarded(
+        handle,
+        [&] {
+            StatusRequest request;
+            request.ask.resize(static_cast<std::size_t>(env->GetArrayLength(ask)));
+            if (!request.ask.empty()) {
+                env->GetByteArrayRegion(ask, 0, static_cast<jsize>(request.ask.size()),
+                                        reinterpret_cast<jbyte*>(request.ask.data()));
+            }
+            jint given[6];
+            env->GetIntArrayRegion(tests, 0, 6, given);
+            request.reply = reply;
+            ReplyTest* each[2] = {&request.online, &request.paper};
+            for (int i = 0; i < 2; ++i) {
+                const jint index = given[3 * i];
+                if (index < 0) continue;
+                if (index >= reply) return JNI_FALSE;
+                each[i]->given = true;
+                each[i]->index = index;
+                each[i]->mask = static_cast<unsigned>(given[3 * i + 1]) & 0xFFu;
+                each[i]->value = static_cast<unsigned>(given[3 * i + 2]) & 0xFFu;
+            }
+            return handle->session.useStatusRequest(request) ? JNI_TRUE : JNI_FALSE;
+        },
+        jboolean{JNI_FALSE});
 }
 
 JNIEXPORT jlong JNICALL Java_com_vemo_qz_qzm_ui_device_Zt7310LinePort_nativeCreateQueue(JNIEnv* env, jclass,

@@ -14,6 +14,7 @@
 
 #include "../backend.h"
 #include "../tcp_device.h"
+#include "datagrams.h"
 #include "fd_line.h"
 #include "resolver.h"
 #include "system_reason.h"
@@ -97,6 +98,8 @@ public:
         }
         line_.close();
     }
+
+    std::unique_ptr<DatagramSystem> datagrams() override { return makeDatagrams(); }
 
 private:
     static Waiter::Wake failed(int error, std::string* why) {

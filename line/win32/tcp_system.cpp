@@ -5,6 +5,7 @@
 
 #include "../backend.h"
 #include "../tcp_device.h"
+#include "datagrams.h"
 #include "resolver.h"
 #include "socket_line.h"
 #include "system_text.h"
@@ -66,6 +67,8 @@ public:
     long unacknowledged() override { return -1; }
 
     void reset() override { line_.reset(); }
+
+    std::unique_ptr<DatagramSystem> datagrams() override { return makeDatagrams(); }
 
 private:
     SocketLine line_;

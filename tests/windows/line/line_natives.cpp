@@ -17,6 +17,8 @@ const struct {
     {"nativeSerialRefusal", "IIIIII"},
     {"nativeCreatePrinter", "Ljava/lang/String;"},
     {"nativeCreateTcp", "Ljava/lang/String;I"},
+    {"nativeSnmpStatus", "JLjava/lang/String;I"},
+    {"nativeStatusRequest", "J[BI[I"},
     {"nativeCreateQueue", "Ljava/lang/String;Ljava/lang/String;"},
     {"nativeOpen", "JI"},
     {"nativeWrite", "J[BIII"},

@@ -1,5 +1,6 @@
 package zt7310.tool.cli;
 
+import com.vemo.qz.qzm.ui.device.Zt7310LineAddress;
 import com.vemo.qz.qzm.ui.device.Zt7310LineInfo;
 import com.vemo.qz.qzm.ui.device.Zt7310LinePort;
 import java.io.IOException;
@@ -9,6 +10,7 @@ import java.util.ArrayList;
 import java.util.List;
 import picocli.CommandLine.Command;
 import picocli.CommandLine.Option;
+import picocli.CommandLine.Parameters;
 import zt7310.tool.common.ToolError;
 import zt7310.tool.common.Workspace;
 
@@ -29,7 +31,28 @@ final class LinesCommand implements ToolCommand {
             description = "list the queues of this print server rather than this computer's spooler")
     String server;
 
+    @Option(names = "--status", description = {"ask each line whether its printer is ready, from the line's status",
+        "source (a queue's spooler, a device's status lines, a serial line's modem line or status request, a TCP",
+        "port's SNMP agent or status request); a line that must be open to answer is opened and closed again",
+        "without a byte sent. Listed serial lines are asked when given, with their settings, as ADDRESS"})
+    boolean status;
+
+    @Parameters(paramLabel = "ADDRESS", arity = "0..*",
+            description = "with --status: more lines to ask, by address, such as tcp:HOST:9100?snmp")
+    List<String> addresses = new ArrayList<>();
+
+    /** The write timeout of a line opened to be asked: its status question waits as long. */
+    private static final int STATUS_TIMEOUT_MILLIS = 3_000;
+
     @Override public int run(Workspace workspace, PrintStream out, PrintStream err) {
+        if (!addresses.isEmpty() && !status) throw ToolError.unusable("addresses are asked with --status");
+        for (String address : addresses) {
+            try {
+                Zt7310LineAddress.parse(address);
+            } catch (IllegalArgumentException e) {
+                throw ToolError.unusable(e.getMessage());
+            }
+        }
         if (root != null && !java.nio.file.Files.isDirectory(workspace.resolve(root))) {
             throw ToolError.unusable("--root: no folder " + root);
         }
@@ -46,33 +69,75 @@ final class LinesCommand implements ToolCommand {
         } catch (IOException e) {
             queuesFailed = e.getMessage();
         }
+        List<String> states = new ArrayList<>();
+        if (status) {
+            for (Zt7310LineInfo line : lines) states.add(askStatus(line.address()));
+            for (String address : addresses) states.add(askStatus(address));
+        }
         if (json) {
-            printJson(lines, out);
+            printJson(lines, states, addresses, out);
         } else {
-            printTable(lines, out);
+            printTable(lines, states, addresses, out);
         }
         if (queuesFailed != null) throw ToolError.unusable(queuesFailed);
         return 0;
     }
 
-    private static void printTable(List<Zt7310LineInfo> lines, PrintStream out) {
-        if (lines.isEmpty()) {
+    /**
+     * What the line's status source says, as the port's last status words: of question 101
+     * when not ready, else of question 100. A line opened to be asked is closed again, an
+     * empty job.
+     */
+    static String askStatus(String address) {
+        Zt7310LineAddress parsed;
+        try {
+            parsed = Zt7310LineAddress.parse(address);
+        } catch (IllegalArgumentException e) {
+            return "not asked: give the line's settings, such as " + address + "?9600,8N1";
+        }
+        boolean open = parsed.kind() != Zt7310LineAddress.Kind.QUEUE
+                && !(parsed.kind() == Zt7310LineAddress.Kind.TCP && parsed.snmpCommunity() != null
+                        && parsed.statusRequest() == null);
+        try (Zt7310LinePort port = Zt7310LinePort.of(address).writeTimeout(STATUS_TIMEOUT_MILLIS)) {
+            if (open && port.open((byte) 0) != 0) return "cannot open: " + port.lastFailure();
+            String said = port.getPTermsStatus((byte) 0, 101) < 0 ? "not ready (101): " + port.lastStatus()
+                    : port.getPTermsStatus((byte) 0, 100) < 0 ? "not ready (100): " + port.lastStatus()
+                    : "ready: " + port.lastStatus();
+            if (open) port.close((byte) 0);
+            return said;
+        } catch (RuntimeException e) {
+            return "cannot ask: " + e.getMessage();
+        }
+    }
+
+    private static void printTable(List<Zt7310LineInfo> lines, List<String> states, List<String> addresses,
+            PrintStream out) {
+        if (lines.isEmpty() && addresses.isEmpty()) {
             out.println("no printer lines found");
             return;
         }
+        boolean asked = !states.isEmpty();
         List<String[]> rows = new ArrayList<>();
-        rows.add(HEADINGS);
+        rows.add(asked ? withStatus(HEADINGS, "STATUS") : HEADINGS);
         boolean serial = false;
+        int at = 0;
         for (Zt7310LineInfo line : lines) {
             serial |= line.kind() == com.vemo.qz.qzm.ui.device.Zt7310LineAddress.Kind.SERIAL;
             String name = line.maker() != null ? line.maker() + " " + nonNull(line.model())
                     : line.manufacturer() != null || line.product() != null
                             ? (nonNull(line.manufacturer()) + " " + nonNull(line.product())).trim() : "";
-            rows.add(new String[] {line.address(), nonNull(line.identityAddress()),
+            String[] row = {line.address(), nonNull(line.identityAddress()),
                 line.usbVendor() == null ? "" : line.usbVendor() + ":" + line.usbProduct(), nonNull(line.serialNumber()),
-                name, nonNull(line.commandSet()), state(line), nonNull(line.deviceUri())});
+                name, nonNull(line.commandSet()), state(line), nonNull(line.deviceUri())};
+            rows.add(asked ? withStatus(row, states.get(at++)) : row);
         }
-        int[] widths = new int[HEADINGS.length];
+        for (String address : addresses) {
+            String[] row = new String[HEADINGS.length];
+            java.util.Arrays.fill(row, "");
+            row[0] = address;
+            rows.add(withStatus(row, states.get(at++)));
+        }
+        int[] widths = new int[rows.get(0).length];
         for (String[] row : rows) {
             for (int i = 0; i < row.length; i++) widths[i] = Math.max(widths[i], row[i].length());
         }
@@ -87,6 +152,12 @@ final class LinesCommand implements ToolCommand {
         if (serial) out.println("serial lines: add the settings to the address, such as ?9600,8N1");
     }
 
+    private static String[] withStatus(String[] row, String status) {
+        String[] longer = java.util.Arrays.copyOf(row, row.length + 1);
+        longer[row.length] = status;
+        return longer;
+    }
+
     /** A queue's state: "stopped, rejecting jobs: MESSAGE". */
     private static String state(Zt7310LineInfo line) {
         String state = nonNull(line.state());
@@ -95,8 +166,10 @@ final class LinesCommand implements ToolCommand {
         return state;
     }
 
-    private static void printJson(List<Zt7310LineInfo> lines, PrintStream out) {
+    private static void printJson(List<Zt7310LineInfo> lines, List<String> states, List<String> addresses,
+            PrintStream out) {
         StringBuilder text = new StringBuilder("[");
+        int at = 0;
         for (Zt7310LineInfo line : lines) {
             if (text.length() > 1) text.append(',');
             text.append("\n  {");
@@ -117,9 +190,17 @@ final class LinesCommand implements ToolCommand {
             field(text, "stateMessage", line.stateMessage(), false);
             text.append(", \"acceptingJobs\": ").append(line.acceptingJobs());
             field(text, "deviceUri", line.deviceUri(), false);
+            if (!states.isEmpty()) field(text, "status", states.get(at++), false);
             text.append('}');
         }
-        out.println(text.append(lines.isEmpty() ? "]" : "\n]"));
+        for (String address : addresses) {
+            if (text.length() > 1) text.append(',');
+            text.append("\n  {");
+            field(text, "address", address, true);
+            field(text, "status", states.get(at++), false);
+            text.append('}');
+        }
+        out.println(text.append(lines.isEmpty() && addresses.isEmpty() ? "]" : "\n]"));
     }
 
     private static void field(StringBuilder text, String name, String value, boolean first) {

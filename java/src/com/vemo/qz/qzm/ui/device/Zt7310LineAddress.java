@@ -30,6 +30,10 @@ import java.util.Locale;
  * <tr><td>{@code tcp:HOST[:PORT]}</td><td>a printer's raw TCP port, 9100 unless given:
  * {@code tcp:printer.branch.example:9100}, {@code tcp:192.0.2.7}, an IPv6 address in
  * brackets: {@code tcp:[2001:db8::7]:9100}. {@code tcp://HOST[:PORT]} is the same.</td></tr>
+ * <tr><td>{@code tcp:HOST[:PORT]?snmp[,community=NAME][,snmp-port=N]}</td><td>the same,
+ * the printer's status asked of its SNMP agent (community {@code public} and UDP port 161
+ * unless given): {@code tcp:192.0.2.7:9100?snmp,community=branch}; see
+ * {@link Zt7310LinePort#snmpStatus(String, int)}.</td></tr>
  * <tr><td>{@code queue:NAME}</td><td>a queue of this computer's print spooler:
  * {@code queue:passbook}.</td></tr>
  * <tr><td>{@code queue://SERVER[:PORT]/NAME}</td><td>a queue of another spooler:
@@ -58,6 +62,12 @@ public final class Zt7310LineAddress {
     /** The raw TCP port of an address that names none. */
     public static final int DEFAULT_TCP_PORT = 9100;
 
+    /** The SNMP community of an address that asks the agent without naming one. */
+    public static final String DEFAULT_SNMP_COMMUNITY = "public";
+
+    /** The SNMP agent's UDP port of an address that asks it without naming one. */
+    public static final int DEFAULT_SNMP_PORT = 161;
+
     private final String text;
     private final Kind kind;
     private final String device;
@@ -71,6 +81,9 @@ public final class Zt7310LineAddress {
     private final int port;
     private final String queue;
     private final String server;
+    private final String snmpCommunity;
+    private final int snmpPort;
+    private final String statusRequest;
 
     private Zt7310LineAddress(Builder b) {
         text = b.text;
@@ -86,6 +99,9 @@ public final class Zt7310LineAddress {
         port = b.port;
         queue = b.queue;
         server = b.server;
+        snmpCommunity = b.snmpCommunity;
+        snmpPort = b.snmpPort;
+        statusRequest = b.statusRequest;
     }
 
     /**
@@ -259,6 +275,33 @@ public final class Zt7310LineAddress {
     }
 
     /**
+     * The SNMP community with which a raw TCP port's printer is asked its status.
+     *
+     * @return the community, or null when the address does not ask ({@code ?snmp})
+     */
+    public String snmpCommunity() {
+        return snmpCommunity;
+    }
+
+    /**
+     * A raw TCP port's status request, as {@link Zt7310LinePort#statusRequest(String)} takes it.
+     *
+     * @return {@code ask=HEX,reply=N,...}, or null when the address gives none
+     */
+    public String statusRequest() {
+        return statusRequest;
+    }
+
+    /**
+     * The UDP port of the printer's SNMP agent.
+     *
+     * @return 1 to 65535, or 0 when the address does not ask
+     */
+    public int snmpPort() {
+        return snmpPort;
+    }
+
+    /**
      * The name of a print queue.
      *
      * @return the name, or null
@@ -340,6 +383,9 @@ public final class Zt7310LineAddress {
         int port;
         String queue;
         String server;
+        String snmpCommunity;
+        int snmpPort;
+        String statusRequest;
 
         Builder(String text) {
             this.text = text;
@@ -450,8 +496,13 @@ public final class Zt7310LineAddress {
             return new String(bytes.toByteArray(), StandardCharsets.UTF_8);
         }
 
-        void tcp(String rest) {
+        void tcp(String given) {
             kind = Kind.TCP;
+            int question = given.indexOf('?');
+            String rest = question < 0 ? given : given.substring(0, question);
+            if (question >= 0) {
+                tcpOptions(given.substring(question + 1));
+            }
             String portText = null;
             if (rest.startsWith("[")) {
                 int close = rest.indexOf(']');
@@ -488,6 +539,56 @@ public final class Zt7310LineAddress {
                 }
             }
             port = portText == null ? DEFAULT_TCP_PORT : tcpPort(portText);
+        }
+
+        /**
+         * snmp[,community=NAME][,snmp-port=N], each at most once, and a status request's
+         * settings (ask=HEX,reply=N,...).
+         */
+        private void tcpOptions(String options) {
+            boolean snmp = false;
+            String community = null;
+            int agentPort = 0;
+            java.util.List<String> request = new java.util.ArrayList<>();
+            for (String option : options.split(",", -1)) {
+                String lower = option.toLowerCase(Locale.ROOT);
+                if (Zt7310StatusRequest.isPart(option)) {
+                    request.add(option);
+                } else if (lower.equals("snmp") && !snmp) {
+                    snmp = true;
+                } else if (lower.startsWith("community=") && community == null) {
+                    community = decode(option.substring("community=".length()), "community=NAME");
+                    if (community.isEmpty()) {
+                        throw bad("no community after community=");
+                    }
+                } else if (lower.startsWith("snmp-port=") && agentPort == 0) {
+                    String portText = option.substring("snmp-port=".length());
+                    if (portText.isEmpty() || portText.length() > 5 || !portText.chars().allMatch(c -> c >= '0' && c <= '9')
+                            || Integer.parseInt(portText) < 1 || Integer.parseInt(portText) > 65535) {
+                        throw bad("the SNMP port \"" + portText + "\" is not 1 to 65535");
+                    }
+                    agentPort = Integer.parseInt(portText);
+                } else {
+                    throw bad("\"" + option + "\" is not one of a TCP line's options: snmp[,community=NAME]"
+                            + "[,snmp-port=N], each once, or a status request's " + Zt7310StatusRequest.FORM);
+                }
+            }
+            if (!request.isEmpty()) {
+                try {
+                    Zt7310StatusRequest.parse(request);
+                } catch (IllegalArgumentException e) {
+                    throw bad(e.getMessage());
+                }
+                statusRequest = String.join(",", request);
+            }
+            if (!snmp && (community != null || agentPort != 0)) {
+                throw bad("community= and snmp-port= go with snmp, such as ?snmp,community=NAME");
+            }
+            if (!snmp) {
+                return;
+            }
+            snmpCommunity = community == null ? DEFAULT_SNMP_COMMUNITY : community;
+            snmpPort = agentPort == 0 ? DEFAULT_SNMP_PORT : agentPort;
         }
 
         /** Refuses a spooler's HOST[:PORT] without its host, or with a port that is not one. */

@@ -77,11 +77,14 @@ import java.util.concurrent.TimeUnit;
  * <li>serial line: the modem line chosen by the settings' {@code ready=} (default
  * {@code dsr}: the printer raises DSR, from its DTR, when ready; {@code cts}; or
  * {@code none}, not asked: always 0). A device without modem lines (a pseudo-terminal)
- * cannot tell: 0, and the status text says so.</li>
+ * cannot tell: 0, and the status text says so. With a status request of the printer's own
+ * ({@link #statusRequest(String)}, or {@code ask=} in the settings): the printer's reply,
+ * on a serial line or a raw TCP port.</li>
  * <li>printer-class device: the printer's status lines. 101 is -1 when the printer is not
  * selected (offline) or signals an error with paper in; 100 is -1 when it is out of paper,
  * not selected or in error. A file, or a device without status lines, cannot tell: 0.</li>
- * <li>raw TCP port: cannot tell; 0.</li>
+ * <li>raw TCP port: cannot tell; 0. With {@link #snmpStatus(String, int)} (or an address's
+ * {@code ?snmp}): the printer's SNMP agent, answered whether or not the port is open.</li>
  * <li>print queue: the queue's state as the spooler knows it (stopped, not accepting jobs,
  * offline, paused, jammed, open or in error: -1 to either question; out of paper: -1 to
  * 100).</li>
@@ -249,7 +252,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
                 Zt7310LinePort serial = serial(named, settings);
                 serial.identity = new Identity(parsed, systemRoot, device -> {
                     SerialSettings s = SerialSettings.parse(settings);
-                    return nativeCreateSerial(device, s.speed, s.dataBits, s.parity, s.stopBits, s.flow, s.ready);
+                    return withRequest(nativeCreateSerial(device, s.speed, s.dataBits, s.parity, s.stopBits, s.flow,
+                            s.ready), s.request);
                 });
                 return serial;
             case PRINTER:
@@ -260,7 +264,9 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
                 printer.identity = new Identity(parsed, systemRoot, Zt7310LinePort::nativeCreatePrinter);
                 return printer;
             case TCP:
-                return tcp(parsed.host(), parsed.port());
+                Zt7310LinePort tcp = tcp(parsed.host(), parsed.port());
+                if (parsed.statusRequest() != null) tcp.statusRequest(parsed.statusRequest());
+                return parsed.snmpCommunity() == null ? tcp : tcp.snmpStatus(parsed.snmpCommunity(), parsed.snmpPort());
             default:
                 return queue(parsed.queue(), parsed.server());
         }
@@ -368,8 +374,8 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         if (refusal != null) {
             throw new IllegalArgumentException("serial settings \"" + settings + "\": " + refusal);
         }
-        long handle = nativeCreateSerial(device, parsed.speed, parsed.dataBits, parsed.parity, parsed.stopBits,
-                parsed.flow, parsed.ready);
+        long handle = withRequest(nativeCreateSerial(device, parsed.speed, parsed.dataBits, parsed.parity,
+                parsed.stopBits, parsed.flow, parsed.ready), parsed.request);
         return made("serial line " + device + " (" + parsed + ")", handle);
     }
 
@@ -419,6 +425,37 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         checkName(bare, "host");
         String shown = bare.indexOf(':') >= 0 ? "[" + bare + "]" : bare;
         return made("printer port " + shown + ":" + port, nativeCreateTcp(bare, port));
+    }
+
+    /**
+     * Asks a raw TCP port's printer for its status through its SNMP agent (version 1, the
+     * Printer MIB's device and printer status and detected error state). From then on
+     * {@link #getPTermsStatus} answers from the agent whether or not a job is open: 101 is
+     * -1 when the printer is down, off-line, jammed, its door open or it needs service; 100
+     * also when it has no paper. Each question to the agent waits at most a second. An
+     * agent that does not answer, or answers what cannot be read, leaves the port answering
+     * 0 as without it, and {@link #lastStatus()} says so ("cannot tell"). {@link #open(byte)}
+     * first asks the agent, and fails (-1, not printed) while it says the printer is not
+     * ready for question 101, naming the state.
+     *
+     * @param community the SNMP community, such as {@code public}
+     * @param agentPort the agent's UDP port, commonly 161
+     * @return this port
+     * @throws IllegalArgumentException if the community is empty or the port out of range
+     * @throws IllegalStateException if this is not a raw TCP port, or it has been closed
+     */
+    public synchronized Zt7310LinePort snmpStatus(String community, int agentPort) {
+        checkName(community, "community");
+        if (agentPort < 1 || agentPort > 65535) {
+            throw new IllegalArgumentException("the SNMP port is 1 to 65535, not " + agentPort);
+        }
+        if (line == 0) {
+            throw new IllegalStateException(description + ": the port has been closed");
+        }
+        if (!nativeSnmpStatus(line, community, agentPort)) {
+            throw new IllegalStateException(description + ": only a raw TCP port's printer is asked through SNMP");
+        }
+        return this;
     }
 
     /**
@@ -1121,6 +1158,48 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         return out.toString();
     }
 
+    /** The handle, its status from the request when one is given (a handle made for a serial line takes it). */
+    private static long withRequest(long handle, Zt7310StatusRequest request) {
+        if (handle != 0 && request != null && !nativeStatusRequest(handle, request.ask, request.reply, request.tests)) {
+            nativeDestroy(handle);
+            throw new IllegalStateException("the line cannot send a status request");
+        }
+        return handle;
+    }
+
+    /**
+     * Asks the printer's own status with a request it answers, on a serial line or a raw TCP
+     * port: {@code ask=HEX,reply=N[,online=I:MASK:VALUE][,paper=I:MASK:VALUE]}. The bytes of
+     * {@code ask} are sent on the open line between the job's writes (never after a write of
+     * the job failed), {@code reply} bytes (1 to 8) are read back within the write timeout,
+     * and byte {@code I} of the reply, and-ed with {@code MASK}, equals {@code VALUE} (hex)
+     * when ready: {@code online=} for questions 101 and 100, {@code paper=} for 100. A reply
+     * that does not come answers -1 with the reason. {@link #open(byte)} asks question 101
+     * once the line is open, and fails (-1, not printed) when the reply says off-line. A
+     * serial line's settings and a TCP address's options may give the same settings.
+     *
+     * @param request the settings, such as {@code ask=1005,reply=1,online=0:08:00,paper=0:20:00}
+     * @return this port
+     * @throws IllegalArgumentException if the settings cannot be read, naming what is wrong
+     * @throws IllegalStateException if the line cannot send one (a queue, a printer device),
+     *     it has been opened already or the port has been closed
+     */
+    public synchronized Zt7310LinePort statusRequest(String request) {
+        if (request == null) {
+            throw new NullPointerException("request");
+        }
+        Zt7310StatusRequest parsed = Zt7310StatusRequest.parse(java.util.Arrays.asList(request.split(",", -1)));
+        if (line == 0) {
+            throw new IllegalStateException(description + ": the port has been closed");
+        }
+        if (!description.startsWith("serial line ") && !description.startsWith("printer port ")
+                || !nativeStatusRequest(line, parsed.ask, parsed.reply, parsed.tests)) {
+            throw new IllegalStateException(description + ": a status request is sent on a serial line or a raw TCP"
+                    + " port before its first open");
+        }
+        return this;
+    }
+
     private static Zt7310LinePort made(String description, long handle) {
         if (handle == 0) {
             throw new OutOfMemoryError("no memory for " + description);
@@ -1152,16 +1231,24 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
         int stopBits;
         int flow = FLOW_NONE;
         int ready = READY_DSR;
+        Zt7310StatusRequest request;
 
         static SerialSettings parse(String text) {
             if (text == null) {
                 throw new NullPointerException("settings");
             }
-            String[] parts = text.split(",", -1);
+            String[] all = text.split(",", -1);
+            SerialSettings settings = new SerialSettings();
+            try {
+                settings.request = Zt7310StatusRequest.among(all);
+            } catch (IllegalArgumentException e) {
+                throw bad(text, e.getMessage());
+            }
+            String[] parts = java.util.Arrays.stream(all).filter(part -> !Zt7310StatusRequest.isPart(part))
+                    .toArray(String[]::new);
             if (parts.length < 2 || parts.length > 4) {
                 throw bad(text, "give " + FORM);
             }
-            SerialSettings settings = new SerialSettings();
             settings.speed = speed(text, parts[0].trim());
             settings.frame(text, parts[1].trim().toUpperCase(Locale.ROOT));
             boolean flowGiven = false;
@@ -1236,6 +1323,10 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     private static native long nativeCreateTcp(String host, int port);
 
     private static native long nativeCreateQueue(String name, String server);
+
+    private static native boolean nativeSnmpStatus(long line, String community, int port);
+
+    private static native boolean nativeStatusRequest(long line, byte[] ask, int reply, int[] tests);
 
     private static native int nativeOpen(long line, int timeoutMillis);
 

@@ -57,6 +57,28 @@ class LineAddressTest {
         assertEquals(text, address.toString());
     }
 
+    /** A TCP line's status options: host|port|community|SNMP port (-: not asked). */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', nullValues = "-", value = {
+        "tcp:192.0.2.7:9100|192.0.2.7|9100|-|0",
+        "tcp:192.0.2.7:9100?snmp|192.0.2.7|9100|public|161",
+        "tcp://printer?SNMP,community=branch%2C7|printer|9100|branch,7|161",
+        "tcp:[::1]:9101?snmp,snmp-port=16161,community=x|::1|9101|x|16161",
+        "tcp:printer:9100?snmp-port=1161,snmp|printer|9100|public|1161",
+        "tcp:printer:9100?ask=1005,reply=1,paper=0:20:00|printer|9100|-|0",
+    })
+    void readsTheSnmpOptions(String text, String host, int port, String community, int agentPort) {
+        Zt7310LineAddress address = Zt7310LineAddress.parse(text);
+        assertEquals(host, address.host());
+        assertEquals(port, address.port());
+        assertEquals(community, address.snmpCommunity());
+        assertEquals(agentPort, address.snmpPort());
+        int question = text.indexOf('?');
+        String options = question < 0 ? "" : text.substring(question + 1);
+        assertEquals(options.startsWith("ask=") ? options : null, address.statusRequest());
+        assertEquals(text, address.toString());
+    }
+
     /** Each malformed address and what its refusal must name. */
     @ParameterizedTest(name = "{0}")
     @CsvSource(delimiter = '|', value = {
@@ -90,6 +112,24 @@ class LineAddressTest {
         "tcp:[printer]:9100|\"printer\" in brackets is not an IPv6 address",
         "tcp:user@printer|holds \"@\"",
         "tcp://printer/path|holds \"/\"",
+        "tcp:printer:9100?|\"\" is not one of a TCP line's options",
+        "tcp:printer:9100?snmp,snmp|\"snmp\" is not one of a TCP line's options",
+        "tcp:printer:9100?snmp,colour=red|\"colour=red\" is not one of a TCP line's options",
+        "tcp:printer:9100?community=branch|community= and snmp-port= go with snmp",
+        "tcp:printer:9100?snmp,community=|no community after community=",
+        "tcp:printer:9100?snmp,snmp-port=0|the SNMP port \"0\" is not 1 to 65535",
+        "tcp:printer:9100?snmp,snmp-port=70000|the SNMP port \"70000\"",
+        "tcp:printer:9100?snmp,community=a,community=b|\"community=b\" is not one",
+        "tcp:printer:?snmp|the TCP port \"\"",
+        "tcp:printer?reply=1|a status request takes ask= and reply=",
+        "tcp:printer?ask=1,reply=1|ask=1 is not 1 to 32 bytes in hex",
+        "tcp:printer?ask=1005,reply=9|reply=9 is not 1 to 8 bytes",
+        "tcp:printer?ask=1005,reply=1,paper=1:20:00|byte 1 of a reply of 1 byte",
+        "tcp:printer?ask=1005,reply=1,paper=0:20:40|the value has bits the mask leaves out",
+        "tcp:printer?ask=1005,reply=1,online=0:08|online=0:08 is not I:MASK:VALUE",
+        "tcp:printer?ask=1005,ask=1006,reply=1|ask= is given twice",
+        "serial:/dev/ttyS0?9600,8N1,ask=10,reply=0|reply=0 is not 1 to 8 bytes",
+        "serial:/dev/ttyS0?9600,8N1,ask=1005,reply=2,online=2:01:01|byte 2 of a reply of 2 bytes",
         "queue:|no queue name",
         "queue:a/b|the queue name \"a/b\" holds a /",
         "queue://printserver|no / before the name",

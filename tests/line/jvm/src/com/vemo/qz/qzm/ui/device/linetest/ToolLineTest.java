@@ -85,6 +85,67 @@ class ToolLineTest {
         return Files.readAllBytes(folder.resolve("job.prn"));
     }
 
+    /**
+     * lines --status asks each line given by address from its source: a TCP port's SNMP
+     * agent (snmpd, reporting no paper), a serial line's status request (socat's terminal,
+     * its far end answering 20), and an agent that does not answer.
+     */
+    @Test
+    void linesShowsEachLinesStatusFromItsSource() throws Exception {
+        Path root = Files.createDirectories(folder.resolve("root"));
+        int noSpooler;
+        try (java.net.ServerSocket gone = new java.net.ServerSocket(0, 1, java.net.InetAddress.getLoopbackAddress())) {
+            noSpooler = gone.getLocalPort();
+        }
+        try (Snmpd snmpd = Snmpd.start(Files.createDirectories(folder.resolve("snmpd")));
+                SocatTerminal terminal = new SocatTerminal(folder)) {
+            snmpd.state("2 3 40 00");
+            Thread answering = new Thread(() -> {
+                int answered = 0;
+                try {
+                    while (!Thread.currentThread().isInterrupted()) {
+                        byte[] arrived = terminal.arrived();
+                        for (; answered + 1 < arrived.length; answered++) {
+                            if (arrived[answered] == 0x10 && arrived[answered + 1] == 0x05) terminal.send(0x20);
+                        }
+                        Thread.sleep(10);
+                    }
+                } catch (InterruptedException | IOException e) {
+                    // the test is over
+                }
+            });
+            answering.setDaemon(true);
+            answering.start();
+            String agent = "tcp:127.0.0.1:9?snmp,community=" + Snmpd.COMMUNITY + ",snmp-port=" + snmpd.port;
+            String silent = "tcp:127.0.0.1:9?snmp,snmp-port=" + Snmpd.freeUdpPort();
+            String serial = "serial:" + terminal.tty + "?9600,8N1,ask=1005,reply=1,paper=0:20:00";
+            try {
+                Run run = tool("lines", "--status", "--root", root.toString(), "--server", "127.0.0.1:" + noSpooler,
+                        agent, silent, serial);
+                assertEquals(0, run.status, run.toString());
+                List<String> rows = List.of(run.out.split("\n"));
+                assertTrue(rows.get(0).startsWith("ADDRESS") && rows.get(0).endsWith("STATUS"), run.toString());
+                assertTrue(rows.stream().anyMatch(row -> row.startsWith(agent) && row.endsWith(
+                        "not ready (100): SNMP agent 127.0.0.1:" + snmpd.port + ": device running, printer idle,"
+                        + " errors: no paper: not ready: no paper")), run.toString());
+                assertTrue(rows.stream().anyMatch(row -> row.startsWith(silent) && row.contains("ready: SNMP agent")
+                        && row.endsWith("answered ready")), run.toString());
+                assertTrue(rows.stream().anyMatch(row -> row.startsWith(serial) && row.endsWith(
+                        "not ready (100): the printer answered 20: not ready: no paper (byte 0 & 20 is 20, not 00)")),
+                        run.toString());
+                // Nothing but the requests went to the serial printer: at the open, for 101 and for 100.
+                assertEquals("10 05 10 05 10 05", Bytes.hex(terminal.arrived()));
+
+                Run refused = tool("lines", agent);
+                assertEquals("addresses are asked with --status", refused.err.strip().replaceFirst("^.*: ", ""),
+                        refused.toString());
+            } finally {
+                answering.interrupt();
+                answering.join(5000);
+            }
+        }
+    }
+
     @Test
     void aSerialLineGetsTheJobWholeAndAnswersTheStatus() throws Exception {
         byte[] expected = captured();
