@@ -52,7 +52,7 @@ struct FakeDevice : Device {
     bool interrupted() const override { return interruptedFlag; }
 };
 
-// A session on its own fake device, for cases that each need a new one.
+// A session on its own fake device: each test's, and one for each case of a table.
 struct FreshLine {
     FreshLine() {
         auto owned = std::make_unique<FakeDevice>();
@@ -69,22 +69,7 @@ struct FreshLine {
     std::unique_ptr<Session> session;
 };
 
-class SessionTest : public ::testing::Test {
-protected:
-    SessionTest() {
-        auto owned = std::make_unique<FakeDevice>();
-        device = owned.get();
-        session = std::make_unique<Session>(std::move(owned));
-    }
-
-    WriteOutcome write(std::size_t length) {
-        const std::vector<unsigned char> bytes(length, 'x');
-        return session->write(bytes.data(), bytes.size(), 1000);
-    }
-
-    FakeDevice* device;
-    std::unique_ptr<Session> session;
-};
+class SessionTest : public ::testing::Test, protected FreshLine {};
 
 TEST_F(SessionTest, AJobRunsFromOpenToClose) {
     EXPECT_TRUE(session->open(1000).ok);
