@@ -7,4 +7,4 @@ source "$root/scripts/setup.sh"
 cd "$root"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$(nproc)"
-ctest --preset asan -j"$(nproc)"
+"$root/scripts/ctest-run.sh" asan --preset asan -j"$(nproc)"

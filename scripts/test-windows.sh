@@ -30,7 +30,7 @@ windows_stage() {
         -DCMAKE_BUILD_TYPE=Release -DZT7310_JAVA=OFF -DZT7310_TESTS=OFF >/dev/null
     cmake --build "$dir" -j"$(nproc)"
     # Verbose, so that the smoke test's checks, or the reason it was skipped, are shown.
-    ctest --test-dir "$dir" --verbose --no-tests=error
+    "$root/scripts/ctest-run.sh" "$(basename "$dir")" --test-dir "$dir" --verbose --no-tests=error
 }
 
 windows_stage "$root/build/windows" "$root/cmake/toolchain-mingw-i686.cmake"
