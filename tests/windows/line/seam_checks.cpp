@@ -226,9 +226,14 @@ void checkQueueJobs(Checks& checks) {
          false, Delivery::delivered, false, "", 0},
         {"printed", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_PRINTED)}, false, Delivery::delivered, false, "", 0},
         {"sent to the printer", {listed(JOB_STATUS_COMPLETE)}, false, Delivery::delivered, false, "", 0},
+        // The spooler would print a job in error again from its start once the printer is
+        // back: it is withdrawn at once.
         {"in error while printing", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_PRINTING | JOB_STATUS_ERROR)},
-         false, Delivery::unknown, false,
-         reason::withWhat(reason::stoppedAtSpooler(job7, "error, printing"), reason::kLeftToFinish), 0},
+         false, Delivery::unknown, true,
+         reason::withWhat(reason::stoppedAtSpooler(job7, "error, printing"), reason::withdrawnAfterStart(job7)), 0},
+        {"restarted by the spooler after it began printing", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_RESTART)},
+         false, Delivery::unknown, true,
+         reason::withWhat(reason::backToWaiting(job7, "restarting"), reason::withdrawnAfterStart(job7)), 0},
         {"deleted by someone while printing", {listed(JOB_STATUS_PRINTING), listed(JOB_STATUS_DELETING)}, false,
          Delivery::unknown, false, reason::withWhat(reason::endedAtSpooler(job7, "deleting"), reason::kHadStarted), 0},
         {"out of paper for the whole timeout, never started", {listed(JOB_STATUS_PAPEROUT)}, false,
