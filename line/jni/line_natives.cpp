@@ -64,6 +64,8 @@
 // its lock; nativeCancel may run meanwhile, and never after nativeDestroy.
 #include <jni.h>
 
+#include "com_vemo_qz_qzm_ui_device_Zt7310LinePort.h"
+
 #include <cstdint>
 #include <exception>
 #include <memory>

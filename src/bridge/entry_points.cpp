@@ -2,6 +2,8 @@
 // runs under the driver lock, with the JNI environment its caller passed.
 #include <jni.h>
 
+#include "com_vemo_qz_qzm_ui_device_Zt7310.h"
+
 #include "driver_lock.h"
 #include "java_bytes.h"
 #include "port_binding.h"
