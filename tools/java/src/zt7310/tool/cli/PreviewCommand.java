@@ -28,6 +28,8 @@ final class PreviewCommand implements ToolCommand {
     private static final int BUFFER = 1 << 16;
     /** Exit status of a capture read only in part: the reading lost its way. */
     static final int NOT_UNDERSTOOD = 1;
+    /** Exit status of a preview whose sheets left out some of what they were sent. */
+    static final int INCOMPLETE = 1;
 
     @Mixin ConfigOptions config;
     @Mixin PreviewOptions sheets;
@@ -79,6 +81,11 @@ final class PreviewCommand implements ToolCommand {
         if (bearings.lost() != null) {
             err.println("zt7310: capture " + capture + ": " + bearings.lost());
             return NOT_UNDERSTOOD;
+        }
+        if (preview.incomplete()) {
+            err.println("zt7310: capture " + capture + ": the preview is incomplete: sheets could not keep all they were sent"
+                    + " (named above)");
+            return INCOMPLETE;
         }
         return 0;
     }

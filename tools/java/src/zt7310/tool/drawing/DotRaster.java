@@ -4,6 +4,7 @@ import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import zt7310.tool.reading.Colours;
 import zt7310.tool.reading.DotBand;
 import zt7310.tool.reading.Sheet;
 
@@ -12,7 +13,7 @@ import zt7310.tool.reading.Sheet;
  * leftmost pixel in a byte's high bit. Its resolution is the finest the images need: the
  * densest of their densities across, and down the finest step between their dots and
  * bands (so that the passes of an interlaced image fall between each other), within
- * MAX_PIXELS. A colour printer's images make one picture per ink ({@link #layers}).
+ * MAX_PIXELS. A colour printer's images make one picture per ink and dot size ({@link #layers}).
  */
 public final class DotRaster {
     private static final long MAX_PIXELS = 64L << 20;
@@ -44,17 +45,49 @@ public final class DotRaster {
         bits = new byte[stride * height];
     }
 
-    /** The sheet's bit images as one picture for each ink, in the order the inks came; none when it has none. */
-    public static List<DotRaster> layers(List<DotBand> bands) {
-        Map<Integer, List<DotBand>> byInk = new LinkedHashMap<>();
-        for (DotBand band : bands) byInk.computeIfAbsent(band.colour, ink -> new ArrayList<>()).add(band);
-        List<DotRaster> layers = new ArrayList<>();
-        for (Map.Entry<Integer, List<DotBand>> ink : byInk.entrySet()) layers.add(of(ink.getValue(), ink.getKey()));
-        return layers;
+    /**
+     * The sheet's bit images as one picture for each ink and dot size, in the order they
+     * came; none when it has none. Each picture is drawn only when asked for, so that a
+     * sheet of many inks holds one at a time.
+     */
+    public static List<Layer> layers(List<DotBand> bands) {
+        Map<Long, Layer> byInk = new LinkedHashMap<>();
+        for (DotBand band : bands) {
+            int sizes = band.sizes();
+            for (int size = 1; size <= DotBand.LARGE; size++) {
+                if ((sizes & 1 << size) == 0) continue;
+                int s = size;
+                byInk.computeIfAbsent((long) band.colour << 2 | size, key -> new Layer(band.colour, s)).bands.add(band);
+            }
+        }
+        return new ArrayList<>(byInk.values());
+    }
+
+    /** The dots of one size in one ink. */
+    public static final class Layer {
+        /** The colour the dots are drawn in: the ink's, lighter for smaller dots. */
+        public final int colour;
+        private final int ink;
+        private final int size;
+        private final List<DotBand> bands = new ArrayList<>();
+
+        private Layer(int ink, int size) {
+            this.ink = ink;
+            this.size = size;
+            colour = Colours.ofDotSize(ink, size);
+        }
+
+        public DotRaster draw() {
+            return of(bands, colour, size);
+        }
+
+        @Override public String toString() {
+            return String.format("%06x size %d", ink, size);
+        }
     }
 
     /** Bands of one ink as one picture. */
-    private static DotRaster of(List<DotBand> bands, int colour) {
+    private static DotRaster of(List<DotBand> bands, int colour, int size) {
         double left = Double.MAX_VALUE;
         double right = 0;
         long top = Long.MAX_VALUE;
@@ -84,21 +117,22 @@ public final class DotRaster {
             down = Math.max(1, down / 2);
         }
         DotRaster raster = new DotRaster(left, top, (int) width, (int) height, acrossDpi, down, colour);
-        for (DotBand band : bands) raster.paint(band);
+        for (DotBand band : bands) raster.paint(band, size);
         return raster;
     }
 
-    private void paint(DotBand band) {
+    private void paint(DotBand band, int size) {
+        byte[] data = band.decoded();
         double columnWidth = (double) dpiAcross / band.dpi;
         double start = (band.x - left) / 10 * dpiAcross;
         double dotHeight = band.pitch * dpiDown / 1080.0;
         double bandTop = (band.y - top) * dpiDown / 1080.0;
         for (int c = 0; c < band.columns; c++) {
-            if (!band.any(c)) continue;
+            if (!band.any(data, c)) continue;
             int x0 = (int) Math.round(start + c * columnWidth);
             int x1 = Math.min(width, Math.max(x0 + 1, (int) Math.round(start + (c + 1) * columnWidth)));
             for (int d = 0; d < band.dots; d++) {
-                if (!band.dot(c, d)) continue;
+                if (band.size(data, c, d) != size) continue;
                 int y0 = (int) Math.round(bandTop + d * dotHeight);
                 int y1 = Math.min(height, Math.max(y0 + 1, (int) Math.round(bandTop + (d + 1) * dotHeight)));
                 for (int y = y0; y < y1; y++) {

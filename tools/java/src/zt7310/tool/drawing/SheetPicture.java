@@ -29,7 +29,11 @@ import zt7310.tool.reading.Sheet;
  * printed over others left to overlap as ink does.
  */
 public final class SheetPicture {
-    public static final int CELL = 14;
+    /**
+     * A cell of 1/10 inch and a line of 1/6 inch in pixels: 180 to the inch both ways, so that
+     * what the printer draws round comes out round.
+     */
+    public static final int CELL = 18;
     public static final int LINE = 30;
     private static final float FONT_SIZE = 24f;
     private static final float LABEL_SIZE = 11f;
@@ -45,6 +49,7 @@ public final class SheetPicture {
     private static final Color PAPER = Color.WHITE;
     private static final Color GUIDE = new Color(0xB0, 0xB8, 0xC0);
     private static final Color INK = new Color(0x10, 0x10, 0x30);
+    private static final Color LEFT_OUT = new Color(0xC0, 0x20, 0x20);
     /** A broken score line: dashes of 1/30 inch, 1/60 inch apart. */
     private static final float[] BROKEN_DASH = {CELL / 3f, CELL / 6f};
     private static final float INK_OPACITY = 0.85f;
@@ -76,12 +81,12 @@ public final class SheetPicture {
             g.setComposite(AlphaComposite.getInstance(AlphaComposite.SRC_OVER, INK_OPACITY));
             g.setColor(INK);
             int first = sheet.firstPaperRow();
-            List<DotRaster> layers = DotRaster.layers(sheet.bands());
-            for (DotRaster layer : layers) {
+            List<DotRaster.Layer> layers = DotRaster.layers(sheet.bands());
+            for (DotRaster.Layer layer : layers) {
                 if (layers.size() > 1) {
-                    multiply(image, layer, first);
+                    multiply(image, layer.draw(), first);
                 } else {
-                    drawDots(g, layer, first);
+                    drawDots(g, layer.draw(), first);
                 }
             }
             for (Glyph glyph : sheet.glyphs()) {
@@ -104,6 +109,12 @@ public final class SheetPicture {
         g.setFont(labelFont);
         g.setColor(GUIDE);
         g.drawString("sheet " + sheet.number, left + 4, top + 14);
+        String leftOut = sheet.leftOut();
+        if (leftOut != null) {
+            g.setColor(LEFT_OUT);
+            g.drawString("incomplete: " + leftOut, left + LEFT, top + 14);
+            g.setColor(GUIDE);
+        }
         int columns = columns(sheet);
         for (int c = 0; c < columns; c = c == 0 ? 9 : c + 10) {
             g.drawString(Integer.toString(c + 1), left + LEFT + c * CELL, top + TOP - 6);

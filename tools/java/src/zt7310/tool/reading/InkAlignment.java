@@ -150,23 +150,17 @@ final class InkAlignment {
     }
 
     private static void mark(long[] grid, int words, long firstRow, DotBand band) {
-        int bytesPerRow = band.bytesPerRow();
-        byte[] data = band.data();
+        byte[] data = band.decoded();
         double cellsPerDot = CELLS_PER_INCH / band.dpi;
         double start = band.x / 10 * CELLS_PER_INCH;
         int cells = words * 64;
         for (int r = 0; r < band.dots; r++) {
             int row = (int) (Math.floorDiv(band.y + Math.round(r * band.pitch), ROW) - firstRow);
             int at = row * words;
-            int from = r * bytesPerRow;
-            for (int i = 0; i < bytesPerRow && from + i < data.length; i++) {
-                int b = data[from + i] & 0xFF;
-                if (b == 0) continue;
-                for (int bit = 0; bit < 8; bit++) {
-                    if ((b & 0x80 >> bit) == 0) continue;
-                    int cell = (int) (start + (i * 8 + bit) * cellsPerDot);
-                    if (cell >= 0 && cell < cells) grid[at + (cell >> 6)] |= 1L << (cell & 63);
-                }
+            for (int c = 0; c < band.columns; c++) {
+                if (band.size(data, c, r) == 0) continue;
+                int cell = (int) (start + c * cellsPerDot);
+                if (cell >= 0 && cell < cells) grid[at + (cell >> 6)] |= 1L << (cell & 63);
             }
         }
     }
