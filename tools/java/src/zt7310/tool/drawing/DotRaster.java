@@ -4,7 +4,6 @@ import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
-import zt7310.tool.reading.Colours;
 import zt7310.tool.reading.DotBand;
 import zt7310.tool.reading.Sheet;
 
@@ -13,7 +12,7 @@ import zt7310.tool.reading.Sheet;
  * leftmost pixel in a byte's high bit. Its resolution is the finest the images need: the
  * densest of their densities across, and down the finest step between their dots and
  * bands (so that the passes of an interlaced image fall between each other), within
- * MAX_PIXELS. A colour printer's images make one picture per ink and dot size ({@link #layers}).
+ * MAX_PIXELS. A colour printer's images make one picture per ink ({@link #layers}).
  */
 public final class DotRaster {
     private static final long MAX_PIXELS = 64L << 20;
@@ -46,48 +45,36 @@ public final class DotRaster {
     }
 
     /**
-     * The sheet's bit images as one picture for each ink and dot size, in the order they
-     * came; none when it has none. Each picture is drawn only when asked for, so that a
-     * sheet of many inks holds one at a time.
+     * The sheet's bit images as one picture for each ink, in the order the inks came; none
+     * when it has none. Each picture is drawn only when asked for, so that a sheet of many
+     * inks holds one at a time.
+     *
+     * Dots of every size are drawn whole: a printer's smallest dot is sized to fill its cell
+     * at its finest resolution (a solid fill at 720 dpi may be all small dots), so a size
+     * tells no tone of its own.
      */
     public static List<Layer> layers(List<DotBand> bands) {
-        Map<Long, Layer> byInk = new LinkedHashMap<>();
-        for (DotBand band : bands) {
-            int sizes = band.sizes();
-            for (int size = 1; size <= DotBand.LARGE; size++) {
-                if ((sizes & 1 << size) == 0) continue;
-                int s = size;
-                byInk.computeIfAbsent((long) band.colour << 2 | size, key -> new Layer(band.colour, s)).bands.add(band);
-            }
-        }
+        Map<Integer, Layer> byInk = new LinkedHashMap<>();
+        for (DotBand band : bands) byInk.computeIfAbsent(band.colour, Layer::new).bands.add(band);
         return new ArrayList<>(byInk.values());
     }
 
-    /** The dots of one size in one ink. */
+    /** The dots of one ink. */
     public static final class Layer {
-        /** The colour the dots are drawn in: the ink's, lighter for smaller dots. */
         public final int colour;
-        private final int ink;
-        private final int size;
         private final List<DotBand> bands = new ArrayList<>();
 
-        private Layer(int ink, int size) {
-            this.ink = ink;
-            this.size = size;
-            colour = Colours.ofDotSize(ink, size);
+        private Layer(int colour) {
+            this.colour = colour;
         }
 
         public DotRaster draw() {
-            return of(bands, colour, size);
-        }
-
-        @Override public String toString() {
-            return String.format("%06x size %d", ink, size);
+            return of(bands, colour);
         }
     }
 
     /** Bands of one ink as one picture. */
-    private static DotRaster of(List<DotBand> bands, int colour, int size) {
+    private static DotRaster of(List<DotBand> bands, int colour) {
         double left = Double.MAX_VALUE;
         double right = 0;
         long top = Long.MAX_VALUE;
@@ -117,11 +104,11 @@ public final class DotRaster {
             down = Math.max(1, down / 2);
         }
         DotRaster raster = new DotRaster(left, top, (int) width, (int) height, acrossDpi, down, colour);
-        for (DotBand band : bands) raster.paint(band, size);
+        for (DotBand band : bands) raster.paint(band);
         return raster;
     }
 
-    private void paint(DotBand band, int size) {
+    private void paint(DotBand band) {
         byte[] data = band.decoded();
         double columnWidth = (double) dpiAcross / band.dpi;
         double start = (band.x - left) / 10 * dpiAcross;
@@ -132,7 +119,7 @@ public final class DotRaster {
             int x0 = (int) Math.round(start + c * columnWidth);
             int x1 = Math.min(width, Math.max(x0 + 1, (int) Math.round(start + (c + 1) * columnWidth)));
             for (int d = 0; d < band.dots; d++) {
-                if (band.size(data, c, d) != size) continue;
+                if (band.size(data, c, d) == 0) continue;
                 int y0 = (int) Math.round(bandTop + d * dotHeight);
                 int y1 = Math.min(height, Math.max(y0 + 1, (int) Math.round(bandTop + (d + 1) * dotHeight)));
                 for (int y = y0; y < y1; y++) {

@@ -70,15 +70,6 @@ public final class Colours {
         }
     }
 
-    /**
-     * The colour a dot of a size (1 small, 2 medium, 3 large: DotBand.LARGE) leaves on paper,
-     * as its share of the ink a large dot lays: a small dot takes about a third of a large
-     * one's area, a medium one two thirds.
-     */
-    public static int ofDotSize(int colour, int size) {
-        return size >= DotBand.LARGE ? colour : towardWhite(colour, DotBand.LARGE - size, DotBand.LARGE);
-    }
-
     /** The colour part of the way to white: parts of whole. */
     private static int towardWhite(int colour, int parts, int whole) {
         int mixed = 0;

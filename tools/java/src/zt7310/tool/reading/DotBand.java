@@ -95,17 +95,6 @@ public final class DotBand {
         return decoded[dot * bytesPerRow + column / 4] >> 6 - 2 * (column % 4) & 3;
     }
 
-    /** The sizes of dot the band prints, a bit each (1 << size); for a band of one-bit dots, the large size. */
-    public int sizes() {
-        if (bits == 1) return 1 << LARGE;
-        int sizes = 0;
-        for (byte b : decoded()) {
-            for (int shift = 0; shift < 8; shift += 2) sizes |= 1 << (b >> shift & 3);
-            if (sizes == 0xF) break;
-        }
-        return sizes & ~1;
-    }
-
     /** Whether the column may print a dot (for rows: always, as finding out costs as much as drawing). */
     public boolean any(byte[] decoded, int column) {
         if (bytesPerRow > 0) return true;
