@@ -160,6 +160,11 @@ class CommandEffectsTest {
             assertFalse(coded.dot(x, 0));
             assertEquals(x >= 4 && x < 12, coded.dot(x, 1), "dot " + x);
         }
+        // The coding as the digit '1', as some converters send it: run-length coded all the same.
+        Sheet digit = print("1B 2E 31 14 14 02 10 00 FF 00 01 0F F0 41", false).get(0);
+        DotRaster fromDigit = DotRaster.layers(digit.bands()).get(0).draw();
+        for (int x = 0; x < 16; x++) assertEquals(x >= 4 && x < 12, fromDigit.dot(x, 1), "dot " + x);
+        assertEquals("A", digit.glyphs().get(0).character, "the reading goes on after it");
     }
 
     @Test
