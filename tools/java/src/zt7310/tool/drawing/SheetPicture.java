@@ -30,12 +30,13 @@ import zt7310.tool.reading.Sheet;
  */
 public final class SheetPicture {
     /**
-     * A cell of 1/10 inch and a line of 1/6 inch in pixels: 180 to the inch both ways, so that
-     * what the printer draws round comes out round.
+     * A cell of 1/10 inch and a line of 1/6 inch in pixels: 150 to the inch both ways, so that
+     * what the printer draws round comes out round, in fewer pixels than the 140 across and
+     * 180 down of before. The font's 20 pixels are a 24-dot character's 2/15 inch.
      */
-    public static final int CELL = 18;
-    public static final int LINE = 30;
-    private static final float FONT_SIZE = 24f;
+    public static final int CELL = 15;
+    public static final int LINE = 25;
+    private static final float FONT_SIZE = 20f;
     private static final float LABEL_SIZE = 11f;
     private static final int MIN_COLUMNS = 80;
     private static final int LEFT = 4 * CELL;
@@ -43,7 +44,7 @@ public final class SheetPicture {
     private static final int TOP = 2 * LINE;
     private static final int BOTTOM = LINE;
     private static final int GAP = 16;
-    private static final int DESCENT = 7;
+    private static final int DESCENT = 6;
     private static final double ITALIC_SLANT = 0.21;
     private static final Color DESK = new Color(0xC8, 0xCC, 0xD0);
     private static final Color PAPER = Color.WHITE;
