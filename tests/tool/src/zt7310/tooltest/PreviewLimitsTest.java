@@ -102,6 +102,19 @@ class PreviewLimitsTest {
         }
     }
 
+    /** Text in UTF-8 gets a hint; the same text in GBK, the printer's own, none. */
+    @Test
+    void textInUtf8IsNamedAsSuch() throws Exception {
+        Path work = Files.createDirectories(dir.resolve("utf-8"));
+        String text = "Zahlung 12,50 \u20ac, caf\u00e9, \u4e2d\u6587\u6d4b\u8bd5\r\n";
+        Files.write(work.resolve("utf8.prn"), text.getBytes(StandardCharsets.UTF_8));
+        Files.write(work.resolve("gbk.prn"), text.replace("\u20ac", "EUR").getBytes("GBK"));
+        Tool.Run utf8 = Tool.run(work, "preview", "utf8.prn").expect(0);
+        assertTrue(utf8.out.contains("capture utf8.prn: its text looks like UTF-8 (6 sequences of it in the first"), utf8.out);
+        Tool.Run gbk = Tool.run(work, "preview", "gbk.prn").expect(0);
+        assertFalse(gbk.out.contains("UTF-8"), gbk.out);
+    }
+
     /** Text read right, then bytes no command explains: the stray letters among them are not drawn. */
     @Test
     void nothingIsDrawnFromWhereTheReadingLostItsWay() throws Exception {
