@@ -127,7 +127,7 @@ class CommandEffectsTest {
         assertEquals(8, band.dots);
         assertEquals(18, band.pitch);
         assertEquals(10.0 * 2 / 60, sheet.glyphs().get(0).x, CLOSE);
-        DotRaster dots = DotRaster.layers(sheet.bands()).get(0);
+        DotRaster dots = DotRaster.layers(sheet.bands()).get(0).draw();
         assertEquals(60, dots.dpiAcross);
         assertEquals(60, dots.dpiDown);
         assertEquals(2, dots.width);
@@ -139,7 +139,7 @@ class CommandEffectsTest {
 
         // ESC * 39: 24 dots a column at 180 dpi; the second band a line down.
         Sheet tall = print("1B 2A 27 01 00 FF 00 01 0D 1B 4A 18 1B 2A 27 01 00 00 00 01", false).get(0);
-        DotRaster raster = DotRaster.layers(tall.bands()).get(0);
+        DotRaster raster = DotRaster.layers(tall.bands()).get(0).draw();
         assertEquals(180, raster.dpiAcross);
         assertEquals(180, raster.dpiDown);
         assertEquals(48, raster.height);
@@ -149,17 +149,22 @@ class CommandEffectsTest {
         Sheet nine = print("1B 4B 01 00 FF 0D 1B 4A 18 1B 4B 01 00 FF", true).get(0);
         assertEquals(15, nine.bands().get(0).pitch);
         assertEquals(8 * 15, nine.bands().get(1).y);
-        assertEquals(72, DotRaster.layers(nine.bands()).get(0).dpiDown);
+        assertEquals(72, DotRaster.layers(nine.bands()).get(0).draw().dpiDown);
 
         // Raster graphics: rows of dots, run-length coded.
         Sheet rows = print("1B 2E 01 14 14 02 10 00 FF 00 01 0F F0", false).get(0);
-        DotRaster coded = DotRaster.layers(rows.bands()).get(0);
+        DotRaster coded = DotRaster.layers(rows.bands()).get(0).draw();
         assertEquals(16, coded.width);
         assertEquals(2, coded.height);
         for (int x = 0; x < 16; x++) {
             assertFalse(coded.dot(x, 0));
             assertEquals(x >= 4 && x < 12, coded.dot(x, 1), "dot " + x);
         }
+        // The coding as the digit '1', as some converters send it: run-length coded all the same.
+        Sheet digit = print("1B 2E 31 14 14 02 10 00 FF 00 01 0F F0 41", false).get(0);
+        DotRaster fromDigit = DotRaster.layers(digit.bands()).get(0).draw();
+        for (int x = 0; x < 16; x++) assertEquals(x >= 4 && x < 12, fromDigit.dot(x, 1), "dot " + x);
+        assertEquals("A", digit.glyphs().get(0).character, "the reading goes on after it");
     }
 
     @Test

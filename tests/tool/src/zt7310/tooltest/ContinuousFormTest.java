@@ -18,6 +18,7 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
+import zt7310.tool.drawing.SheetPicture;
 
 /**
  * Continuous forms that are never ejected: a job of numbered lines, one line feed before
@@ -120,8 +121,8 @@ class ContinuousFormTest {
         Tool.run(user, "preview", "--config", "printer.ini", "runaway.bin", "--form-length", "10", "--preview", "runaway.png")
                 .expect(0);
         BufferedImage picture = ImageIO.read(user.resolve("runaway-1.png").toFile());
-        // 255 columns of 14 pixels and two forms of 10 lines of 30, with their margins.
-        assertTrue(picture.getWidth() < 256 * 14 + 200, "width " + picture.getWidth());
-        assertTrue(picture.getHeight() < 2 * 10 * 30 + 200, "height " + picture.getHeight());
+        // 255 columns and two forms of 10 lines, with their margins.
+        assertTrue(picture.getWidth() < 256 * SheetPicture.CELL + 200, "width " + picture.getWidth());
+        assertTrue(picture.getHeight() < 2 * 10 * SheetPicture.LINE + 200, "height " + picture.getHeight());
     }
 }

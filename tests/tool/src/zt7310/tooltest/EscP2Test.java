@@ -123,7 +123,7 @@ class EscP2Test {
         // 180 bytes of four two-bit dots: 720 dots at 1/180 inch until ESC ( D says otherwise.
         assertEquals(720, band.columns);
         assertEquals(48, band.dots);
-        DotRaster dots = DotRaster.layers(sheet.bands()).get(0);
+        DotRaster dots = DotRaster.layers(sheet.bands()).get(0).draw();
         assertTrue(dots.dot(0, 0));
 
         // Run-length coded rows in light cyan, 1/720 inch apart, dots 1/1440 inch wide (ESC ( D).
@@ -134,8 +134,8 @@ class EscP2Test {
         assertEquals(1080.0 / 720, rows.pitch, CLOSE);
         assertEquals(16, rows.columns);
         for (int x = 0; x < 16; x++) {
-            assertEquals(x < 4, rows.dot(x, 0), "row 0 dot " + x);
-            assertEquals(x >= 4 && x < 12, rows.dot(x, 1), "row 1 dot " + x);
+            assertEquals(x < 4, rows.size(rows.decoded(), x, 0) > 0, "row 0 dot " + x);
+            assertEquals(x >= 4 && x < 12, rows.size(rows.decoded(), x, 1) > 0, "row 1 dot " + x);
         }
         assertTrue((rows.colour & 0xFF) > 200 && (rows.colour >> 16 & 0xFF) > 100, Integer.toHexString(rows.colour));
     }

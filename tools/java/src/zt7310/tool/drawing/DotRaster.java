@@ -44,13 +44,33 @@ public final class DotRaster {
         bits = new byte[stride * height];
     }
 
-    /** The sheet's bit images as one picture for each ink, in the order the inks came; none when it has none. */
-    public static List<DotRaster> layers(List<DotBand> bands) {
-        Map<Integer, List<DotBand>> byInk = new LinkedHashMap<>();
-        for (DotBand band : bands) byInk.computeIfAbsent(band.colour, ink -> new ArrayList<>()).add(band);
-        List<DotRaster> layers = new ArrayList<>();
-        for (Map.Entry<Integer, List<DotBand>> ink : byInk.entrySet()) layers.add(of(ink.getValue(), ink.getKey()));
-        return layers;
+    /**
+     * The sheet's bit images as one picture for each ink, in the order the inks came; none
+     * when it has none. Each picture is drawn only when asked for, so that a sheet of many
+     * inks holds one at a time.
+     *
+     * Dots of every size are drawn whole: a printer's smallest dot is sized to fill its cell
+     * at its finest resolution (a solid fill at 720 dpi may be all small dots), so a size
+     * tells no tone of its own.
+     */
+    public static List<Layer> layers(List<DotBand> bands) {
+        Map<Integer, Layer> byInk = new LinkedHashMap<>();
+        for (DotBand band : bands) byInk.computeIfAbsent(band.colour, Layer::new).bands.add(band);
+        return new ArrayList<>(byInk.values());
+    }
+
+    /** The dots of one ink. */
+    public static final class Layer {
+        public final int colour;
+        private final List<DotBand> bands = new ArrayList<>();
+
+        private Layer(int colour) {
+            this.colour = colour;
+        }
+
+        public DotRaster draw() {
+            return of(bands, colour);
+        }
     }
 
     /** Bands of one ink as one picture. */
@@ -89,16 +109,17 @@ public final class DotRaster {
     }
 
     private void paint(DotBand band) {
+        byte[] data = band.decoded();
         double columnWidth = (double) dpiAcross / band.dpi;
         double start = (band.x - left) / 10 * dpiAcross;
         double dotHeight = band.pitch * dpiDown / 1080.0;
         double bandTop = (band.y - top) * dpiDown / 1080.0;
         for (int c = 0; c < band.columns; c++) {
-            if (!band.any(c)) continue;
+            if (!band.any(data, c)) continue;
             int x0 = (int) Math.round(start + c * columnWidth);
             int x1 = Math.min(width, Math.max(x0 + 1, (int) Math.round(start + (c + 1) * columnWidth)));
             for (int d = 0; d < band.dots; d++) {
-                if (!band.dot(c, d)) continue;
+                if (band.size(data, c, d) == 0) continue;
                 int y0 = (int) Math.round(bandTop + d * dotHeight);
                 int y1 = Math.min(height, Math.max(y0 + 1, (int) Math.round(bandTop + (d + 1) * dotHeight)));
                 for (int y = y0; y < y1; y++) {

@@ -8,6 +8,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.CopyOnWriteArrayList;
 import zt7310.tool.common.Failure;
 import zt7310.tool.common.PartFile;
 import zt7310.tool.common.ToolError;
@@ -40,6 +41,7 @@ public final class Drawing {
     private final PngSheets pictures;
     private final DrawingThread drawingThread;
     private volatile int sheets;
+    private final List<String> leftOut = new CopyOnWriteArrayList<>();
     private volatile String failure;
 
     private Drawing(Outputs outputs, PartFile pdfFile, PdfSheets pdf, PngSheets pictures) {
@@ -53,6 +55,8 @@ public final class Drawing {
         }
         printer = new SheetPrinter(outputs.formLines(), new SheetSink() {
             @Override public void sheet(Sheet sheet) {
+                String note = sheet.leftOut();
+                if (note != null) leftOut.add("sheet " + sheet.number + ": " + note);
                 for (SheetSink sink : sinks) sink.sheet(sheet);
                 sheets++;
             }
@@ -139,6 +143,11 @@ public final class Drawing {
     /** Why drawing failed, or null. */
     public String failure() {
         return failure;
+    }
+
+    /** What sheets drawn so far could not keep and so do not show, a line per sheet ("sheet 3: ... left out"). */
+    public List<String> leftOut() {
+        return leftOut;
     }
 
     /** Sheets drawn so far. */

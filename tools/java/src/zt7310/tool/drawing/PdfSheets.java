@@ -54,6 +54,8 @@ public final class PdfSheets implements SheetSink {
     /** For characters the Chinese font lacks; its objects are numbered when it is first used. */
     private final PdfFont fallback;
     private int fallbackObject;
+    /** The font of notes on a page, once one is written; 0 until then. */
+    private int noteFont;
     private int[] pageObjects = new int[64];
     private int pages;
     private int nextObject = FIRST_PAGE;
@@ -83,16 +85,19 @@ public final class PdfSheets implements SheetSink {
         try {
             int page = nextObject++;
             int contents = nextObject++;
-            List<DotRaster> layers = DotRaster.layers(sheet.bands());
+            List<DotRaster.Layer> layers = DotRaster.layers(sheet.bands());
             text(content, sheet, height, first);
             scores(content, sheet, height, first);
-            String resources = "/Font <</F1 " + FONT + " 0 R" + (fallbackObject > 0 ? " /F2 " + fallbackObject + " 0 R" : "") + ">>";
+            String noted = note(sheet, height);
+            String resources = "/Font <</F1 " + FONT + " 0 R" + (fallbackObject > 0 ? " /F2 " + fallbackObject + " 0 R" : "")
+                    + (noted.isEmpty() ? "" : " /N1 " + noteFont + " 0 R") + ">>";
+            content.append(noted);
             if (!layers.isEmpty()) {
                 // Under the text, as ink that was there first: the dots go before it in the content.
                 StringBuilder pictures = new StringBuilder();
                 StringBuilder names = new StringBuilder();
                 for (int i = 0; i < layers.size(); i++) {
-                    DotRaster dots = layers.get(i);
+                    DotRaster dots = layers.get(i).draw();
                     int picture = nextObject++;
                     pictures.append(picture(dots, height, first, "D" + (i + 1), layers.size() > 1));
                     file.stream(picture, "/Type /XObject /Subtype /Image /Width " + dots.width + " /Height " + dots.height
@@ -112,6 +117,21 @@ public final class PdfSheets implements SheetSink {
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
+    }
+
+    /**
+     * What the sheet could not keep, in red at its top left in a plain font of the reader's
+     * (the note is ASCII): content for the page, or "" when it shows all it was sent.
+     */
+    private String note(Sheet sheet, float height) throws IOException {
+        String leftOut = sheet.leftOut();
+        if (leftOut == null) return "";
+        if (noteFont == 0) {
+            noteFont = nextObject++;
+            file.object(noteFont, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
+        }
+        String text = ("incomplete: " + leftOut).replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
+        return "BT /N1 6 Tf 0.8 0 0 rg " + number(SIDE) + " " + number(height - 7) + " Td (" + text + ") Tj ET\n";
     }
 
     /** Writes the font, the page tree and the file's index; the font is let go of. */

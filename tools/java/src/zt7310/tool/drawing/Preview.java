@@ -70,7 +70,13 @@ public final class Preview {
             String last = PngSheets.fileOf(Path.of(shown), sheets).toString();
             out.println("preview " + (sheets == 1 ? first : first + " to " + last) + ": " + form + ", a picture each");
         }
+        for (String sheet : drawing.leftOut()) out.println(sheet);
         showUnknown(out);
+    }
+
+    /** Whether a sheet could not keep all it was sent (each is named by {@link #finish}). */
+    public boolean incomplete() {
+        return !drawing.leftOut().isEmpty();
     }
 
     /** Names the commands the printer did not know and skipped, with how often each came. */

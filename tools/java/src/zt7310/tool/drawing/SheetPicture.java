@@ -29,9 +29,14 @@ import zt7310.tool.reading.Sheet;
  * printed over others left to overlap as ink does.
  */
 public final class SheetPicture {
-    public static final int CELL = 14;
-    public static final int LINE = 30;
-    private static final float FONT_SIZE = 24f;
+    /**
+     * A cell of 1/10 inch and a line of 1/6 inch in pixels: 150 to the inch both ways, so that
+     * what the printer draws round comes out round, in fewer pixels than the 140 across and
+     * 180 down of before. The font's 20 pixels are a 24-dot character's 2/15 inch.
+     */
+    public static final int CELL = 15;
+    public static final int LINE = 25;
+    private static final float FONT_SIZE = 20f;
     private static final float LABEL_SIZE = 11f;
     private static final int MIN_COLUMNS = 80;
     private static final int LEFT = 4 * CELL;
@@ -39,12 +44,13 @@ public final class SheetPicture {
     private static final int TOP = 2 * LINE;
     private static final int BOTTOM = LINE;
     private static final int GAP = 16;
-    private static final int DESCENT = 7;
+    private static final int DESCENT = 6;
     private static final double ITALIC_SLANT = 0.21;
     private static final Color DESK = new Color(0xC8, 0xCC, 0xD0);
     private static final Color PAPER = Color.WHITE;
     private static final Color GUIDE = new Color(0xB0, 0xB8, 0xC0);
     private static final Color INK = new Color(0x10, 0x10, 0x30);
+    private static final Color LEFT_OUT = new Color(0xC0, 0x20, 0x20);
     /** A broken score line: dashes of 1/30 inch, 1/60 inch apart. */
     private static final float[] BROKEN_DASH = {CELL / 3f, CELL / 6f};
     private static final float INK_OPACITY = 0.85f;
@@ -76,12 +82,12 @@ public final class SheetPicture {
             g.setComposite(AlphaComposite.getInstance(AlphaComposite.SRC_OVER, INK_OPACITY));
             g.setColor(INK);
             int first = sheet.firstPaperRow();
-            List<DotRaster> layers = DotRaster.layers(sheet.bands());
-            for (DotRaster layer : layers) {
+            List<DotRaster.Layer> layers = DotRaster.layers(sheet.bands());
+            for (DotRaster.Layer layer : layers) {
                 if (layers.size() > 1) {
-                    multiply(image, layer, first);
+                    multiply(image, layer.draw(), first);
                 } else {
-                    drawDots(g, layer, first);
+                    drawDots(g, layer.draw(), first);
                 }
             }
             for (Glyph glyph : sheet.glyphs()) {
@@ -104,6 +110,12 @@ public final class SheetPicture {
         g.setFont(labelFont);
         g.setColor(GUIDE);
         g.drawString("sheet " + sheet.number, left + 4, top + 14);
+        String leftOut = sheet.leftOut();
+        if (leftOut != null) {
+            g.setColor(LEFT_OUT);
+            g.drawString("incomplete: " + leftOut, left + LEFT, top + 14);
+            g.setColor(GUIDE);
+        }
         int columns = columns(sheet);
         for (int c = 0; c < columns; c = c == 0 ? 9 : c + 10) {
             g.drawString(Integer.toString(c + 1), left + LEFT + c * CELL, top + TOP - 6);

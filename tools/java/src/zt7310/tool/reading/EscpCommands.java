@@ -68,8 +68,8 @@ public final class EscpCommands {
                 (pr, p) -> pr.bitImage(p.at(0), p.word(1), p.from(3)), null);
         escape('+', 1, p -> "line spacing " + p.at(0) + "/360 inch", (pr, p) -> pr.lineSpacing(3L * p.at(0)), null);
         escape('-', 1, p -> "underline " + onOff(p.on(0)), (pr, p) -> pr.modes.underline(p.on(0)), null);
-        escape('.', raster(), 6, p -> "raster graphics" + (p.at(0) == 1 ? " run-length coded" : p.at(0) == 0 ? "" : " (coding "
-                + p.at(0) + ", not drawn)") + ", " + dpi(p.at(2)) + " by " + dpi(p.at(1)) + " dpi, " + p.word(4) + " dots wide, "
+        escape('.', raster(), 6, p -> "raster graphics" + (rasterCoding(p.at(0)) == 1 ? " run-length coded"
+                : rasterCoding(p.at(0)) == 0 ? "" : " (coding " + p.at(0) + ", not drawn)") + ", " + dpi(p.at(2)) + " by " + dpi(p.at(1)) + " dpi, " + p.word(4) + " dots wide, "
                 + p.at(3) + (p.at(3) == 1 ? " row" : " rows"), (pr, p) -> pr.raster(p), null);
         escape('/', 1, p -> "vertical tab channel " + p.at(0), null, null);
         escape('0', 0, p -> "line spacing 1/8 inch", (pr, p) -> pr.lineSpacing(135), null);
@@ -372,11 +372,16 @@ public final class EscpCommands {
     private static Length raster() {
         return (bytes, from, available) -> {
             if (from + 6 > available) return EscpCommand.NEED_MORE;
-            int compression = bytes[from] & 0xFF;
+            int compression = rasterCoding(bytes[from] & 0xFF);
             int rows = bytes[from + 3] & 0xFF;
             int rowBytes = (word(bytes, from + 4) + 7) / 8;
             return dataAfter(bytes, from, 6, compression, (long) rows * rowBytes, available);
         };
+    }
+
+    /** ESC .'s coding: a number, or the digit that some converters send for it ('1' for run-length coded). */
+    static int rasterCoding(int c) {
+        return c >= '0' && c <= '9' ? c - '0' : c;
     }
 
     /** ESC i r c b nL nH mL mH: m rows of n bytes. */

@@ -11,14 +11,15 @@ import java.util.Map;
  * ink some rows away from the others, and the printer's driver sends each ink's rows that
  * much earlier or later. The data does not say how the head is laid out; it shows it: the
  * inks of one picture (a composite black, a mixed colour, the dither of a light one) print
- * on the same places, so the top and bottom edges of their shapes meet. Each ink's rows are
- * moved by the shift, in whole heights of its nozzle group, at which its edges meet the most
- * of those of the inks placed before it (the ink with the most edges first). An ink is moved
- * only when that shift meets clearly more than none does, so that heads whose inks print
- * side by side keep their data where it came; an ink that never prints where another does
- * shows nothing of the head, and stays where its data puts it. Of inks found to print on
- * each other's places, the one found highest stays where it came: the heads' offsets are
- * measured from their top group.
+ * on the same places, so the top and bottom edges of their shapes meet. An ink is moved only
+ * when one shift, in whole heights of its nozzle group, makes a fifth or more of its edges meet those
+ * of the inks already placed and meets twice as many as any other shift, none
+ * included; of the inks still to place, the one whose shift stands out the most is placed
+ * first, so that an ink that shares few shapes with the first waits for those it shares
+ * more with. An ink whose shapes tell nothing so clearly stays where its data puts it, and
+ * so do the inks of a head whose colours print side by side (no shift meets more than none).
+ * Of inks found to print on each other's places, the one found highest stays where it came:
+ * the heads' offsets are measured from their top group.
  *
  * Shifts are whole rows of 1/180 inch (the nozzle pitch of such heads), looked for on a
  * grid of cells 1/45 inch wide.
@@ -32,8 +33,13 @@ final class InkAlignment {
     private static final int SLACK = 2;
     /** Sheets whose raster spans more than this many rows are left as they are. */
     private static final int MAX_ROWS = 180 * 40;
-    /** A shift must meet this much more than none, and this part of the ink's edges. */
-    private static final double BETTER = 1.25;
+    /**
+     * A shift that moves an ink must meet this many times more edges than none and than the
+     * best shift by another number of groups, and this part of the ink's edges; an ink that
+     * stays is placed with the others when none meets ENOUGH of its edges.
+     */
+    private static final double CLEARER = 2.0;
+    private static final double MOST = 0.2;
     private static final double ENOUGH = 0.05;
 
     private InkAlignment() {}
@@ -79,16 +85,20 @@ final class InkAlignment {
             long[] placed = seed.getValue().clone();
             Map<Integer, Integer> shifts = new LinkedHashMap<>();
             shifts.put(seed.getKey(), 0);
-            for (boolean progress = true; progress;) {
-                progress = false;
+            while (true) {
+                int chosen = -1;
+                Found clearest = null;
                 for (int i = 0; i < pending.size(); i++) {
                     int ink = pending.get(i).getKey();
-                    Integer shift = shift(pending.get(i).getValue(), placed, groups.get(ink), rows, words);
-                    if (shift == null) continue;
-                    shifts.put(ink, shift);
-                    merge(placed, pending.remove(i--).getValue(), shift, rows, words);
-                    progress = true;
+                    Found found = shift(pending.get(i).getValue(), placed, groups.get(ink), rows, words);
+                    if (found != null && (clearest == null || found.clearness > clearest.clearness)) {
+                        clearest = found;
+                        chosen = i;
+                    }
                 }
+                if (clearest == null) break;
+                shifts.put(pending.get(chosen).getKey(), clearest.shift);
+                merge(placed, pending.remove(chosen).getValue(), clearest.shift, rows, words);
             }
             int highest = shifts.values().stream().min(Integer::compare).orElse(0);
             shifts.forEach((ink, shift) -> rowsLow.put(ink, shift - highest));
@@ -103,28 +113,43 @@ final class InkAlignment {
         if (any) sheet.replaceBands(moved);
     }
 
+    /** A shift found for an ink, and how many times more edges it meets than the next best (none, or another group). */
+    private record Found(int shift, double clearness) {}
+
     /**
-     * How many rows lower than the reference's the ink's rows came: of whole heights of its
-     * nozzle group (the rows of its bands), give or take two rows, up to MAX_GROUPS of them,
-     * the shift whose edges meet the most, 0 when none stands out; null when the ink prints too
-     * little where the reference does at any of them to tell.
+     * How many rows lower than the reference's the ink's rows came, when its edges say so
+     * clearly: of whole heights of its nozzle group (the rows of its bands), give or take two
+     * rows, up to MAX_GROUPS of them, the shift whose edges meet MOST of the ink's and
+     * CLEARER times more than none and than the best of any other number of groups; 0 when
+     * none meets ENOUGH of them and more than any shift; null when they tell neither.
      */
-    private static Integer shift(long[] ink, long[] reference, int group, int rows, int words) {
+    private static Found shift(long[] ink, long[] reference, int group, int rows, int words) {
+        long edges = count(ink);
         long none = overlap(ink, reference, rows, words, 0);
-        long best = none;
+        long best = 0;
         int bestShift = 0;
+        int bestGroup = 0;
+        long[] byGroup = new long[2 * MAX_GROUPS + 1];
         for (int k = -MAX_GROUPS; k <= MAX_GROUPS; k++) {
+            if (k == 0) continue;
             for (int shift = k * group - SLACK; shift <= k * group + SLACK; shift++) {
-                if (shift == 0 || Math.abs(shift) >= rows) continue;
+                if (Math.abs(shift) >= rows) continue;
                 long covered = overlap(ink, reference, rows, words, shift);
+                byGroup[k + MAX_GROUPS] = Math.max(byGroup[k + MAX_GROUPS], covered);
                 if (covered > best) {
                     best = covered;
                     bestShift = shift;
+                    bestGroup = k;
                 }
             }
         }
-        if (best < count(ink) * ENOUGH) return null;
-        return best > none * BETTER ? bestShift : 0;
+        long others = none;
+        for (int k = -MAX_GROUPS; k <= MAX_GROUPS; k++) {
+            if (k != 0 && k != bestGroup) others = Math.max(others, byGroup[k + MAX_GROUPS]);
+        }
+        if (best >= edges * MOST && best >= CLEARER * others) return new Found(bestShift, (double) best / Math.max(1, others));
+        if (none >= edges * ENOUGH && none > best) return new Found(0, (double) none / Math.max(1, best));
+        return null;
     }
 
     /** The ink's edges added to those placed, its row r on their row r - shift (of each half). */
@@ -150,23 +175,17 @@ final class InkAlignment {
     }
 
     private static void mark(long[] grid, int words, long firstRow, DotBand band) {
-        int bytesPerRow = band.bytesPerRow();
-        byte[] data = band.data();
+        byte[] data = band.decoded();
         double cellsPerDot = CELLS_PER_INCH / band.dpi;
         double start = band.x / 10 * CELLS_PER_INCH;
         int cells = words * 64;
         for (int r = 0; r < band.dots; r++) {
             int row = (int) (Math.floorDiv(band.y + Math.round(r * band.pitch), ROW) - firstRow);
             int at = row * words;
-            int from = r * bytesPerRow;
-            for (int i = 0; i < bytesPerRow && from + i < data.length; i++) {
-                int b = data[from + i] & 0xFF;
-                if (b == 0) continue;
-                for (int bit = 0; bit < 8; bit++) {
-                    if ((b & 0x80 >> bit) == 0) continue;
-                    int cell = (int) (start + (i * 8 + bit) * cellsPerDot);
-                    if (cell >= 0 && cell < cells) grid[at + (cell >> 6)] |= 1L << (cell & 63);
-                }
+            for (int c = 0; c < band.columns; c++) {
+                if (band.size(data, c, r) == 0) continue;
+                int cell = (int) (start + c * cellsPerDot);
+                if (cell >= 0 && cell < cells) grid[at + (cell >> 6)] |= 1L << (cell & 63);
             }
         }
     }
@@ -196,3 +215,4 @@ final class InkAlignment {
         return n;
     }
 }
+

@@ -13,7 +13,9 @@ public final class PrinterLanguages {
     /** Commands in the page printers' escape syntax within the sample that make a job theirs. */
     private static final int PCL_COMMANDS = 3;
     private static final int ESC = 0x1B;
+    private static final int GS_LEAD = 64;
     private static final int GS = 0x1D;
+    private static final int FS = 0x1C;
 
     private PrinterLanguages() {}
 
@@ -41,14 +43,65 @@ public final class PrinterLanguages {
         int gs = 0;
         for (int j = i; j < length && pcl < PCL_COMMANDS && gs < PCL_COMMANDS; j++) {
             if (bytes[j] == ESC && pclCommand(bytes, j, length)) pcl++;
-            if (bytes[j] == GS && gsCommand(bytes, j, length)) gs++;
+            // The page printers' GS commands lead their jobs (after a few mode commands): counted only
+            // once one came within the first GS_LEAD bytes, which random bytes seldom give.
+            if (bytes[j] == GS && (gs > 0 || j - i < GS_LEAD) && gsCommand(bytes, j, length)) gs++;
         }
         if (pcl >= PCL_COMMANDS) return "PCL (a page printer's command language)";
         return gs >= PCL_COMMANDS ? "a page printer's GS command language" : null;
     }
 
+    /** Files of other kinds, by the signature they start with: no printer's language at all. */
+    private static final String[][] FILES = {
+        {"PK\003\004", "a ZIP archive"}, {"PK\005\006", "a ZIP archive"}, {"\037\213", "a gzip file"},
+        {"BZh", "a bzip2 file"}, {"\3757zXZ\000", "an xz file"}, {"7z\274\257\047\034", "a 7z archive"},
+        {"\211PNG\r\n\032\n", "a PNG picture"}, {"\377\330\377", "a JPEG picture"}, {"GIF8", "a GIF picture"},
+        {"\177ELF", "a program (ELF)"}};
+    private static final String NOT_PRINTER_DATA = " (no printer's language)";
+    /** How near its start a reading lost makes a job no printer data, and the text read right before that which makes it some. */
+    private static final int LOST_AT_START = 256;
+    private static final int SOME_TEXT = 32;
+
+    /**
+     * Whether a job that starts with start[0, length), its first SAMPLE bytes or fewer (and is
+     * no other printer's language), is no printer data at all: null when it may be, else why
+     * not. The reader loses its way (Bearings) in its first bytes, having read before that
+     * place no command it knows (of ESC or FS: a control byte comes by chance) and hardly any text: random bytes and files of other kinds,
+     * where another printer's job starts with a reset or a mode it knows, and a job that
+     * goes astray does so after what it read right.
+     */
+    public static String noPrinterData(PrinterReader reader, byte[] start, int length) {
+        Bearings bearings = new Bearings();
+        // Where each piece read right starts, and whether it is a command (else the text's length).
+        long[] at = new long[LOST_AT_START];
+        int[] text = new int[LOST_AT_START];
+        int[] read = {0};
+        // Read as the stream reads its first part (of SAMPLE bytes: the same choices of text
+        // tables), not as the last: a command still waiting for its bytes past it is no stray.
+        reader.forJob().readPart(start, length, false, token -> {
+            if (bearings.lost() != null || !bearings.piece(start, token, token.start)) return;
+            boolean stray = token.effect == Effect.UNEXPLAINED || token.effect == Effect.UNKNOWN_COMMAND;
+            if (stray || read[0] == LOST_AT_START || token.start >= LOST_AT_START) return;
+            at[read[0]] = token.start;
+            boolean escape = start[token.start] == ESC || start[token.start] == FS;
+            text[read[0]++] = token.command != null && token.effect == Effect.COMMAND && escape ? -1
+                    : token.printed != null ? token.end - token.start : 0;
+        });
+        if (bearings.lost() == null || bearings.lostAt() >= LOST_AT_START) return null;
+        int textBefore = 0;
+        for (int i = 0; i < read[0] && at[i] < bearings.lostAt(); i++) {
+            if (text[i] < 0) return null;
+            textBefore += text[i];
+        }
+        if (textBefore >= SOME_TEXT) return null;
+        return "no printer data: the reading finds no command it knows from byte " + bearings.lostAt() + " on";
+    }
+
     /** The language a job starts in, by its signature at i, or null. */
     private static String afterSignature(byte[] bytes, int i, int length) {
+        for (String[] file : FILES) {
+            if (startsWith(bytes, i, length, file[0])) return file[1] + NOT_PRINTER_DATA;
+        }
         if (startsWith(bytes, i, length, "%PDF-")) return "PDF";
         if (startsWith(bytes, i, length, "%!")) return "PostScript";
         if (startsWith(bytes, i, length, ") HP-PCL XL")) return "PCL XL (a page printer's binary language)";

@@ -23,6 +23,10 @@ public final class Sheet {
     /** Where the last score line of each position is in scores, so that the next piece can continue it; -1 for none. */
     private final int[] lastScore = {-1, -1, -1};
     private long dotBytes;
+    /** What the sheet's bounds kept off it: bit images and their bytes, characters. */
+    private int imagesLeftOut;
+    private long bytesLeftOut;
+    private int charactersLeftOut;
     // The characters' extent, kept as they are added rather than found by going through them
     // again each time a drawing asks: the rows (0 included), the highest row a tall character
     // reaches, and the right edge.
@@ -86,6 +90,30 @@ public final class Sheet {
 
     public int size() {
         return glyphs.size();
+    }
+
+    void leftOut(long bytes) {
+        imagesLeftOut++;
+        bytesLeftOut += bytes;
+    }
+
+    void leftOutCharacter() {
+        charactersLeftOut++;
+    }
+
+    /** What the sheet could not keep and so does not show, as a person reads it; null when it shows all it was sent. */
+    public String leftOut() {
+        if (imagesLeftOut == 0 && charactersLeftOut == 0) return null;
+        StringBuilder s = new StringBuilder();
+        if (imagesLeftOut > 0) {
+            s.append(imagesLeftOut).append(imagesLeftOut == 1 ? " bit image (" : " bit images (").append(bytesLeftOut)
+                    .append(" bytes) left out, past the ").append(SheetPrinter.MAX_DOT_BYTES >> 20).append(" MiB of images a sheet keeps");
+        }
+        if (charactersLeftOut > 0) {
+            s.append(s.length() > 0 ? ", " : "").append(charactersLeftOut).append(charactersLeftOut == 1 ? " character" : " characters")
+                    .append(" left out, past the ").append(SheetPrinter.MAX_GLYPHS).append(" a sheet keeps");
+        }
+        return s.toString();
     }
 
     /** Bytes of bit-image data on the sheet. */

@@ -26,8 +26,8 @@ import java.util.Map;
  * Like a real printer it has bounds, so that no stream of bytes, however wrong, makes a
  * sheet too large to draw: the carriage ends at column MAX_COLUMNS (characters past it are
  * not printed), reverse feeding stops a form's length above the top, and a sheet keeps at
- * most MAX_GLYPHS characters and MAX_DOT_BYTES of bit images (printing over each other,
- * more add nothing to see).
+ * most MAX_GLYPHS characters and MAX_DOT_BYTES of bit images. What a sheet cannot keep is
+ * counted on it ({@link Sheet#leftOut()}), so that the preview says it is incomplete.
  */
 public final class SheetPrinter {
     /** 11-inch fanfold at 6 lines per inch. */
@@ -37,7 +37,8 @@ public final class SheetPrinter {
     /** Cells of the normal pitch: wider than the widest carriage (136 columns at 10 per inch). */
     public static final int MAX_COLUMNS = 255;
     public static final int MAX_GLYPHS = 100_000;
-    public static final long MAX_DOT_BYTES = 16L << 20;
+    /** Bit-image bytes a sheet keeps, as they came (run-length coded rows still coded): a photo page takes 9 to 30 MiB. */
+    public static final long MAX_DOT_BYTES = 64L << 20;
     private static final int LINE = Sheet.LINE_UNITS;
     private static final int INCH = 6 * LINE;
     private static final double EPSILON = 1e-9;
@@ -169,6 +170,7 @@ public final class SheetPrinter {
             boolean fits = x + width <= MAX_COLUMNS + EPSILON;
             boolean room = sheet.size() + held.size() < MAX_GLYPHS;
             Glyph glyph = null;
+            if (c != ' ' && fits && !room) sheet.leftOutCharacter();
             if (c != ' ' && fits && room) {
                 glyph = new Glyph((double) y / LINE, x, column, c, character(c), natural, modes);
             }
@@ -551,27 +553,25 @@ public final class SheetPrinter {
         addBand(mode == 0 ? 60 : 120, 9, (int) coarse(1), columns, 2, data);
     }
 
-    /** ESC .: rows of dots, as they came or run-length coded; other codings are not drawn. */
+    /** ESC .: rows of dots, as they came or run-length coded (the coding also as the digit '0' or '1'); other codings are not drawn. */
     void raster(EscpCommand.Parameters p) {
-        int coding = p.at(0);
+        int coding = EscpCommands.rasterCoding(p.at(0));
         int down = p.at(1);
         int across = p.at(2);
         int rows = p.at(3);
         int columns = p.word(4);
         if (down == 0 || across == 0 || coding > 1) return;
-        int size = rows * ((columns + 7) / 8);
-        byte[] data = decode(p, 6, coding, size);
         double width = columns * across / 360.0;
-        if (columns > 0 && sheet.dotBytes() + size <= MAX_DOT_BYTES && x < MAX_COLUMNS) {
+        if (columns > 0 && rows > 0 && x < MAX_COLUMNS) {
             // Its spacing in 1/3600 inch, in the 1/1080 inch of the vertical unit: 3 for 1/360.
-            sheet.add(DotBand.rows(x, y, 3600.0 / across, rows, down * 0.3, columns, data, modes.colour));
+            keep(DotBand.rows(x, y, 3600.0 / across, rows, down * 0.3, columns, 1, coding, p.from(6), modes.colour, -1));
         }
         moveX(Math.min(MAX_COLUMNS, x + width));
     }
 
     /**
-     * ESC i in graphics mode: rows of dots in an ink, b bits a dot (any value but 0 prints),
-     * the rows ESC ( D's row spacing apart (the nozzles'), the dots its dot width wide.
+     * ESC i in graphics mode: rows of dots in an ink, b bits a dot (in two bits, the dot's
+     * size), the rows ESC ( D's row spacing apart (the nozzles'), the dots its dot width wide.
      */
     void rasterRows(EscpCommand.Parameters p) {
         int ink = p.at(0);
@@ -579,60 +579,26 @@ public final class SheetPrinter {
         int bits = p.at(2);
         int rowBytes = p.word(3);
         int rows = p.word(5);
-        if (coding > 1 || rowBytes == 0 || rows == 0 || (bits != 1 && bits != 2)) return;
-        long size = (long) rowBytes * rows;
-        if (sheet.dotBytes() + size / bits > MAX_DOT_BYTES || x >= MAX_COLUMNS) return;
-        byte[] data = decode(p, 7, coding, (int) size);
+        if (coding > 1 || rowBytes == 0 || rows == 0 || (bits != 1 && bits != 2) || x >= MAX_COLUMNS) return;
         int columns = rowBytes * 8 / bits;
-        if (bits == 2) data = oneBitADot(data, rowBytes, rows);
         double dotWidth = rasterDotWidth > 0 ? rasterDotWidth : horizontalUnit > 0 ? horizontalUnit : DEFAULT_UNIT;
         double rowPitch = rasterRowPitch > 0 ? rasterRowPitch : verticalUnit > 0 ? verticalUnit : DEFAULT_UNIT;
-        sheet.add(DotBand.rows(x, y, 1 / dotWidth, rows, rowPitch * 1080, columns, data, Colours.ofInk(ink >> 4, ink & 15),
+        keep(DotBand.rows(x, y, 1 / dotWidth, rows, rowPitch * 1080, columns, bits, coding, p.from(7), Colours.ofInk(ink >> 4, ink & 15),
                 ink));
     }
 
-    /** Data of a raster command from index from: as it came (coding 0) or run-length coded (1), size bytes. */
-    private static byte[] decode(EscpCommand.Parameters p, int from, int coding, int size) {
-        byte[] data = new byte[size];
-        if (coding == 0) {
-            System.arraycopy(p.from(from), 0, data, 0, Math.min(size, p.count() - from));
-            return data;
-        }
-        int at = 0;
-        for (int i = from; i < p.count() && at < size;) {
-            int counter = p.at(i++);
-            if (counter < 128) {
-                for (int k = 0; k <= counter && i < p.count() && at < size; k++) data[at++] = (byte) p.at(i++);
-            } else if (i < p.count()) {
-                int b = p.at(i++);
-                for (int k = 0; k < 257 - counter && at < size; k++) data[at++] = (byte) b;
-            }
-        }
-        return data;
-    }
-
-    /** Two bits a dot (its size) made one: printed or not. */
-    private static byte[] oneBitADot(byte[] data, int rowBytes, int rows) {
-        int outBytes = (rowBytes + 1) / 2;
-        byte[] out = new byte[outBytes * rows];
-        for (int r = 0; r < rows; r++) {
-            for (int i = 0; i < rowBytes; i++) {
-                int b = data[r * rowBytes + i] & 0xFF;
-                for (int d = 0; d < 4; d++) {
-                    if ((b >> (6 - 2 * d) & 3) == 0) continue;
-                    int dot = i * 4 + d;
-                    out[r * outBytes + dot / 8] |= (byte) (0x80 >> dot % 8);
-                }
-            }
-        }
-        return out;
-    }
-
     private void addBand(int dpi, int dots, int pitch, int columns, int bytesPerColumn, byte[] data) {
-        if (columns > 0 && sheet.dotBytes() + data.length <= MAX_DOT_BYTES && x < MAX_COLUMNS) {
-            sheet.add(new DotBand(x, y, dpi, dots, pitch, columns, bytesPerColumn, data, modes.colour));
-        }
+        if (columns > 0 && x < MAX_COLUMNS) keep(new DotBand(x, y, dpi, dots, pitch, columns, bytesPerColumn, data, modes.colour));
         moveX(Math.min(MAX_COLUMNS, x + columns * 10.0 / dpi));
+    }
+
+    /** A bit image on the sheet, or, past the bytes a sheet keeps, counted on it as left out. */
+    private void keep(DotBand band) {
+        if (sheet.dotBytes() + band.size() <= MAX_DOT_BYTES) {
+            sheet.add(band);
+        } else {
+            sheet.leftOut(band.size());
+        }
     }
 
     private void nextSheet() {

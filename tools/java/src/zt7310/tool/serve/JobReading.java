@@ -57,11 +57,12 @@ final class JobReading {
             StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
                 hex.piece(bytes, token, at);
                 unexplained.piece(bytes, token, at, null);
-                if (pages != null && bearings.piece(bytes, token, at)) pages.print(token);
+                if (pages != null) bearings.piece(bytes, token, at, pages::print);
             });
             byte[] buffer = new byte[BUFFER];
             for (int n; (n = raw.read(buffer)) > 0;) stream.take(buffer, 0, n);
             stream.end();
+            if (pages != null) bearings.end(pages::print);
             read = true;
         } catch (UncheckedIOException e) {
             throw e.getCause();

@@ -65,12 +65,13 @@ final class SheetPictures {
         });
         Bearings bearings = new Bearings();
         StreamReader stream = new StreamReader(reader, (bytes, token, at) -> {
-            if (bearings.piece(bytes, token, at)) printer.print(token);
+            bearings.piece(bytes, token, at, printer::print);
         });
         try (InputStream raw = Files.newInputStream(folder.resolve(Job.RAW))) {
             byte[] buffer = new byte[BUFFER];
             for (int n; (n = raw.read(buffer)) > 0;) stream.take(buffer, 0, n);
             stream.end();
+            bearings.end(printer::print);
             printer.finish();
             return false;
         } catch (Drawn drawn) {
