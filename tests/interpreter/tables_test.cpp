@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +122,18 @@ TEST_F(TablesTest, EveryResultInTheTableIsOneARequestGives) {
         }
         ASSERT_NE(found, nullptr);
         EXPECT_NE(std::string(found->meaning), "");
+    }
+}
+
+// The fuzzer finds its way into a keyword through its dictionary: a keyword added to the
+// table and not to the dictionary would be fuzzed only by chance.
+TEST(FuzzDictionary, NamesEveryKeywordOfTheTable) {
+    std::ifstream dictionary(ZT7310_FUZZ_DICT);
+    ASSERT_TRUE(dictionary.is_open()) << ZT7310_FUZZ_DICT;
+    std::set<std::string> entries;
+    for (std::string line; std::getline(dictionary, line);) entries.insert(line);
+    for (const KeywordEntry& keyword : kKeywords) {
+        EXPECT_EQ(1u, entries.count("\"" + std::string(keyword.name) + "\"")) << keyword.name << " is not in the dictionary";
     }
 }
 
