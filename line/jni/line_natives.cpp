@@ -132,14 +132,21 @@ SerialSettings serialSettings(jint speed, jint dataBits, jint parity, jint stopB
     SerialSettings settings;
     settings.speed = speed;
     settings.dataBits = dataBits == 7 ? 7 : 8;
-    settings.parity = parity == 1 ? Parity::even : parity == 2 ? Parity::odd : Parity::none;
+    settings.parity = parity == com_vemo_qz_qzm_ui_device_Zt7310LinePort_PARITY_EVEN  ? Parity::even
+                      : parity == com_vemo_qz_qzm_ui_device_Zt7310LinePort_PARITY_ODD ? Parity::odd
+                                                                                       : Parity::none;
     settings.stopBits = stopBits == 2 ? 2 : 1;
-    settings.flow = flow == 1 ? Flow::rtscts : flow == 2 ? Flow::xonxoff : flow == 3 ? Flow::dtrdsr : Flow::none;
-    settings.ready = ready == 1 ? ReadyLine::cts : ready == 2 ? ReadyLine::none : ReadyLine::dsr;
+    settings.flow = flow == com_vemo_qz_qzm_ui_device_Zt7310LinePort_FLOW_RTSCTS    ? Flow::rtscts
+                    : flow == com_vemo_qz_qzm_ui_device_Zt7310LinePort_FLOW_XONXOFF ? Flow::xonxoff
+                    : flow == com_vemo_qz_qzm_ui_device_Zt7310LinePort_FLOW_DTRDSR  ? Flow::dtrdsr
+                                                                                     : Flow::none;
+    settings.ready = ready == com_vemo_qz_qzm_ui_device_Zt7310LinePort_READY_CTS    ? ReadyLine::cts
+                     : ready == com_vemo_qz_qzm_ui_device_Zt7310LinePort_READY_NONE ? ReadyLine::none
+                                                                                      : ReadyLine::dsr;
     return settings;
 }
 
-constexpr int kListedFields = 12;
+constexpr int kListedFields = com_vemo_qz_qzm_ui_device_Zt7310LinePort_LISTED_FIELDS;
 
 const char* kindName(ListedLine::Kind kind) {
     switch (kind) {

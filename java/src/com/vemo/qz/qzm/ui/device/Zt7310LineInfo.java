@@ -49,9 +49,6 @@ public final class Zt7310LineInfo {
         this.device = device;
     }
 
-    /** The number of fields of a line the line library lists. */
-    static final int LISTED_FIELDS = 12;
-
     /**
      * The lines of the line library's records (kind, device, USB vendor, USB product, serial
      * number, manufacturer, product, device ID, state, state message, device URI, accepting
@@ -59,7 +56,8 @@ public final class Zt7310LineInfo {
      */
     static List<Zt7310LineInfo> listed(String[] records, String server) {
         List<Zt7310LineInfo> lines = new ArrayList<>();
-        for (int at = 1; at + LISTED_FIELDS <= records.length; at += LISTED_FIELDS) {
+        final int fields = Zt7310LinePort.LISTED_FIELDS;
+        for (int at = 1; at + fields <= records.length; at += fields) {
             Zt7310LineAddress.Kind kind = Zt7310LineAddress.Kind.valueOf(records[at].toUpperCase(Locale.ROOT));
             Zt7310LineInfo line = new Zt7310LineInfo(kind, records[at + 1]);
             line.usbVendor = records[at + 2];

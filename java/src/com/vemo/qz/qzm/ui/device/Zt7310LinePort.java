@@ -116,6 +116,14 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     /** How long a new port watches a job that ended unknown, in milliseconds: two minutes. */
     public static final int DEFAULT_SETTLE_WINDOW_MILLIS = 120_000;
 
+    // The numbers the natives take and give, which javac -h hands the C++ side as macros:
+    // a serial line's parity, flow control and ready line (the order of the words of
+    // SerialSettings), and the fields of a listed line's record.
+    static final int PARITY_NONE = 0, PARITY_EVEN = 1, PARITY_ODD = 2;
+    static final int FLOW_NONE = 0, FLOW_RTSCTS = 1, FLOW_XONXOFF = 2, FLOW_DTRDSR = 3;
+    static final int READY_DSR = 0, READY_CTS = 1, READY_NONE = 2;
+    static final int LISTED_FIELDS = 12;
+
     /** The longest reference a job takes ({@link #jobReference(String)}), in characters. */
     public static final int MAX_REFERENCE_LENGTH = 200;
 
@@ -1219,9 +1227,6 @@ public final class Zt7310LinePort implements Zt7310Port, Closeable {
     /** A serial line's settings as written, "9600,8N1,rtscts,ready=dsr", in the natives' numbers. */
     static final class SerialSettings {
         static final String FORM = "SPEED,FRAME[,FLOW][,ready=LINE], such as 9600,8N1,rtscts";
-        static final int PARITY_NONE = 0, PARITY_EVEN = 1, PARITY_ODD = 2;
-        static final int FLOW_NONE = 0, FLOW_RTSCTS = 1, FLOW_XONXOFF = 2, FLOW_DTRDSR = 3;
-        static final int READY_DSR = 0, READY_CTS = 1, READY_NONE = 2;
         private static final String[] FLOWS = {"none", "rtscts", "xonxoff", "dtrdsr"};
         private static final String[] READY = {"dsr", "cts", "none"};
 
