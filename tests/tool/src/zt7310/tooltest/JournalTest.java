@@ -108,9 +108,9 @@ class JournalTest {
 
         String[] rows = tool("journal", "jobs.jsonl").expect(0).out.split("\n");
         assertEquals(4, rows.length, String.join("\n", rows));
-        assertTrue(rows[0].matches("job +started +line +outcome +sent +taken +spooler +reason"), rows[0]);
-        assertTrue(rows[1].matches("  1  " + STARTED + "  " + first + " +delivered +79 +79 +- +-"), rows[1]);
-        assertTrue(rows[2].matches("  2  " + STARTED + "  " + second + " +unknown +79 +79 +- +the printer kept the"
+        assertTrue(rows[0].matches("job +started +line +outcome +sent +taken +spooler +reference +reason"), rows[0]);
+        assertTrue(rows[1].matches("  1  " + STARTED + "  " + first + " +delivered +79 +79 +- +- +-"), rows[1]);
+        assertTrue(rows[2].matches("  2  " + STARTED + "  " + second + " +unknown +79 +79 +- +- +the printer kept the"
                 + " connection open for 1000 ms after the end of the job; the printer acknowledged 79 of its 79 bytes \\(the line"
                 + " took 79 bytes\\)"), rows[2]);
         assertEquals("journal jobs.jsonl: 2 jobs; 1 delivered, 0 not printed, 1 unknown: check the paper before printing"
@@ -127,7 +127,10 @@ class JournalTest {
         String json = tool("journal", "--json", "--unknown", "jobs.jsonl").expect(0).out;
         assertTrue(json.matches("\\{\"job\":2,\"started\":\"" + STARTED + "\",\"ended\":\"" + STARTED + "\",\"line\":\""
                 + second + "\",\"outcome\":\"unknown\",\"reason\":\"the printer kept [^\"]*\",\"sent\":79,\"taken\":79,"
-                + "\"sha256\":\"[0-9a-f]{64}\",\"spoolerJob\":0}\n"), json);
+                + "\"sha256\":\"[0-9a-f]{64}\",\"spoolerJob\":0,\"reference\":null,"
+                // The tool lets go of the line at once: the watch learnt nothing, and says so.
+                + "\"settled\":\"unknown\",\"settledReason\":\"[^\"]*the port let go of the line[^\"]*\","
+                + "\"resolution\":null,\"finalOutcome\":\"unknown\"}\n"), json);
     }
 
     /**
@@ -165,7 +168,7 @@ class JournalTest {
 
         String[] rows = tool("journal", "--unknown", "jobs.jsonl").expect(0).out.split("\n");
         assertEquals(3, rows.length, String.join("\n", rows));
-        assertTrue(rows[1].matches("  1  " + STARTED + "  printer port 127\\.0\\.0\\.1:\\d+  unknown +\\? +\\? +-  the"
+        assertTrue(rows[1].matches("  1  " + STARTED + "  printer port 127\\.0\\.0\\.1:\\d+  unknown +\\? +\\? +- +- +the"
                 + " journal has no end for this job: it may have been cut off by a crash"), rows[1]);
 
         // A second job's end, cut short by a crash while it was written.
@@ -173,8 +176,8 @@ class JournalTest {
                 + " queue passbook\"}\n{\"job\":2,\"event\":\"end\",\"time\":\"2026-03-08T09:14:04.871Z\",\"outcome\":\"deliv",
                 StandardCharsets.UTF_8, java.nio.file.StandardOpenOption.APPEND);
         String listing = tool("journal", "jobs.jsonl").expect(0).out;
-        assertTrue(listing.matches("(?s).*\n  2  2026-03-08T09:14:02\\.120Z +print queue passbook +unknown +\\? +\\? +-  the"
-                + " journal has no end for this job[^\n]*\n.*"), listing);
+        assertTrue(listing.matches("(?s).*\n  2  2026-03-08T09:14:02\\.120Z +print queue passbook +unknown +\\? +\\? +- +- +the"
+                + " journal's end record of this job was cut short[^\n]*\n.*"), listing);
         assertTrue(listing.endsWith("journal jobs.jsonl: 2 jobs; 0 delivered, 0 not printed, 2 unknown: check the paper"
                 + " before printing them again\n"), listing);
     }

@@ -75,13 +75,18 @@ public final class JournalListing {
     /** The outcome as last known, and how it became known when not by the job's end. */
     private static String outcome(Zt7310Journal.Entry entry) {
         if (entry.resolution() != null) return entry.finalResult().words() + " (resolved)";
-        if (entry.settledResult() != null) return entry.finalResult().words() + " (settled)";
+        // A watch that learnt nothing leaves the job as its end record has it.
+        if (entry.settledResult() != null && entry.settledResult() != Result.UNKNOWN) {
+            return entry.finalResult().words() + " (settled)";
+        }
         return entry.result().words();
     }
 
     private static String reason(Zt7310Journal.Entry entry) {
         if (entry.resolution() != null) return "resolved " + entry.resolution() + "; at the end: " + entry.reason();
-        if (entry.settledResult() != null) return entry.settledReason() + "; at the end: " + entry.reason();
+        if (entry.settledResult() != null && entry.settledResult() != Result.UNKNOWN) {
+            return entry.settledReason() + "; at the end: " + entry.reason();
+        }
         return entry.reason();
     }
 

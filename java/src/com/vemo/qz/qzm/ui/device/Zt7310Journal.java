@@ -132,6 +132,9 @@ public final class Zt7310Journal implements Closeable {
     // The file, made when missing, with this process's lock on it.
     private static Held openLocked(Path file) throws IOException {
         boolean made = !Files.exists(file);
+        // Made through the channel first, for the system's reason in a NIO exception
+        // (a missing folder, no permission) rather than a bare FileNotFoundException.
+        Files.newByteChannel(file, StandardOpenOption.CREATE, StandardOpenOption.WRITE).close();
         RandomAccessFile out = new RandomAccessFile(file.toFile(), "rw");
         FileLock lock;
         try {
