@@ -300,7 +300,7 @@ final class JobList {
     }
 
     /** The figures for monitoring, in the Prometheus text format. */
-    synchronized String metrics(Disk.State disk) {
+    synchronized String metrics(Disk.State disk, boolean intakeFull) {
         int waiting = 0;
         int stalled = 0;
         for (Job job : jobs) {
@@ -318,6 +318,7 @@ final class JobList {
                 + Job.STALLED_SECONDS + " s or more.", stalled);
         metric(text, "zt7310_serve_disk_free_bytes", "gauge", "Bytes free on the disk of the jobs.", disk.free());
         metric(text, "zt7310_serve_disk_full", "gauge", "1 while no job is taken for want of room.", disk.full() == null ? 0 : 1);
+        metric(text, "zt7310_serve_intake_full", "gauge", "1 while no job is taken as every intake slot is held.", intakeFull ? 1 : 0);
         return text.toString();
     }
 
