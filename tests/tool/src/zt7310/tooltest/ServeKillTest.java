@@ -90,9 +90,9 @@ class ServeKillTest {
         Path trace = user.resolve("kill-strace.txt");
         Future<Seen> seen;
         try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "held")) {
-            // The job's third sync is its raw.bin's: the first two are those of its figures and folder as it starts.
+            // The job's first sync is its raw.bin's, once all of it is in.
             Process strace = new ProcessBuilder("strace", "-f", "-qq", "-o", trace.toString(), "-e", "trace=fsync",
-                    "-e", "inject=fsync:delay_enter=30000000:when=3", "-p", Long.toString(printer.pid()))
+                    "-e", "inject=fsync:delay_enter=30000000:when=1", "-p", Long.toString(printer.pid()))
                     .redirectErrorStream(true).redirectOutput(user.resolve("kill-strace.out").toFile()).start();
             try {
                 // Time to attach to the JVM's threads.
@@ -100,7 +100,7 @@ class ServeKillTest {
                 seen = clients.submit(() -> send(printer.printerPort, job));
                 Path raw = user.resolve("held/1/raw.bin");
                 long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(20);
-                while (!(Files.exists(raw) && Files.size(raw) == job.length && Files.readString(trace).split("fsync\\(", -1).length > 3)) {
+                while (!(Files.exists(raw) && Files.size(raw) == job.length && Files.readString(trace).contains("fsync("))) {
                     if (System.nanoTime() > deadline) fail("the job was not held at its sync:\n" + Files.readString(trace));
                     Thread.sleep(20);
                 }

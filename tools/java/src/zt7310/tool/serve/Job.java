@@ -99,7 +99,8 @@ final class Job {
         Files.createDirectory(fresh);
         Job job = new Job(id, LocalDateTime.now().format(TIME), client, folder, State.COMING_IN);
         try {
-            job.saveIn(fresh);
+            // Not synced: nothing is confirmed yet. Should the power go before its end, the folder may be lost.
+            job.saveIn(fresh, false);
             Files.move(fresh, folder, StandardCopyOption.ATOMIC_MOVE);
         } catch (IOException e) {
             JobList.delete(fresh);
@@ -140,9 +141,10 @@ final class Job {
 
     /**
      * All of the job is in (how: in a few words; cut: its bytes were not all taken); it waits
-     * to be read. Returns a failure to write its figures, or null.
+     * to be read. Returns a failure to write its figures, or null. jobsFolder: the sync of
+     * the folder of the jobs, shared with the jobs ending meanwhile.
      */
-    String received(String how, boolean wasCut) {
+    String received(String how, boolean wasCut, GroupSync jobsFolder) {
         synchronized (this) {
             end = how;
             cut = wasCut;
@@ -152,7 +154,7 @@ final class Job {
         try {
             save();
             // The job's own folder is new in the folder of the jobs.
-            Durable.folder(folder.getParent());
+            jobsFolder.sync();
             return null;
         } catch (IOException e) {
             return "cannot write the job's figures: " + Failure.reason(e);
@@ -321,13 +323,13 @@ final class Job {
     private void save() throws IOException {
         if (!beginWriting()) return;
         try {
-            saveIn(folder);
+            saveIn(folder, true);
         } finally {
             endWriting();
         }
     }
 
-    private void saveIn(Path folder) throws IOException {
+    private void saveIn(Path folder, boolean synced) throws IOException {
         Properties figures = new Properties();
         synchronized (this) {
             figures.setProperty("id", Integer.toString(id));
@@ -352,10 +354,10 @@ final class Job {
                     StandardOpenOption.WRITE)) {
                 ByteBuffer bytes = ByteBuffer.wrap(text.toByteArray());
                 while (bytes.hasRemaining()) out.write(bytes);
-                Durable.file(out);
+                if (synced) Durable.file(out);
             }
             Files.move(part, folder.resolve(FIGURES), StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
-            Durable.folder(folder);
+            if (synced) Durable.folder(folder);
         } catch (IOException e) {
             Files.deleteIfExists(part);
             throw e;

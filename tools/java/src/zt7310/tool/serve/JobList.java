@@ -46,6 +46,7 @@ final class JobList {
     private static final long STOP_WAIT_SECONDS = 10;
 
     private final Path root;
+    private final GroupSync rootSync;
     private final int keep;
     private final long keepBytes;
     private final PrinterReader reader;
@@ -76,6 +77,7 @@ final class JobList {
      */
     JobList(Path root, int keep, long keepBytes, PrinterReader reader, int formLines, PrintStream log) {
         this.root = root;
+        this.rootSync = new GroupSync(root);
         this.keep = keep;
         this.keepBytes = keepBytes;
         this.reader = reader;
@@ -185,7 +187,7 @@ final class JobList {
      * reader is free. Returns why its figures cannot be kept, or null.
      */
     String received(Job job, String how, boolean wasCut) {
-        String failure = job.received(how, wasCut);
+        String failure = job.received(how, wasCut, rootSync);
         if (failure != null) {
             log.println("job " + job.id + ": " + failure);
             job.cutAfter(failure);
