@@ -85,6 +85,9 @@ class ServeDataTest {
             assertEquals("true", cut.get("cut"));
             assertEquals("1", cut.get("sheets"));
             assertArrayEquals("half a job".getBytes(StandardCharsets.US_ASCII), printer.bytes("/jobs/3/raw.bin"));
+            // Never read, not changed since.
+            assertTrue(printer.output().contains("job 3: not read before the last stop; read now\n"), printer.output());
+            assertFalse(printer.output().contains("job 3: its raw.bin changed"), printer.output());
 
             printer.send("fourth\r\n".getBytes(StandardCharsets.US_ASCII));
             long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(30);
@@ -182,6 +185,8 @@ class ServeDataTest {
             assertEquals(kept, numberedFolders(data));
             String log = printer.output();
             assertFalse(log.contains("cannot keep a job") || log.contains("cannot be deleted"), log);
+            // A line for each job as it is taken.
+            assertEquals(400, log.split(": coming in\n", -1).length - 1, log);
             printer.terminate();
         }
         try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "bounded", "--keep", "20")) {

@@ -260,7 +260,8 @@ class ServeIntakeTest {
             assertNotEquals(-1, at, "no accept traced:\n" + String.join("\n", lines));
             int syncs = 0;
             boolean closed = false;
-            Pattern sync = Pattern.compile("^(\\d+) +f(data)?sync\\(\\d+\\) += 0");
+            // strace -f splits a call that another thread's call interrupts: "<... fsync resumed>) = 0".
+            Pattern sync = Pattern.compile("^(\\d+) +(f(data)?sync\\(\\d+\\)|<\\.\\.\\. f(data)?sync resumed>\\)) += 0");
             // The printer's answer: the end of its side of the connection.
             Pattern close = Pattern.compile("^(\\d+) +(close\\(|shutdown\\()" + fd + "[,)]");
             for (String line : lines.subList(at + 1, lines.size())) {
