@@ -100,7 +100,9 @@ class BrowserTest {
     /**
      * Once the page was opened at its address with the token, the browser's requests to
      * another port of the same host (a script's, with credentials, and a navigation) carry
-     * no part of the token: browsers keep cookies by host, not port.
+     * no part of the token: browsers keep cookies by host, not port. (This chromium binds
+     * cookies to their port: it sent none to the other port even of a token's cookie set
+     * for the purpose, so that the page sets none is checked in ServeAccessTest.)
      */
     @Test
     void theTokenGoesToNoOtherPort() throws Exception {
