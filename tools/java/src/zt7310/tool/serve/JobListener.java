@@ -172,6 +172,8 @@ final class JobListener {
         Intake slowest = null;
         double least = Double.MAX_VALUE;
         for (Intake intake : intakes) {
+            // One all in is being kept: cut now, its sender would send it again for nothing.
+            if (intake.allIn) continue;
             double rate = intake.rate(now);
             if (rate < least) {
                 least = rate;
@@ -201,6 +203,8 @@ final class JobListener {
         volatile long bytes;
         /** Cut to make room for a waiting sender. */
         volatile boolean slow;
+        /** Its reading has ended. */
+        volatile boolean allIn;
         Job job;
         FileChannel raw;
 
@@ -228,6 +232,7 @@ final class JobListener {
         End end;
         try {
             end = receive(socket, client, intake);
+            intake.allIn = true;
         } catch (IOException e) {
             if (stopping) {
                 end = new End("cut when the printer stopped", true);
