@@ -57,13 +57,14 @@ class BrowserTest {
                     browser.evaluate("[...document.querySelectorAll('#links a')].map(a => new URL(a.href).pathname).join(' ')"));
             // A sheet of the form is taller than wide; sheet 1 before sheet 2.
             assertEquals("true", browser.evaluate("(() => { const s = [...document.querySelectorAll('img.sheet')];"
-                    + " return s[0].naturalHeight > s[0].naturalWidth && s[0].src.endsWith('/sheet-1.png')"
-                    + " && s[1].src.endsWith('/sheet-2.png'); })()"));
+                    + " return s[0].naturalHeight > s[0].naturalWidth && new URL(s[0].src).pathname.endsWith('/sheet-1.png')"
+                    + " && new URL(s[1].src).pathname.endsWith('/sheet-2.png'); })()"));
             Files.write(Path.of("serve-page-1.png"), browser.screenshot());
-            // The token came in the address; the browser carries it on in a cookie that no script reads.
+            // The token came in the address; the page keeps it, and the address bar no longer shows it.
+            assertEquals(printer.page + "/", browser.evaluate("location.href"));
             assertEquals("", browser.evaluate("document.cookie"));
-            assertEquals("200 401", browser.evaluate("Promise.all([fetch('/jobs/1/raw.bin'),"
-                    + " fetch('/jobs/1/raw.bin', {credentials: 'omit'})]).then(a => a.map(r => r.status).join(' '))"));
+            assertEquals("200 401", browser.evaluate("Promise.all([fetch(document.querySelector('#links a').href),"
+                    + " fetch('/jobs/1/raw.bin')]).then(a => a.map(r => r.status).join(' '))"));
 
             Tool.run(user, "print", "--quiet", "--config", "printer.ini", "--tcp", "127.0.0.1:" + printer.printerPort,
                     "ABSROW 3 ABSCOL 10 DUWIDTH | 第二个作业").expect(0);
@@ -81,15 +82,66 @@ class BrowserTest {
                 Files.write(Path.of("serve-page-3.png"), browser.screenshot());
             }
 
-            // A link of job 2 followed: the file opens, on the cookie alone.
+            // Reloaded, the page is shown again from the token its tab keeps.
+            browser.evaluate("window.beforeReload = 'yes'; location.reload()");
+            browser.waitFor("window.beforeReload === undefined && document.querySelectorAll('#jobs tr.job').length >= 3"
+                    + " && location.href === '" + printer.page + "/'", WAIT);
+
+            // A link of job 2 followed: the file opens, with the token its address carries.
             browser.evaluate("document.querySelector('#jobs tr.job[data-id=\"2\"]').click()");
-            browser.evaluate("document.querySelector('#links a[href$=\"/hex.txt\"]').click()");
+            browser.evaluate("document.querySelector('#links a[href*=\"/hex.txt?\"]').click()");
             browser.waitFor("location.pathname === '/jobs/2/hex.txt' && document.contentType === 'text/plain'"
                     + " && document.body.innerText.length > 0", WAIT);
             assertFalse(browser.evaluate("document.body.innerText").contains("access token"));
         }
     }
 
+
+    /**
+     * Once the page was opened at its address with the token, the browser's requests to
+     * another port of the same host (a script's, with credentials, and a navigation) carry
+     * no part of the token: browsers keep cookies by host, not port. (This chromium binds
+     * cookies to their port: it sent none to the other port even of a token's cookie set
+     * for the purpose, so that the page sets none is checked in ServeAccessTest.)
+     */
+    @Test
+    void theTokenGoesToNoOtherPort() throws Exception {
+        List<String> seen = java.util.Collections.synchronizedList(new java.util.ArrayList<>());
+        com.sun.net.httpserver.HttpServer other = com.sun.net.httpserver.HttpServer.create(
+                new java.net.InetSocketAddress("127.0.0.1", 0), 0);
+        other.createContext("/", exchange -> {
+            StringBuilder request = new StringBuilder(exchange.getRequestMethod() + " " + exchange.getRequestURI() + "\n");
+            exchange.getRequestHeaders().forEach((name, values) -> request.append(name).append(": ").append(values).append('\n'));
+            seen.add(request.toString());
+            byte[] body = "<!doctype html><title>another service</title>".getBytes(java.nio.charset.StandardCharsets.US_ASCII);
+            exchange.getResponseHeaders().set("Content-Type", "text/html");
+            exchange.sendResponseHeaders(200, body.length);
+            try (var out = exchange.getResponseBody()) {
+                out.write(body);
+            }
+        });
+        other.start();
+        String elsewhere = "http://127.0.0.1:" + other.getAddress().getPort();
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini");
+                Browser browser = Browser.open(printer.address, user.resolve("profile-other-port"))) {
+            browser.waitFor("document.getElementById('state').textContent.startsWith('0 jobs taken')", WAIT);
+            assertEquals("0", browser.evaluate("fetch('" + elsewhere + "/fetched', {credentials: 'include', mode: 'no-cors'})"
+                    + ".then(() => '0')"));
+            browser.evaluate("location.href = '" + elsewhere + "/navigated'");
+            browser.waitFor("document.title === 'another service'", WAIT);
+            // Besides these two, the browser may ask the other service for its icon.
+            assertTrue(seen.stream().anyMatch(request -> request.startsWith("GET /fetched")), seen.toString());
+            assertTrue(seen.stream().anyMatch(request -> request.startsWith("GET /navigated")), seen.toString());
+            for (String request : seen) {
+                // Any 8 characters of the token in a row would be a part of it.
+                for (int at = 0; at + 8 <= printer.token.length(); at++) {
+                    assertFalse(request.contains(printer.token.substring(at, at + 8)), "part of the token sent to another port:\n" + request);
+                }
+            }
+        } finally {
+            other.stop(0);
+        }
+    }
 
     /** The status of GET path sent from the loopback address from, with the token. */
     private static int getFrom(VirtualPrinter printer, String from, String path) throws IOException {

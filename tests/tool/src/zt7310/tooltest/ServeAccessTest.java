@@ -23,7 +23,8 @@ import org.junit.jupiter.params.provider.ValueSource;
 
 /**
  * ./zt7310 serve's access token: every page and file but /health is refused without it,
- * with nothing of the jobs; given in the address it sets a cookie that carries it on; it is
+ * with nothing of the jobs; no cookie carries it, and the cookie earlier versions set is
+ * cleared; it is
  * made once, readable by its owner only from the moment it exists, and kept across restarts;
  * --http-token gives one of the operator's.
  */
@@ -65,8 +66,9 @@ class ServeAccessTest {
 
     /**
      * Each page and file, as a browser or curl asks for it: no token, a wrong one in the
-     * address, the cookie or the header, all refused; the right one in any of them answered,
-     * and in the address it also sets an HttpOnly, SameSite=Strict cookie for this port.
+     * address or the header, all refused; the right one in either answered, and no cookie
+     * set. A cookie is no key, even with the right token: browsers send it to every port of
+     * the host. The one earlier versions set is cleared from the browser.
      */
     @ParameterizedTest(name = "{0}")
     @ValueSource(strings = {"/", "/jobs", "/jobs/1/raw.bin", "/jobs/1/hex.txt", "/jobs/1/job.pdf", "/jobs/1/sheet-1.png",
@@ -79,7 +81,6 @@ class ServeAccessTest {
         refused(401, none, "no token");
         assertTrue(none.headers().firstValue("www-authenticate").orElse("").startsWith("Bearer"), none.headers().toString());
         refused(403, printer.getWith(withQuery(path, "token=" + WRONG)), "a wrong token in the address");
-        refused(403, printer.getWith(path, "Cookie", cookie + "=" + WRONG), "a wrong cookie");
         refused(403, printer.getWith(path, "Authorization", "Bearer " + WRONG), "a wrong bearer");
         // Another printer's cookie on the same host is no key to this one.
         refused(401, printer.getWith(path, "Cookie", "zt7310-token-1=" + printer.token), "another port's cookie");
@@ -88,17 +89,20 @@ class ServeAccessTest {
 
         HttpResponse<byte[]> inAddress = printer.getWith(withQuery(path, "token=" + printer.token));
         assertEquals(answered, inAddress.statusCode(), body(inAddress));
-        String set = inAddress.headers().firstValue("set-cookie").orElse("");
-        assertTrue(set.startsWith(cookie + "=" + printer.token + ";"), set);
-        for (String attribute : new String[] {"; Path=/", "; HttpOnly", "; SameSite=Strict"}) {
-            assertTrue(set.contains(attribute), attribute + " missing from " + set);
-        }
-        HttpResponse<byte[]> byCookie = printer.getWith(path, "Cookie", "other=1; " + cookie + "=" + printer.token);
-        assertEquals(answered, byCookie.statusCode(), body(byCookie));
-        assertEquals(answered, printer.get(path).statusCode());
+        assertEquals(List.of(), inAddress.headers().allValues("set-cookie"));
+        assertEquals("no-referrer", inAddress.headers().firstValue("referrer-policy").orElse(""));
+        HttpResponse<byte[]> bearer = printer.get(path);
+        assertEquals(answered, bearer.statusCode());
         if (path.endsWith("raw.bin")) {
             assertEquals(SECRET, body(inAddress));
-            assertEquals(SECRET, body(byCookie));
+            assertEquals(SECRET, body(bearer));
+        }
+
+        for (String value : new String[] {printer.token, WRONG}) {
+            HttpResponse<byte[]> byCookie = printer.getWith(path, "Cookie", "other=1; " + cookie + "=" + value);
+            assertEquals(401, byCookie.statusCode(), "a cookie: " + body(byCookie));
+            assertFalse(body(byCookie).contains("4711") || body(byCookie).contains("\"jobs\""), body(byCookie));
+            assertEquals(List.of(cookie + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict"), byCookie.headers().allValues("set-cookie"));
         }
     }
 

@@ -85,6 +85,9 @@ class ServeDataTest {
             assertEquals("true", cut.get("cut"));
             assertEquals("1", cut.get("sheets"));
             assertArrayEquals("half a job".getBytes(StandardCharsets.US_ASCII), printer.bytes("/jobs/3/raw.bin"));
+            // Never read, not changed since.
+            assertTrue(printer.output().contains("job 3: not read before the last stop; read now\n"), printer.output());
+            assertFalse(printer.output().contains("job 3: its raw.bin changed"), printer.output());
 
             printer.send("fourth\r\n".getBytes(StandardCharsets.US_ASCII));
             long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(30);
@@ -131,6 +134,73 @@ class ServeDataTest {
             }
             printer.send("after\r\n".getBytes(StandardCharsets.US_ASCII));
             assertEquals("the client closed the connection", printer.awaitEnded(3).get(2).get("end"));
+        }
+    }
+
+    /**
+     * 8 senders send 400 jobs at --keep 20, so that jobs are let go of while others start
+     * and are read: every sender sees its job confirmed, none is left coming in, exactly 20
+     * numbered folders are kept, and after a restart the same 20, none set aside as damaged.
+     */
+    @Test
+    void lettingGoNeverRacesSaving() throws Exception {
+        int senders = 8;
+        int perSender = 50;
+        Path data = user.resolve("bounded");
+        List<String> kept;
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "bounded", "--keep", "20")) {
+            java.util.concurrent.ExecutorService clients = java.util.concurrent.Executors.newFixedThreadPool(senders);
+            List<java.util.concurrent.Future<List<ServeKillTest.Seen>>> sent = new java.util.ArrayList<>();
+            try {
+                for (int s = 0; s < senders; s++) {
+                    int sender = s;
+                    sent.add(clients.submit(() -> {
+                        List<ServeKillTest.Seen> seen = new java.util.ArrayList<>();
+                        for (int i = 0; i < perSender; i++) {
+                            seen.add(ServeKillTest.send(printer.printerPort, ("sender " + sender + " job " + i + "\r\n")
+                                    .getBytes(StandardCharsets.US_ASCII)));
+                        }
+                        return seen;
+                    }));
+                }
+                for (var each : sent) {
+                    assertEquals(java.util.Collections.nCopies(perSender, ServeKillTest.Seen.CLOSED), each.get(240, TimeUnit.SECONDS));
+                }
+            } finally {
+                clients.shutdownNow();
+            }
+            long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(180);
+            String metrics;
+            do {
+                Thread.sleep(200);
+                metrics = new String(printer.bytes("/metrics"), StandardCharsets.UTF_8);
+            } while (!metrics.contains("\nzt7310_serve_jobs_backlog 0\n") && System.nanoTime() < deadline);
+            for (String line : new String[] {"zt7310_serve_jobs_taken_total 400", "zt7310_serve_jobs_cut_total 0",
+                    "zt7310_serve_connections_refused_total 0", "zt7310_serve_jobs_kept 20", "zt7310_serve_jobs_backlog 0",
+                    "zt7310_serve_jobs_stalled 0"}) {
+                assertTrue(metrics.contains("\n" + line + "\n"), line + " missing from:\n" + metrics);
+            }
+            kept = ids(printer);
+            assertEquals(20, kept.size(), kept.toString());
+            assertEquals(kept, numberedFolders(data));
+            String log = printer.output();
+            assertFalse(log.contains("cannot keep a job") || log.contains("cannot be deleted"), log);
+            // A line for each job as it is taken.
+            assertEquals(400, log.split(": coming in\n", -1).length - 1, log);
+            printer.terminate();
+        }
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--data", "bounded", "--keep", "20")) {
+            assertEquals(kept, ids(printer));
+            assertEquals(kept, numberedFolders(data));
+            assertFalse(Files.exists(data.resolve("damaged")), "folders set aside: " + printer.output());
+        }
+    }
+
+    /** The numbered folders in data, in the order of their numbers. */
+    private static List<String> numberedFolders(Path data) throws java.io.IOException {
+        try (var folders = Files.list(data)) {
+            return folders.map(folder -> folder.getFileName().toString()).filter(name -> name.matches("[0-9]+"))
+                    .sorted(java.util.Comparator.comparingInt(Integer::parseInt)).collect(Collectors.toList());
         }
     }
 

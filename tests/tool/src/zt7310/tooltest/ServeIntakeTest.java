@@ -115,6 +115,12 @@ class ServeIntakeTest {
                 assertFalse(sent.isDone(), "the job was answered while the printer was busy");
                 assertFalse(queue.pending().isEmpty(), "the queue's job left it while the printer was busy:\n" + queue.log());
                 assertEquals(List.of(), printer.jobs());
+                // A monitor learns that no job is taken for now.
+                java.net.http.HttpResponse<byte[]> health = printer.get("/health");
+                assertEquals(503, health.statusCode());
+                assertTrue(new String(health.body(), StandardCharsets.UTF_8).startsWith("intake is full: 32 jobs are coming in"),
+                        new String(health.body(), StandardCharsets.UTF_8));
+                assertTrue(new String(printer.bytes("/metrics"), StandardCharsets.UTF_8).contains("\nzt7310_serve_intake_full 1\n"));
             } finally {
                 for (Socket socket : held) socket.close();
             }
@@ -131,6 +137,7 @@ class ServeIntakeTest {
             assertTrue(got.stream().anyMatch(bytes -> java.util.Arrays.equals(bytes, queued)), "the queue's job");
             assertEquals(1, completions(queue), "one queued job, completed once:\n" + queue.log());
             assertEquals(HELD, printer.figure("empty"));
+            assertEquals(200, printer.get("/health").statusCode());
             assertEquals(0, printer.figure("refused"));
         }
     }
@@ -253,7 +260,8 @@ class ServeIntakeTest {
             assertNotEquals(-1, at, "no accept traced:\n" + String.join("\n", lines));
             int syncs = 0;
             boolean closed = false;
-            Pattern sync = Pattern.compile("^(\\d+) +f(data)?sync\\(\\d+\\) += 0");
+            // strace -f splits a call that another thread's call interrupts: "<... fsync resumed>) = 0".
+            Pattern sync = Pattern.compile("^(\\d+) +(f(data)?sync\\(\\d+\\)|<\\.\\.\\. f(data)?sync resumed>\\)) += 0");
             // The printer's answer: the end of its side of the connection.
             Pattern close = Pattern.compile("^(\\d+) +(close\\(|shutdown\\()" + fd + "[,)]");
             for (String line : lines.subList(at + 1, lines.size())) {

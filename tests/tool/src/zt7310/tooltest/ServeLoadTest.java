@@ -141,6 +141,40 @@ class ServeLoadTest {
     }
 
     /**
+     * 40 clients that send a byte every 10 s, more than the 32 slots: once they fall below the
+     * least rate, a normal job is taken at once (within 2 s on a quiet machine; the time is
+     * printed, and the test allows 5 s, short of the 30 s an --idle would take), each waiting
+     * trickler taking the slot of an older one; those cut for it are listed cut, with the
+     * reason, and saw a reset.
+     */
+    @Test
+    void tricklersHoldNoSlotFromOthers() throws Exception {
+        try (VirtualPrinter printer = VirtualPrinter.start(user, "--config", "printer.ini", "--keep", "100")) {
+            printer.send(booklet);
+            printer.awaitEnded(1);
+            List<Future<String>> tricklers = new ArrayList<>();
+            for (int i = 0; i < 40; i++) tricklers.add(clients.submit(() -> trickle(printer.printerPort, 10_000, 5)));
+            // Past the least rate's 10 s for the first 32.
+            Thread.sleep(12_000);
+            long start = System.nanoTime();
+            assertEquals("closed", ServeIntakeTest.send(printer.printerPort, booklet));
+            double seconds = (System.nanoTime() - start) / 1e9;
+            System.out.printf("a sample job while 40 clients send a byte every 10 s: confirmed in %.2f s%n", seconds);
+            assertTrue(seconds < 5, "the job took " + seconds + " s");
+            long reset = 0;
+            for (Future<String> trickler : tricklers) {
+                if (trickler.get(120, TimeUnit.SECONDS).equals("reset")) reset++;
+            }
+            List<Map<String, String>> jobs = printer.jobs();
+            long cut = jobs.stream().filter(job -> job.get("cut").equals("true")
+                    && job.get("end").equals("cut as the client sent less than 256 bytes per 10 s while other senders waited")).count();
+            // The 8 that waited and the normal job each took a slot from one.
+            assertTrue(cut >= 9, cut + " cut: " + jobs);
+            assertTrue(reset >= cut, reset + " tricklers saw a reset, " + cut + " jobs cut");
+        }
+    }
+
+    /**
      * Two jobs of megabytes of garbage, whose reading takes long, keep no ordinary job
      * waiting: one sent after them is done within 5 s, while they are still being read.
      */
@@ -173,13 +207,18 @@ class ServeLoadTest {
 
     /** Sends a byte a second until the printer ends the connection; says how it ended. */
     private static String trickle(int port) throws IOException, InterruptedException {
+        return trickle(port, 1_000, 30);
+    }
+
+    /** Sends a byte every `every` ms, `times` times; "reset" when the printer ended the connection meanwhile. */
+    private static String trickle(int port, long every, int times) throws IOException, InterruptedException {
         try (Socket socket = new Socket()) {
             socket.connect(new InetSocketAddress("127.0.0.1", port), 10_000);
             OutputStream out = socket.getOutputStream();
-            for (int i = 0; i < 30; i++) {
+            for (int i = 0; i < times; i++) {
                 out.write('.');
                 out.flush();
-                Thread.sleep(1_000);
+                Thread.sleep(every);
             }
             return "never cut";
         } catch (IOException e) {

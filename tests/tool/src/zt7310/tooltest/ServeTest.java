@@ -261,11 +261,16 @@ class ServeTest {
             }
             return null;
         }));
-        Future<Integer> quiet = clients.submit(() -> {
+        // A sender gone quiet without saying its job is complete: the job is cut, and it sees a reset.
+        Future<String> quiet = clients.submit(() -> {
             try (Socket socket = connect()) {
                 socket.getOutputStream().write(booklet, 0, 20);
                 socket.setSoTimeout(30_000);
-                return socket.getInputStream().read();
+                try {
+                    return "read " + socket.getInputStream().read();
+                } catch (java.net.SocketException e) {
+                    return "reset";
+                }
             }
         });
         int crowd = 12;
@@ -278,7 +283,7 @@ class ServeTest {
         }
         for (Future<?> client : sent) client.get(120, TimeUnit.SECONDS);
         assertTrue(forever.get(120, TimeUnit.SECONDS) >= JOB_BYTES, "the endless client was cut");
-        assertEquals(-1, quiet.get(120, TimeUnit.SECONDS), "the quiet client's connection was closed");
+        assertEquals("reset", quiet.get(120, TimeUnit.SECONDS), "the quiet client's connection");
 
         jobs = printer.awaitEnded(before + 5 + crowd);
         List<Map<String, String>> taken = jobs.subList(before, jobs.size());
@@ -289,7 +294,8 @@ class ServeTest {
                 && job.get("end").startsWith("cut at " + JOB_BYTES + " bytes")), "endless: " + taken);
         assertTrue(taken.stream().anyMatch(job -> job.get("bytes").equals("300") && job.get("end").startsWith("the connection failed")),
                 "reset: " + taken);
-        assertTrue(taken.stream().anyMatch(job -> job.get("bytes").equals("20") && job.get("end").equals("the client sent nothing for 2 s")),
+        assertTrue(taken.stream().anyMatch(job -> job.get("bytes").equals("20") && job.get("cut").equals("true")
+                && job.get("end").equals("cut as the client sent nothing for 2 s")),
                 "quiet: " + taken);
         assertEquals(crowd, taken.stream().filter(job -> (job.get("bytes").equals("9") || job.get("bytes").equals("10"))
                 && job.get("end").equals("the client closed the connection")).count(), "crowd: " + taken);

@@ -60,7 +60,8 @@ final class ServeCommand implements ToolCommand {
     long jobBytes = 16L << 20;
 
     @Option(names = "--idle", paramLabel = "SECONDS",
-            description = "a job ends when its client sends nothing for this long (default ${DEFAULT-VALUE})")
+            description = "a job is cut when its client sends nothing for this long without closing its side"
+                    + " (default ${DEFAULT-VALUE})")
     @Bounds(min = 1, max = 86_400)
     int idle = 30;
 

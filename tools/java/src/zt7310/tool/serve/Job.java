@@ -69,6 +69,11 @@ final class Job {
     private boolean unsaved;
     /** What its folder holds on disk, as last measured. */
     private long diskBytes;
+    /** Writers of its folder at work (its figures, a picture); and whether it was let go of. */
+    private int writing;
+    private boolean gone;
+    /** Kept by an earlier run, which read it, and its raw.bin is not the size it read. */
+    private boolean changedSinceRead;
     /** When its last bytes came (System.nanoTime). */
     private long lastBytes = System.nanoTime();
     /** The list's count of changes, and its value at the job's last change that the list shows. */
@@ -83,17 +88,49 @@ final class Job {
         this.state = state;
     }
 
-    /** A job whose first bytes have just come from client; its folder is made. */
+    /**
+     * A job whose first bytes have just come from client; its folder is made, with its
+     * figures in it, under a name of NEW's that no start takes for a job, then given its
+     * number: a process killed meanwhile leaves no numbered folder without figures.
+     */
     static Job start(int id, String client, Path folder) throws IOException {
-        Files.createDirectory(folder);
+        Path fresh = folder.resolveSibling(NEW + id);
+        if (Files.exists(fresh, java.nio.file.LinkOption.NOFOLLOW_LINKS)) JobList.delete(fresh);
+        Files.createDirectory(fresh);
         Job job = new Job(id, LocalDateTime.now().format(TIME), client, folder, State.COMING_IN);
         try {
-            job.save();
+            // Not synced: nothing is confirmed yet. Should the power go before its end, the folder may be lost.
+            job.saveIn(fresh, false);
+            Files.move(fresh, folder, StandardCopyOption.ATOMIC_MOVE);
         } catch (IOException e) {
-            JobList.delete(folder);
+            JobList.delete(fresh);
             throw e;
         }
         return job;
+    }
+
+    /** Where a job's folder is made before it has its number. */
+    static final String NEW = ".new-";
+
+    /**
+     * Whether the job may be let go of now: done, with nothing being written to its folder;
+     * if so, nothing writes to it from now on.
+     */
+    synchronized boolean letGo() {
+        if (state != State.DONE || writing > 0) return false;
+        gone = true;
+        return true;
+    }
+
+    /** Before writing to the folder: false once the job is let go of, when nothing may be. */
+    synchronized boolean beginWriting() {
+        if (gone) return false;
+        writing++;
+        return true;
+    }
+
+    synchronized void endWriting() {
+        writing--;
     }
 
     synchronized void took(int count) {
@@ -104,9 +141,10 @@ final class Job {
 
     /**
      * All of the job is in (how: in a few words; cut: its bytes were not all taken); it waits
-     * to be read. Returns a failure to write its figures, or null.
+     * to be read. Returns a failure to write its figures, or null. jobsFolder: the sync of
+     * the folder of the jobs, shared with the jobs ending meanwhile.
      */
-    String received(String how, boolean wasCut) {
+    String received(String how, boolean wasCut, GroupSync jobsFolder) {
         synchronized (this) {
             end = how;
             cut = wasCut;
@@ -116,7 +154,7 @@ final class Job {
         try {
             save();
             // The job's own folder is new in the folder of the jobs.
-            Durable.folder(folder.getParent());
+            jobsFolder.sync();
             return null;
         } catch (IOException e) {
             return "cannot write the job's figures: " + Failure.reason(e);
@@ -130,9 +168,10 @@ final class Job {
         noteChange();
     }
 
-    /** Its reading failed for want of room (or another fault of the disk's): it is read again. */
+    /** Its reading or its preview failed, for want of room or another fault of the disk's: it is read again. */
     synchronized boolean readAgainAfterFailure() {
-        if (state != State.DONE || failure == null || !failure.startsWith(READING_FAILED)) return false;
+        if (gone || state != State.DONE || failure == null
+                || !(failure.startsWith(READING_FAILED) || failure.startsWith(JobReading.PREVIEW_FAILED))) return false;
         failure = null;
         state = State.WAITING;
         noteChange();
@@ -282,6 +321,15 @@ final class Job {
      * sender is told its job is taken only once they are on disk.
      */
     private void save() throws IOException {
+        if (!beginWriting()) return;
+        try {
+            saveIn(folder, true);
+        } finally {
+            endWriting();
+        }
+    }
+
+    private void saveIn(Path folder, boolean synced) throws IOException {
         Properties figures = new Properties();
         synchronized (this) {
             figures.setProperty("id", Integer.toString(id));
@@ -306,10 +354,10 @@ final class Job {
                     StandardOpenOption.WRITE)) {
                 ByteBuffer bytes = ByteBuffer.wrap(text.toByteArray());
                 while (bytes.hasRemaining()) out.write(bytes);
-                Durable.file(out);
+                if (synced) Durable.file(out);
             }
             Files.move(part, folder.resolve(FIGURES), StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
-            Durable.folder(folder);
+            if (synced) Durable.folder(folder);
         } catch (IOException e) {
             Files.deleteIfExists(part);
             throw e;
@@ -343,6 +391,7 @@ final class Job {
             Job job = new Job(id, figures.getProperty("time", ""), figures.getProperty("client", ""), folder,
                     done ? State.DONE : State.WAITING);
             job.bytes = size;
+            job.changedSinceRead = changed;
             job.end = figures.getProperty("end");
             job.cut = Boolean.parseBoolean(figures.getProperty("cut"));
             if (state == State.COMING_IN) {
@@ -362,8 +411,8 @@ final class Job {
     }
 
     /** Whether a job kept by an earlier run changed since it was read: its figures are not those of its raw.bin. */
-    synchronized boolean readAgain() {
-        return state == State.WAITING;
+    synchronized boolean changedSinceRead() {
+        return changedSinceRead;
     }
 
     /**

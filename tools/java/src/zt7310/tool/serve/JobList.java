@@ -46,6 +46,7 @@ final class JobList {
     private static final long STOP_WAIT_SECONDS = 10;
 
     private final Path root;
+    private final GroupSync rootSync;
     private final int keep;
     private final long keepBytes;
     private final PrinterReader reader;
@@ -76,6 +77,7 @@ final class JobList {
      */
     JobList(Path root, int keep, long keepBytes, PrinterReader reader, int formLines, PrintStream log) {
         this.root = root;
+        this.rootSync = new GroupSync(root);
         this.keep = keep;
         this.keepBytes = keepBytes;
         this.reader = reader;
@@ -100,6 +102,12 @@ final class JobList {
         try (Stream<Path> folders = Files.list(root)) {
             for (Path folder : (Iterable<Path>) folders::iterator) {
                 String name = folder.getFileName().toString();
+                if (name.startsWith(Job.NEW) || name.startsWith(GONE)) {
+                    // A job's folder not yet numbered, or one let go of but not yet deleted, when the last run ended.
+                    String failure = delete(folder);
+                    if (failure != null) log.println("job folder " + name + ": cannot delete it: " + failure);
+                    continue;
+                }
                 if (!name.matches("[0-9]+")) continue;
                 if (!name.matches("[1-9][0-9]{0,8}") || !Files.isDirectory(folder)) {
                     setAside(root, folder, "it is not a job's folder", log);
@@ -108,7 +116,11 @@ final class JobList {
                 int id = Integer.parseInt(name);
                 try {
                     Job job = Job.load(id, folder);
-                    if (job.readAgain() && !job.cut()) log.println("job " + id + ": its raw.bin changed since it was read; read again");
+                    if (job.changedSinceRead()) {
+                        log.println("job " + id + ": its raw.bin changed since it was read; read again");
+                    } else if (!job.done()) {
+                        log.println("job " + id + ": not read before the last stop; read now");
+                    }
                     found.add(job);
                 } catch (IOException damaged) {
                     String why = damaged instanceof java.nio.file.NoSuchFileException ? "no " + Job.RAW : damaged.getMessage();
@@ -155,6 +167,7 @@ final class JobList {
         taken++;
         job.countChangesIn(changes);
         jobs.addLast(job);
+        log.println("job " + id + " from " + client + ": coming in");
         letGo();
         return job;
     }
@@ -174,7 +187,7 @@ final class JobList {
      * reader is free. Returns why its figures cannot be kept, or null.
      */
     String received(Job job, String how, boolean wasCut) {
-        String failure = job.received(how, wasCut);
+        String failure = job.received(how, wasCut, rootSync);
         if (failure != null) {
             log.println("job " + job.id + ": " + failure);
             job.cutAfter(failure);
@@ -190,7 +203,7 @@ final class JobList {
 
     /**
      * The disk has room again: the figures that could not be written are written, and the
-     * jobs whose reading failed on the disk are read again.
+     * jobs whose reading or preview failed are read again.
      */
     void roomAgain() {
         for (Job job : snapshot()) {
@@ -229,21 +242,45 @@ final class JobList {
         }
     }
 
-    /** Lets go of the jobs older than the last `keep` that are done; one not yet done goes when it is. */
+    /**
+     * Lets go of the jobs older than the last `keep` that are done and saved; one not yet
+     * done, or whose folder is being written, goes when it is. Its folder first leaves the
+     * numbered ones at once, by a rename, then is deleted; a folder that cannot be is logged
+     * and tried again at the next call.
+     */
     synchronized void letGo() {
+        for (Iterator<Path> again = undeleted.iterator(); again.hasNext();) {
+            if (delete(again.next()) == null) again.remove();
+        }
         int beyond = jobs.size() - keep;
         long held = 0;
         for (Job job : jobs) held += job.diskBytes();
         for (Iterator<Job> older = jobs.iterator(); (beyond > 0 || held > keepBytes) && older.hasNext(); beyond--) {
             Job job = older.next();
-            if (job.done()) {
+            if (job.letGo()) {
                 older.remove();
                 letGoAt = changes.incrementAndGet();
                 held -= job.diskBytes();
-                delete(job.folder);
+                Path gone = job.folder.resolveSibling(GONE + job.id);
+                String failure;
+                try {
+                    Files.move(job.folder, gone, java.nio.file.StandardCopyOption.ATOMIC_MOVE);
+                    failure = delete(gone);
+                } catch (IOException | RuntimeException e) {
+                    gone = job.folder;
+                    failure = e instanceof IOException ? Failure.reason((IOException) e) : e.toString();
+                }
+                if (failure != null) {
+                    log.println("job " + job.id + ": its folder cannot be deleted yet (" + failure + "); tried again");
+                    undeleted.add(gone);
+                }
             }
         }
     }
+
+    /** Where a job's folder goes, out of the numbered ones, while it is deleted. */
+    static final String GONE = ".gone-";
+    private final List<Path> undeleted = new ArrayList<>();
 
     synchronized Job find(int id) {
         for (Job job : jobs) {
@@ -254,6 +291,7 @@ final class JobList {
 
     /** Why job id is not there, in a sentence. */
     synchronized String missing(int id) {
+        if (id < 1) return "no job " + id + ": jobs are numbered from 1";
         if (id > lastId) return "no job " + id + ": the last job taken is " + (lastId == 0 ? "none" : lastId);
         if (jobs.isEmpty() || id < jobs.peekFirst().id) return "job " + id + " is no longer kept: the last " + keep + " are kept";
         return "no job " + id;
@@ -264,7 +302,7 @@ final class JobList {
     }
 
     /** The figures for monitoring, in the Prometheus text format. */
-    synchronized String metrics(Disk.State disk) {
+    synchronized String metrics(Disk.State disk, boolean intakeFull) {
         int waiting = 0;
         int stalled = 0;
         for (Job job : jobs) {
@@ -282,6 +320,7 @@ final class JobList {
                 + Job.STALLED_SECONDS + " s or more.", stalled);
         metric(text, "zt7310_serve_disk_free_bytes", "gauge", "Bytes free on the disk of the jobs.", disk.free());
         metric(text, "zt7310_serve_disk_full", "gauge", "1 while no job is taken for want of room.", disk.full() == null ? 0 : 1);
+        metric(text, "zt7310_serve_intake_full", "gauge", "1 while no job is taken as every intake slot is held.", intakeFull ? 1 : 0);
         return text.toString();
     }
 
@@ -303,6 +342,16 @@ final class JobList {
                     : "sheet " + sheet + " of job " + job.id + " is in its PDF only: pictures are drawn of the first "
                             + Job.MAX_PICTURES;
         }
+        if (!job.beginWriting()) return missing(job.id);
+        try {
+            return drawPictureOf(job, sheet);
+        } finally {
+            job.endWriting();
+            letGo();
+        }
+    }
+
+    private String drawPictureOf(Job job, int sheet) throws IOException {
         synchronized (job.drawing) {
             if (Files.exists(SheetPictures.file(job.folder, sheet))) return null;
             try {
@@ -397,18 +446,29 @@ final class JobList {
         }
     }
 
-    /** Deletes a folder and what it holds; what cannot be deleted is left. */
-    static void delete(Path folder) {
-        try (Stream<Path> files = Files.walk(folder)) {
-            files.sorted(Comparator.reverseOrder()).forEach(file -> {
-                try {
-                    Files.deleteIfExists(file);
-                } catch (IOException e) {
-                    // Left behind: a page may be reading it; the temporary folder goes at the end.
-                }
-            });
+    /**
+     * Deletes a folder and what it holds; what cannot be deleted is left. Returns why not all
+     * of it could be, or null; never throws.
+     */
+    static String delete(Path folder) {
+        List<Path> files;
+        try (Stream<Path> walk = Files.walk(folder)) {
+            files = walk.sorted(Comparator.reverseOrder()).toList();
+        } catch (java.nio.file.NoSuchFileException e) {
+            return null;
         } catch (IOException e) {
-            // Nothing there to delete.
+            return Failure.reason(e);
+        } catch (java.io.UncheckedIOException e) {
+            return Failure.reason(e.getCause());
         }
+        String failure = null;
+        for (Path file : files) {
+            try {
+                Files.deleteIfExists(file);
+            } catch (IOException e) {
+                if (failure == null) failure = Failure.reason(e);
+            }
+        }
+        return failure;
     }
 }

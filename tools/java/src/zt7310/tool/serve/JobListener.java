@@ -25,16 +25,20 @@ import zt7310.tool.common.HostPort;
  * the most a job may hold.
  *
  * A job is confirmed as a raw-port printer does, by closing the connection, and only once
- * its bytes and figures are on disk (synced). A connection whose bytes were not all kept
- * (a job cut, a full disk, figures that cannot be written) is ended with a reset instead,
- * so that its sender cannot take it for delivered and sends it again. A connection that
- * ends before its first byte is no job: it is counted, and closed.
+ * its bytes and figures are on disk (synced). Every other end is a reset: each connection
+ * is set to linger 0 as it is taken, so that should the process die (a kill, the OOM
+ * killer) the kernel resets it rather than close it in order on the printer's behalf for
+ * a job read but not yet synced; the orderly close is made here, after the sync. So a
+ * connection whose bytes were not all kept (a job cut, a full disk, figures that cannot be
+ * written, a stop) is reset, and its sender cannot take it for delivered. A connection
+ * that ends before its first byte is no job: it is counted, and closed.
  *
  * Taking a job in only writes its bytes to its folder; it is read once it is all in, by
  * the job list's readers. CONNECTIONS jobs come in at once, each bounded in time; while
- * that many are coming in, or while the disk has no room, no connection is taken: the
- * next senders wait in the port's queue, as they do for a busy printer, and none is taken
- * only to be dropped.
+ * that many are coming in, or while the disk has no room, the next senders wait in the
+ * port's queue, as they do for a busy printer. So that slow or idle senders cannot hold
+ * every slot, the first of them is taken and held meanwhile, and the job of a sender
+ * below the least rate is cut to make room for it.
  */
 final class JobListener {
     static final int CONNECTIONS = 32;
@@ -77,6 +81,12 @@ final class JobListener {
         acceptor.start();
     }
 
+    /** Why no connection is taken now, all the slots being held by jobs coming in; else null. */
+    String full() {
+        return room.availablePermits() == 0 && !stopping
+                ? "intake is full: " + CONNECTIONS + " jobs are coming in, the most taken at once; senders wait" : null;
+    }
+
     /**
      * Takes no more connections, resets those open (their jobs end, cut, and are kept) and
      * waits, bounded, for their last bytes to be written.
@@ -98,7 +108,6 @@ final class JobListener {
     private void accept() {
         while (!stopping) {
             try {
-                room.acquire();
                 disk.awaitRoom(jobs::roomAgain);
             } catch (InterruptedException e) {
                 return;
@@ -107,35 +116,111 @@ final class JobListener {
             try {
                 socket = server.accept();
             } catch (IOException e) {
-                room.release();
                 if (!stopping) log.println("printer port: " + Failure.reason(e));
                 continue;
             }
             open.add(socket);
             try {
+                socket.setSoLinger(true, 0);
+            } catch (IOException e) {
+                // Already reset by its client: its read fails at once.
+            }
+            // Held, unread, until a slot is free: the next senders wait in the port's queue meanwhile.
+            try {
+                takeRoom();
+            } catch (InterruptedException e) {
+                reset(socket);
+                return;
+            }
+            Intake intake = new Intake(socket);
+            intakes.add(intake);
+            try {
                 workers.execute(() -> {
                     try {
-                        take(socket);
+                        take(socket, intake);
                     } finally {
+                        intakes.remove(intake);
                         open.remove(socket);
                         room.release();
                     }
                 });
             } catch (RejectedExecutionException e) {
                 // Stopping.
+                intakes.remove(intake);
                 reset(socket);
                 room.release();
             }
         }
     }
 
-    /** The job's folder and its raw.bin, once its first bytes came. */
-    private static final class Intake {
-        Job job;
-        FileChannel raw;
+    /**
+     * Takes a slot for a connection: at once if one is free; else, while a sender falls
+     * below the least rate, its job is cut to make room; else once a job ends.
+     */
+    private void takeRoom() throws InterruptedException {
+        if (room.tryAcquire()) return;
+        cutSlowest();
+        while (!room.tryAcquire(1, TimeUnit.SECONDS)) {
+            if (stopping) throw new InterruptedException("stopping");
+            cutSlowest();
+        }
     }
 
-    private void take(Socket socket) {
+    /** Cuts the job of the slowest sender below the least rate, if there is one. */
+    private void cutSlowest() {
+        long now = System.nanoTime();
+        Intake slowest = null;
+        double least = Double.MAX_VALUE;
+        for (Intake intake : intakes) {
+            // One all in is being kept: cut now, its sender would send it again for nothing.
+            if (intake.allIn) continue;
+            double rate = intake.rate(now);
+            if (rate < least) {
+                least = rate;
+                slowest = intake;
+            }
+        }
+        if (slowest == null || least >= LEAST_BYTES) return;
+        slowest.slow = true;
+        reset(slowest.socket);
+    }
+
+    /**
+     * The least a sender must keep up, on average since it connected, to keep its slot
+     * while others wait for one: LEAST_BYTES per LEAST_SECONDS. Below it, its job is cut
+     * only when a new connection finds every slot held.
+     */
+    static final long LEAST_BYTES = 256;
+    static final long LEAST_SECONDS = 10;
+
+    /** The jobs coming in, one a slot. */
+    private final Set<Intake> intakes = ConcurrentHashMap.newKeySet();
+
+    /** A connection in its slot: the job's folder and its raw.bin, once its first bytes came. */
+    private static final class Intake {
+        final long connected = System.nanoTime();
+        final Socket socket;
+        volatile long bytes;
+        /** Cut to make room for a waiting sender. */
+        volatile boolean slow;
+        /** Its reading has ended. */
+        volatile boolean allIn;
+        Job job;
+        FileChannel raw;
+
+        Intake(Socket socket) {
+            this.socket = socket;
+        }
+
+        /** Bytes per LEAST_SECONDS since it connected; above the least rate until LEAST_SECONDS have passed. */
+        double rate(long now) {
+            double seconds = (now - connected) / 1e9;
+            if (seconds < LEAST_SECONDS) return Double.MAX_VALUE;
+            return bytes * LEAST_SECONDS / seconds;
+        }
+    }
+
+    private void take(Socket socket, Intake intake) {
         try {
             // The disk may have filled since this connection was taken: its bytes wait in it meanwhile.
             disk.awaitRoom(jobs::roomAgain);
@@ -144,13 +229,19 @@ final class JobListener {
             return;
         }
         String client = client(socket);
-        Intake intake = new Intake();
         End end;
         try {
             end = receive(socket, client, intake);
+            intake.allIn = true;
         } catch (IOException e) {
-            end = stopping ? new End("cut when the printer stopped", true)
-                    : new End("the connection failed: " + Failure.reason(e), false);
+            if (stopping) {
+                end = new End("cut when the printer stopped", true);
+            } else if (intake.slow) {
+                end = new End("cut as the client sent less than " + LEAST_BYTES + " bytes per " + LEAST_SECONDS
+                        + " s while other senders waited", true);
+            } else {
+                end = new End("the connection failed: " + Failure.reason(e), false);
+            }
         }
         if (end == null) {
             // Its first bytes could not be kept: no job.
@@ -160,8 +251,13 @@ final class JobListener {
         }
         Job job = intake.job;
         if (job == null) {
-            if (!stopping) jobs.emptyConnection();
-            closeQuietly(socket);
+            // Nothing was taken, so an orderly close claims nothing; a stop's is a reset all the same.
+            if (stopping) {
+                reset(socket);
+            } else {
+                jobs.emptyConnection();
+                confirm(socket);
+            }
             return;
         }
         try (FileChannel raw = intake.raw) {
@@ -174,7 +270,7 @@ final class JobListener {
         if (end.cut() || failure != null) {
             reset(socket);
         } else {
-            closeQuietly(socket);
+            confirm(socket);
         }
     }
 
@@ -195,7 +291,8 @@ final class JobListener {
             } catch (SocketTimeoutException e) {
                 // A shorter wait was the job's time running out: the loop's start cuts it.
                 if (wait < idleMillis) continue;
-                return new End("the client sent nothing for " + idleMillis / 1000 + " s", false);
+                // Its sender has not said the job is complete: it is cut, and it learns so by a reset.
+                return new End("cut as the client sent nothing for " + idleMillis / 1000 + " s", true);
             }
             if (n < 0) return new End("the client closed the connection", false);
             // One byte past the most a job holds tells a job that fills it from one that goes on.
@@ -224,6 +321,7 @@ final class JobListener {
                 }
                 intake.job.took(written);
                 taken += written;
+                intake.bytes = taken;
             }
         }
     }
@@ -246,6 +344,17 @@ final class JobListener {
             socket.setSoLinger(true, 0);
         } catch (IOException e) {
             // Closed already.
+        }
+        closeQuietly(socket);
+        open.remove(socket);
+    }
+
+    /** The orderly close that tells the sender all it sent is kept: made only once it is. */
+    private void confirm(Socket socket) {
+        try {
+            socket.setSoLinger(false, 0);
+        } catch (IOException e) {
+            // Closed already: reset, or gone with its client.
         }
         closeQuietly(socket);
         open.remove(socket);

@@ -27,6 +27,7 @@ final class JobReading {
     record Result(int sheets, long unexplained, String failure) {}
 
     private static final int BUFFER = 1 << 16;
+    static final String PREVIEW_FAILED = "the preview failed: ";
 
     private JobReading() {}
 
@@ -77,6 +78,6 @@ final class JobReading {
         hexFile.complete();
         if (language != null) return new Result(0, unexplained.count(), "the job is " + language + ", not data for this printer");
         return new Result(drawing == null ? 0 : drawing.sheets(), unexplained.count(),
-                failure == null ? null : "the preview failed: " + failure);
+                failure == null ? null : PREVIEW_FAILED + failure);
     }
 }

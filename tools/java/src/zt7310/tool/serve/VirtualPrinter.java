@@ -57,6 +57,7 @@ public final class VirtualPrinter {
         JobList jobs;
         Disk disk;
         AccessToken token;
+        JobListener listener;
         WebPage page;
         try {
             folder = place.data() == null ? JobFolder.temporary() : JobFolder.data(place.data(), place.shown());
@@ -64,7 +65,8 @@ public final class VirtualPrinter {
                 jobs = new JobList(folder.path, limits.keep(), limits.keepBytes(), reader, limits.formLines(), out);
                 disk = new Disk(folder.path, out);
                 token = place.token() == null ? AccessToken.inFolder(folder.path) : AccessToken.read(place.token(), place.tokenShown());
-                page = new WebPage(http, jobs, disk, place.httpNames(), token);
+                listener = new JobListener(printerPort, jobs, disk, limits.jobBytes(), limits.idleSeconds(), limits.jobSeconds(), out);
+                page = new WebPage(http, jobs, disk, listener::full, place.httpNames(), token);
             } catch (IOException e) {
                 folder.close();
                 throw ToolError.unusable("cannot serve the page on " + HostPort.show(http) + ": " + Failure.reason(e));
@@ -76,8 +78,6 @@ public final class VirtualPrinter {
             close(printerPort);
             throw e;
         }
-        JobListener listener = new JobListener(printerPort, jobs, disk, limits.jobBytes(), limits.idleSeconds(),
-                limits.jobSeconds(), out);
 
         out.println("virtual printer, " + (configuration == null ? "the standard command set"
                 : "section [" + configuration.name + "] of " + configuration.shown) + ", forms of "

@@ -18,6 +18,7 @@ import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
+import java.util.function.Supplier;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import zt7310.tool.common.Failure;
@@ -30,11 +31,12 @@ import zt7310.tool.common.Failure;
  * addressed to it by a name it knows (HostCheck), and tells no browser that other sites may
  * read it.
  *
- * Everything but /health asks for the access token: in the address (?token=), which also
- * gives the browser a cookie of it, so that the page, its list and its files go on working
- * as the browser moves between them; in that cookie; or as "Authorization: Bearer" (a
- * monitor reading /metrics). The cookie goes with no script and no request from another
- * site, and is named by the page's port, since browsers keep cookies by host alone.
+ * Everything but /health asks for the access token: in the address (?token=), or as
+ * "Authorization: Bearer" (the page's list, a monitor reading /metrics). No cookie carries
+ * it: browsers keep cookies by host, not port, and would hand it to every other service of
+ * the host. The page keeps it in its tab's session storage, which is this origin's alone
+ * (its port included), drops it from the address bar, and adds it to the addresses of the
+ * job's files it links to. No answer names its address to another site (no Referer).
  */
 final class WebPage {
     private static final Pattern JOB_FILE = Pattern.compile("/jobs/([0-9]{1,9})/(sheet-([0-9]{1,6})\\.png|"
@@ -66,10 +68,13 @@ final class WebPage {
     private final HttpServer server;
     private final JobList jobs;
     private final Disk disk;
+    /** Why the printer port takes no connection for now, all its slots held; else null. */
+    private final Supplier<String> intakeFull;
     private final HostCheck hosts;
     private final byte[] page;
     private final AccessToken token;
-    private final String cookie;
+    /** The cookie that earlier versions carried the token in: cleared from browsers that send it. */
+    private final String oldCookie;
     private final ThreadPoolExecutor threads = new ThreadPoolExecutor(THREADS, THREADS,
             10, TimeUnit.SECONDS, new LinkedBlockingQueue<>(), runnable -> {
                 Thread thread = new Thread(runnable, "zt7310 web page");
@@ -79,9 +84,11 @@ final class WebPage {
     private final ConcurrentHashMap<InetAddress, Integer> inProgress = new ConcurrentHashMap<>();
 
     /** names: those of --http-name, which the page answers to besides its address and localhost. */
-    WebPage(InetSocketAddress address, JobList jobs, Disk disk, List<String> names, AccessToken token) throws IOException {
+    WebPage(InetSocketAddress address, JobList jobs, Disk disk, Supplier<String> intakeFull, List<String> names,
+            AccessToken token) throws IOException {
         this.jobs = jobs;
         this.disk = disk;
+        this.intakeFull = intakeFull;
         this.token = token;
         try (InputStream in = WebPage.class.getResourceAsStream("page.html")) {
             if (in == null) throw new IOException("the page is missing from the tool's jar");
@@ -92,7 +99,7 @@ final class WebPage {
         server.setExecutor(threads);
         server.createContext("/", this::answer);
         hosts = new HostCheck(server.getAddress(), names);
-        cookie = "zt7310-token-" + server.getAddress().getPort();
+        oldCookie = "zt7310-token-" + server.getAddress().getPort();
     }
 
     InetSocketAddress address() {
@@ -134,13 +141,14 @@ final class WebPage {
             if (path.equals("/")) {
                 send(exchange, 200, "text/html; charset=utf-8", page);
             } else if (path.equals("/health")) {
-                // For a monitor: 200 while jobs are taken, 503 while the disk has no room.
-                Disk.State state = disk.state();
-                send(exchange, state.full() == null ? 200 : 503, "text/plain; charset=utf-8",
-                        ((state.full() == null ? "ok" : state.full()) + "\n").getBytes(StandardCharsets.UTF_8));
+                // For a monitor: 200 while jobs are taken, 503 while the disk has no room or every slot is held.
+                String full = disk.state().full();
+                if (full == null) full = intakeFull.get();
+                send(exchange, full == null ? 200 : 503, "text/plain; charset=utf-8",
+                        ((full == null ? "ok" : full) + "\n").getBytes(StandardCharsets.UTF_8));
             } else if (path.equals("/metrics")) {
                 send(exchange, 200, "text/plain; version=0.0.4; charset=utf-8",
-                        jobs.metrics(disk.state()).getBytes(StandardCharsets.UTF_8));
+                        jobs.metrics(disk.state(), intakeFull.get() != null).getBytes(StandardCharsets.UTF_8));
             } else if (path.equals("/jobs")) {
                 // ?since=: only the rows changed since an earlier answer (the page polls so).
                 String since = queryValue(exchange.getRequestURI().getRawQuery(), "since");
@@ -163,18 +171,23 @@ final class WebPage {
 
     /**
      * Whether the request holds the token; if not, it is answered here, with nothing of the
-     * jobs. A right token in the address sets the cookie.
+     * jobs. The page's own address, asked for without it (a reload once the page dropped it
+     * from the address bar), is answered with a few lines that ask again with the token its
+     * tab keeps, if it has one.
      */
     private boolean allowed(HttpExchange exchange) throws IOException {
-        String inAddress = queryValue(exchange.getRequestURI().getRawQuery(), "token");
-        String given = inAddress;
+        clearOldCookie(exchange);
+        String given = queryValue(exchange.getRequestURI().getRawQuery(), "token");
         if (given == null) given = bearer(exchange.getRequestHeaders().getFirst("Authorization"));
-        if (given == null) given = cookieToken(exchange.getRequestHeaders().get("Cookie"));
         if (given == null) {
             exchange.getResponseHeaders().set("WWW-Authenticate", "Bearer realm=\"zt7310 serve\"");
-            send(exchange, 401, "text/plain; charset=utf-8", ("this page asks for its access token: open the address"
-                    + " that serve printed at its start (http://...?token=...), or ask whoever runs it\n")
-                    .getBytes(StandardCharsets.UTF_8));
+            String why = "this page asks for its access token: open the address that serve printed at its start"
+                    + " (http://...?token=...), or ask whoever runs it";
+            if (exchange.getRequestURI().getRawPath().equals("/")) {
+                send(exchange, 401, "text/html; charset=utf-8", (TOKEN_AGAIN_HEAD + why + TOKEN_AGAIN_TAIL).getBytes(StandardCharsets.UTF_8));
+            } else {
+                send(exchange, 401, "text/plain; charset=utf-8", (why + "\n").getBytes(StandardCharsets.UTF_8));
+            }
             return false;
         }
         if (!token.matches(given)) {
@@ -182,10 +195,28 @@ final class WebPage {
                     + " that serve printed at its start\n").getBytes(StandardCharsets.UTF_8));
             return false;
         }
-        if (inAddress != null) {
-            exchange.getResponseHeaders().add("Set-Cookie", cookie + "=" + token.value + "; Path=/; HttpOnly; SameSite=Strict");
-        }
         return true;
+    }
+
+    private static final String TOKEN_AGAIN_HEAD = "<!doctype html>\n<meta charset=\"utf-8\"><title>zt7310 serve</title>\n<p>";
+    private static final String TOKEN_AGAIN_TAIL = "</p>\n<script>\nconst kept = sessionStorage.getItem(\"zt7310-token\");\n"
+            + "if (kept) location.replace(\"/?token=\" + encodeURIComponent(kept));\n</script>\n";
+
+    /**
+     * Earlier versions gave the browser a cookie of the token, which it sends to every port
+     * of the host: it is no key now, and is told to be forgotten.
+     */
+    private void clearOldCookie(HttpExchange exchange) {
+        List<String> headers = exchange.getRequestHeaders().get("Cookie");
+        if (headers == null) return;
+        for (String header : headers) {
+            for (String pair : header.split(";")) {
+                if (pair.strip().startsWith(oldCookie + "=")) {
+                    exchange.getResponseHeaders().add("Set-Cookie", oldCookie + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+                    return;
+                }
+            }
+        }
     }
 
     /** The value of name in a query (name=...), decoded; null when there is none. */
@@ -207,17 +238,6 @@ final class WebPage {
     private static String bearer(String header) {
         if (header == null || !header.regionMatches(true, 0, "Bearer ", 0, 7)) return null;
         return header.substring(7).strip();
-    }
-
-    private String cookieToken(List<String> headers) {
-        if (headers == null) return null;
-        for (String header : headers) {
-            for (String pair : header.split(";")) {
-                String each = pair.strip();
-                if (each.startsWith(cookie + "=")) return each.substring(cookie.length() + 1);
-            }
-        }
-        return null;
     }
 
     private void sendJobFile(HttpExchange exchange, int id, String name, String sheet) throws IOException {
@@ -292,6 +312,8 @@ final class WebPage {
         // Served as the type said, and shown in no other site's frames.
         exchange.getResponseHeaders().set("X-Content-Type-Options", "nosniff");
         exchange.getResponseHeaders().set("X-Frame-Options", "DENY");
+        // The page's links carry the token: their addresses go to no other site.
+        exchange.getResponseHeaders().set("Referrer-Policy", "no-referrer");
         boolean head = exchange.getRequestMethod().equals("HEAD");
         exchange.sendResponseHeaders(status, head || length == 0 ? -1 : length);
         if (!head) {
