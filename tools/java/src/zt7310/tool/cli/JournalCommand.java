@@ -104,12 +104,27 @@ final class JournalCommand implements ToolCommand {
 
     private int preview(Path journal, PrintStream out, PrintStream err) throws InterruptedException {
         long job = number(preview.get(0));
-        Path bytes = Zt7310Journal.jobBytes(journal, job);
-        if (!Files.isRegularFile(bytes)) {
-            throw ToolError.unusable("the journal " + file + " keeps no bytes of job " + job + " (" + bytes + "): the"
-                    + " job is not in it, or its bytes were let go of once its outcome was known");
+        Path capture = null;
+        try {
+            byte[] bytes = Zt7310Journal.jobBytes(journal, job);
+            if (bytes == null) {
+                throw ToolError.unusable("the journal " + file + " keeps no bytes of job " + job + ": the job is not in"
+                        + " it, or its bytes were let go of once its outcome was known");
+            }
+            capture = Files.createTempFile("zt7310-job-" + job + "-", ".prn");
+            Files.write(capture, bytes);
+            return Main.run(new String[] {"preview", capture.toString(), "--preview", preview.get(1)}, out, err);
+        } catch (IOException e) {
+            throw ToolError.unusable("cannot read job " + job + " of the journal " + file + ": " + Failure.reason(e));
+        } finally {
+            if (capture != null) {
+                try {
+                    Files.deleteIfExists(capture);
+                } catch (IOException e) {
+                    // a temporary file left behind
+                }
+            }
         }
-        return Main.run(new String[] {"preview", bytes.toAbsolutePath().toString(), "--preview", preview.get(1)}, out, err);
     }
 
     private static long number(String text) {

@@ -53,11 +53,11 @@ public final class Zt7310Journal implements Closeable {
     private long lastJob;
     // The SHA-256 of the last line, which the next record names (hex); null in a new file.
     private String lastLine;
-    // The bytes of the job in progress, as they go to the printer.
+    // The jobs' bytes, appended as they go to the printer to one file a generation
+    // (JOURNAL.jobs/from-N.prn, from job N on); null until the first job, or once it failed.
     private FileOutputStream jobBytes;
-    // The bytes kept beside the journal; -1 until measured.
-    private long keptBytes = -1;
-    private boolean bytesFolderMade;
+    private String bytesName;
+    private long bytesLength;
 
     private Zt7310Journal(Path file, RandomAccessFile out, FileLock lock, long maxBytes, long lastJob, String lastLine) {
         this.file = file;
@@ -240,16 +240,61 @@ public final class Zt7310Journal implements Closeable {
         return hex.toString();
     }
 
+    /** A generation of the jobs' bytes is closed past this size, and a new one begun: 8 MiB. */
+    static final long BYTES_GENERATION = 8L << 20;
+
+    /** How many bytes of jobs a journal keeps beside it, at most: 64 MiB. */
+    public static final long KEPT_JOB_BYTES = 64L << 20;
+
+    private static Path bytesFolder(Path journal) {
+        return journal.resolveSibling(journal.getFileName() + ".jobs");
+    }
+
     /**
-     * The file in which a journal keeps the bytes of one of its jobs, as they went to the
-     * printer: {@code JOURNAL.jobs/JOB.prn} beside it.
+     * The bytes one of a journal's jobs sent to the printer, kept beside the journal in
+     * {@code JOURNAL.jobs/} as they went (not synced: the records are the evidence). A job
+     * cut off by a crash has the bytes that went before it.
      *
      * @param journal the journal
      * @param job the job's number
-     * @return the path; the file may have gone (see {@link Zt7310LinePort#journal(Path)})
+     * @return the bytes, or null when the journal keeps none of that job (no such job, one
+     *     written before bytes were kept, or its bytes let go of once its outcome was known)
+     * @throws IOException if they cannot be read
      */
-    public static Path jobBytes(Path journal, long job) {
-        return journal.resolveSibling(journal.getFileName() + ".jobs").resolve(job + ".prn");
+    public static byte[] jobBytes(Path journal, long job) throws IOException {
+        List<Entry> entries = read(journal);
+        for (int i = 0; i < entries.size(); i++) {
+            Entry entry = entries.get(i);
+            if (entry.job() != job || entry.bytesName == null) {
+                continue;
+            }
+            Path kept = bytesFolder(journal).resolve(entry.bytesName);
+            if (!Files.isRegularFile(kept)) {
+                return null;
+            }
+            long end = Files.size(kept);
+            if (entry.ended() != null) {
+                end = Math.min(end, entry.bytesAt + entry.sent());
+            } else {
+                // Cut off: up to where the next job's bytes begin, if any.
+                for (Entry later : entries.subList(i + 1, entries.size())) {
+                    if (entry.bytesName.equals(later.bytesName)) {
+                        end = Math.min(end, later.bytesAt);
+                        break;
+                    }
+                }
+            }
+            if (entry.bytesAt > end || end - entry.bytesAt > Integer.MAX_VALUE) {
+                return null;
+            }
+            byte[] bytes = new byte[(int) (end - entry.bytesAt)];
+            try (RandomAccessFile in = new RandomAccessFile(kept.toFile(), "r")) {
+                in.seek(entry.bytesAt);
+                in.readFully(bytes);
+            }
+            return bytes;
+        }
+        return null;
     }
 
     // A last line without its end was cut short while it was written: it is ended here, so
@@ -280,6 +325,7 @@ public final class Zt7310Journal implements Closeable {
             rotate();
         }
         long job = lastJob + 1;
+        startBytes(job);
         Map<String, Object> record = new LinkedHashMap<>();
         record.put("job", job);
         record.put("event", "start");
@@ -288,25 +334,68 @@ public final class Zt7310Journal implements Closeable {
         if (reference != null) {
             record.put("reference", reference);
         }
+        if (jobBytes != null) {
+            record.put("bytes", bytesName);
+            record.put("at", bytesLength);
+        }
         append(record);
         lastJob = job;
-        startBytes(job);
         return job;
     }
 
-    // The job's bytes go beside the journal as they are sent, so that a job cut off by a
-    // crash can still be looked at; they are not synced (the records are the evidence).
+    // The jobs' bytes go beside the journal as they are sent, so that a job cut off by a
+    // crash can still be looked at. They are appended to one file a generation rather than
+    // a file a job: a new file a job would add its making to each job's syncs.
     private void startBytes(long job) {
-        closeBytes();
-        Path kept = jobBytes(file, job);
         try {
-            if (!bytesFolderMade) {
-                Files.createDirectories(kept.getParent());
-                bytesFolderMade = true;
+            if (jobBytes == null) {
+                Path folder = bytesFolder(file);
+                Files.createDirectories(folder);
+                bytesName = latestGeneration(folder);
+                if (bytesName == null) {
+                    bytesName = "from-" + job + ".prn";
+                }
+                jobBytes = new FileOutputStream(folder.resolve(bytesName).toFile(), true);
+                bytesLength = Files.size(folder.resolve(bytesName));
             }
-            jobBytes = new FileOutputStream(kept.toFile());
+            if (bytesLength >= BYTES_GENERATION) {
+                closeBytes();
+                bytesName = "from-" + job + ".prn";
+                jobBytes = new FileOutputStream(bytesFolder(file).resolve(bytesName).toFile(), true);
+                bytesLength = 0;
+                pruneBytes();
+            }
         } catch (IOException | RuntimeException e) {
-            jobBytes = null;  // the job prints all the same; only its picture is missing
+            closeBytes();  // the job prints all the same; only its picture is missing
+        }
+    }
+
+    /** The newest generation's file in the folder, or null. */
+    private static String latestGeneration(Path folder) throws IOException {
+        String latest = null;
+        long from = -1;
+        try (java.util.stream.Stream<Path> files = Files.list(folder)) {
+            for (Path kept : (Iterable<Path>) files::iterator) {
+                long first = generation(kept);
+                if (first > from) {
+                    from = first;
+                    latest = kept.getFileName().toString();
+                }
+            }
+        }
+        return latest;
+    }
+
+    /** The first job of a generation's file, from its name; -1 for another file. */
+    private static long generation(Path kept) {
+        String name = kept.getFileName().toString();
+        if (!name.startsWith("from-") || !name.endsWith(".prn")) {
+            return -1;
+        }
+        try {
+            return Long.parseLong(name.substring(5, name.length() - 4));
+        } catch (NumberFormatException e) {
+            return -1;
         }
     }
 
@@ -316,6 +405,7 @@ public final class Zt7310Journal implements Closeable {
         }
         try {
             jobBytes.write(data, 0, length);
+            bytesLength += length;
         } catch (IOException e) {
             closeBytes();
         }
@@ -343,46 +433,47 @@ public final class Zt7310Journal implements Closeable {
         record.put("taken", outcome.bytesTaken());
         record.put("sha256", sha256);
         record.put("spoolerJob", outcome.spoolerJob());
-        closeBytes();
         append(record);
-        pruneBytes();
     }
 
-    /** How many bytes of jobs a journal keeps beside it, at most: 64 MiB. */
-    public static final long KEPT_JOB_BYTES = 64L << 20;
-
-    // Past the bound, the bytes of the oldest jobs whose outcome is known go first, down to
-    // three quarters of it, so that this is rare; those of a job still unknown stay until it
-    // is resolved. The folder is measured once, then counted as jobs add to it.
+    // Past the bound, the oldest generations go first, each once every job in it has a known
+    // outcome: the bytes of a job still unknown stay until it is resolved.
     private void pruneBytes() {
-        Path folder = jobBytes(file, 0).getParent();
         try {
-            if (keptBytes < 0) {
-                keptBytes = 0;
-                try (java.util.stream.Stream<Path> files = Files.list(folder)) {
-                    for (Path kept : (Iterable<Path>) files::iterator) {
-                        keptBytes += Files.size(kept);
+            Path folder = bytesFolder(file);
+            List<Path> generations = new ArrayList<>();
+            long total = 0;
+            try (java.util.stream.Stream<Path> files = Files.list(folder)) {
+                for (Path kept : (Iterable<Path>) files::iterator) {
+                    if (generation(kept) >= 0) {
+                        generations.add(kept);
+                        total += Files.size(kept);
                     }
                 }
-            } else {
-                keptBytes += Files.size(jobBytes(file, lastJob));
             }
-            if (keptBytes <= KEPT_JOB_BYTES) {
+            if (total <= KEPT_JOB_BYTES) {
                 return;
             }
-            for (Entry entry : read(file)) {
-                if (keptBytes <= KEPT_JOB_BYTES / 4 * 3) {
+            generations.sort((a, b) -> Long.compare(generation(a), generation(b)));
+            List<Entry> entries = read(file);
+            for (Path kept : generations) {
+                String name = kept.getFileName().toString();
+                if (total <= KEPT_JOB_BYTES || name.equals(bytesName)) {
                     break;
                 }
-                Path kept = jobBytes(file, entry.job());
-                if (entry.finalResult() != Zt7310JobOutcome.Result.UNKNOWN && Files.exists(kept)) {
-                    keptBytes -= Files.size(kept);
+                boolean settled = true;
+                for (Entry entry : entries) {
+                    if (name.equals(entry.bytesName) && entry.finalResult() == Zt7310JobOutcome.Result.UNKNOWN) {
+                        settled = false;
+                    }
+                }
+                if (settled) {
+                    total -= Files.size(kept);
                     Files.delete(kept);
                 }
             }
         } catch (IOException | RuntimeException e) {
             // The bytes are for looking at; the records stand whatever becomes of them.
-            keptBytes = -1;
         }
     }
 
@@ -519,6 +610,10 @@ public final class Zt7310Journal implements Closeable {
             if ("start".equals(record.get("event"))) {
                 Entry started = new Entry(job, text(record, "time"), text(record, "line"));
                 started.reference = text(record, "reference");
+                // Only a generation's own name: a journal edited by hand names no other file.
+                String bytes = text(record, "bytes");
+                started.bytesName = bytes != null && bytes.matches("from-\\d{1,18}\\.prn") ? bytes : null;
+                started.bytesAt = number(record, "at");
                 jobs.put(job, started);
             } else if ("end".equals(record.get("event")) && jobs.containsKey(job)) {
                 jobs.get(job).ended(record);
@@ -739,6 +834,8 @@ public final class Zt7310Journal implements Closeable {
         private String sha256;
         private long spoolerJob;
         private String reference;
+        private String bytesName;
+        private long bytesAt;
         private Zt7310JobOutcome.Result settledResult;
         private String settledReason;
         private String settledTime;

@@ -100,7 +100,8 @@ class JournalTest {
         // The desk's reference, and the bytes that went, for the teller to compare.
         assertEquals("passbook 6222-01 \u00b7 line 2", second.reference());
         assertEquals("passbook 6222-01 \u00b7 line 1", first.reference());
-        assertEquals("ENTRY-2;", Files.readString(Zt7310Journal.jobBytes(journal, 2), StandardCharsets.US_ASCII));
+        assertEquals("ENTRY-2;", new String(Zt7310Journal.jobBytes(journal, 2), StandardCharsets.US_ASCII));
+        assertEquals("ENTRY-1;", new String(Zt7310Journal.jobBytes(journal, 1), StandardCharsets.US_ASCII));
         Zt7310Journal.Verification chain = Zt7310Journal.verify(journal);
         assertEquals(Zt7310Journal.Verification.Status.INTACT, chain.status(), chain::toString);
     }
