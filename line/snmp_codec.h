@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "plain_allocator.h"
+
 namespace zt7310::line::snmp {
 
-using Oid = std::vector<std::uint32_t>;
+using Oid = PlainVector<std::uint32_t>;
 
 // The message's version field: 0 for version 1, 1 for 2c.
 enum class Version { v1 = 0, v2c = 1 };
@@ -26,7 +28,7 @@ struct Request {
     std::string community = "public";
     unsigned char pdu = kGet;
     std::int32_t id = 0;
-    std::vector<Oid> names;
+    PlainVector<Oid> names;
 };
 
 struct Value {
@@ -59,7 +61,7 @@ struct Response {
     std::int32_t id = 0;
     int errorStatus = 0;
     int errorIndex = 0;
-    std::vector<Binding> bindings;
+    PlainVector<Binding> bindings;
 };
 
 // The request as sent: each name bound to NULL.

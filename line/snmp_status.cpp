@@ -61,7 +61,7 @@ std::string SnmpStatus::connect(Waiter& waiter, std::string* agent) {
     return system_->connect(first);
 }
 
-std::string SnmpStatus::question(unsigned char pdu, const std::vector<snmp::Oid>& names, snmp::Response* response) {
+std::string SnmpStatus::question(unsigned char pdu, const PlainVector<snmp::Oid>& names, snmp::Response* response) {
     snmp::Request request;
     request.version = snmp::Version::v1;
     request.community = settings_.community;

@@ -59,7 +59,7 @@ private:
     // Empty once the agent's address is found and the socket connected to it, else why not.
     std::string connect(Waiter& waiter, std::string* agent);
     // Sends one request and waits for its response: empty with it, or why there is none.
-    std::string question(unsigned char pdu, const std::vector<snmp::Oid>& names, snmp::Response* response);
+    std::string question(unsigned char pdu, const PlainVector<snmp::Oid>& names, snmp::Response* response);
     // The printer's row of hrPrinterTable.
     std::uint32_t printerIndex();
 

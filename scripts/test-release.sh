@@ -70,6 +70,8 @@ javadoc=$(jar --list --file "$linux/zt7310-javadoc.jar")
 for class in $classes; do
     [[ $class == *'$'* ]] && continue
     grep -qx "${class%.class}.java" <<<"$sources" || fail "zt7310-sources.jar lacks ${class%.class}.java"
+    # The Javadoc is the public API's: a class of the package's own has no page.
+    javap -cp jar "$(tr / . <<<"${class%.class}")" | grep -qE '^public ' || continue
     grep -qx "${class%.class}.html" <<<"$javadoc" || fail "zt7310-javadoc.jar lacks ${class%.class}.html"
 done
 echo "zt7310.jar $version: $(wc -w <<<"$classes") Java 8 class files, with their sources and Javadoc"
